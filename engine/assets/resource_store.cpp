@@ -1,0 +1,97 @@
+#include "engine/assets/resource_store.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+bool IsTextAsset(const std::filesystem::path& p) {
+  static const char* kNotText[] = {".png", ".jpg", ".ttf", ".otf", ".scene", ".wav", ".ogg"};
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* n : kNotText)
+    if (ext == n) return false;
+  return p.filename().string().front() != '.';
+}
+
+ResourceStore* g_override = nullptr;
+
+}  // namespace
+
+std::filesystem::path DefaultAssetsRoot() {
+  if (const char* env = std::getenv("HOOPSORT_ASSETS"); env && *env) return env;
+  return std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets";
+}
+
+ResourceStore::ResourceStore(std::filesystem::path root) : root_(std::move(root)) {}
+
+ResourceStore& ResourceStore::Default() {
+  if (g_override) return *g_override;
+  static ResourceStore store(DefaultAssetsRoot());
+  return store;
+}
+
+void ResourceStore::SetDefault(ResourceStore* store) { g_override = store; }
+
+void ResourceStore::Index() {
+  if (indexed_) return;
+  indexed_ = true;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(root_, ec), end;
+  if (ec) {
+    LogWarning("asset folder not readable: " + root_.string());
+    return;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    if (!it->is_regular_file(ec) || !IsTextAsset(it->path())) continue;
+    entries_.push_back(Entry{it->path().stem().string(),
+                             std::filesystem::relative(it->path(), root_, ec).generic_string(), nullptr});
+  }
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.relative < b.relative; });
+  for (size_t i = 0; i < entries_.size(); ++i) byName_.emplace(entries_[i].name, i);
+}
+
+std::shared_ptr<const TextAsset> ResourceStore::Read(Entry& e) {
+  if (e.cached) return e.cached;
+  auto asset = std::make_shared<TextAsset>();
+  asset->name = e.name;
+  asset->path = root_ / e.relative;
+  std::ifstream in(asset->path, std::ios::binary);
+  if (!in) {
+    LogWarning("asset not readable: " + asset->path.string());
+    return nullptr;
+  }
+  asset->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  e.cached = asset;
+  return asset;
+}
+
+std::vector<std::shared_ptr<const TextAsset>> ResourceStore::LoadAll(std::string_view path) {
+  Index();
+  std::vector<std::shared_ptr<const TextAsset>> out;
+  for (Entry& e : entries_) {
+    if (!path.empty() && e.relative.compare(0, path.size(), path) != 0) continue;
+    if (auto a = Read(e)) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::shared_ptr<const TextAsset> ResourceStore::Load(std::string_view name) {
+  Index();
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  return Read(entries_[it->second]);
+}
+
+void ResourceStore::UnloadUnusedAssets() {
+  for (Entry& e : entries_)
+    if (e.cached && e.cached.use_count() == 1) e.cached.reset();
+}
+
+}  // namespace engine
