@@ -1,0 +1,46 @@
+#pragma once
+// Hoop: one ring piece of a level. This header holds the puzzle record; the
+// scene side (building a hoop from a skin template and colouring it) lives
+// beside it in its own file. A hoop with an empty `go` is a pure record, which
+// is how the rules and tests use it.
+#include <memory>
+#include <vector>
+
+#include "core/level_data.h"
+#include "engine/math/math.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace hoopsort {
+
+struct Post;
+
+struct Hoop {
+  engine::Ref<engine::SceneObject> go;  // empty for a pure record
+  BallColor color = BallColor::Red;
+  bool rising = false;       // being lifted off its post
+  bool transfering = false;  // flying to a post, until it has landed
+  bool hasMoved = false;     // dragged far enough since it was lifted
+  engine::Vec3 startingPostPosition{0.0f};   // where it was taken off its post
+  engine::Vec3 startingPointPosition{0.0f};  // first drag point; zero = none yet
+  Post* originPost = nullptr;                // the post it was last lifted from
+
+  Hoop() = default;
+  explicit Hoop(BallColor c) : color(c) {}
+
+  // Every hoop created since the last reset, in creation order. The pool owns
+  // the records; posts only refer to them.
+  static std::vector<std::unique_ptr<Hoop>> pool;
+  // Skin templates, in skin-index order, and the colour drawn for each
+  // BallColor value; filled by the scene side at its set-up.
+  static std::vector<engine::Ref<engine::SceneObject>> templates;
+  static std::vector<engine::Color> hoopColorValues;
+
+  // A pure hoop of colour `c`, registered in `pool`.
+  static Hoop& Create(BallColor c);
+};
+
+}  // namespace hoopsort
