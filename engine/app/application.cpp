@@ -1,0 +1,84 @@
+#include "engine/app/application.h"
+
+#include "engine/app/main_thread.h"
+#include "engine/app/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace Screen {
+namespace {
+int g_width = 540, g_height = 960;
+}
+int width() { return g_width; }
+int height() { return g_height; }
+void SetSize(int w, int h) {
+  g_width = w;
+  g_height = h;
+}
+}  // namespace Screen
+
+Application::Application(Scene& scene, AppOptions options) : scene_(scene), options_(options) {
+  scene_.MakeActive();
+  Time::detail::Reset();
+  Input::detail::Reset();
+  touchBuffer_.reserve(16);
+}
+
+Application::~Application() = default;
+
+void Application::Frame() { Frame(options_.frameTime); }
+
+void Application::Frame(float unscaledDt) {
+  Time::detail::BeginFrame(unscaledDt);
+
+  if (touches_)
+    touches_->Poll(touchBuffer_);
+  else
+    touchBuffer_.clear();
+  Input::detail::Publish(touchBuffer_);
+
+  MainThread::Drain();
+  scene_.RunStarts();
+
+  if (physics_) {
+    const float step = Time::fixedDeltaTime();
+    fixedAccumulator_ += Time::deltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ >= step - 1e-6 && steps < options_.maxFixedStepsPerFrame) {
+      physics_->FixedStep(step);
+      fixedAccumulator_ -= step;
+      ++steps;
+    }
+    if (steps == options_.maxFixedStepsPerFrame) fixedAccumulator_ = 0;  // drop a backlog
+  }
+
+  scene_.RunUpdates();
+  scene_.routines().ResumeUpdatePhase();
+  if (renderer_) renderer_->Render(scene_);
+  scene_.routines().ResumeEndOfFrame();
+  scene_.FreeDestroyed();
+}
+
+void Application::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
+
+bool Application::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Frame();
+  }
+  return done();
+}
+
+void Application::Pause(bool paused) { scene_.BroadcastPause(paused); }
+
+void Application::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  scene_.BroadcastQuit();
+}
+
+}  // namespace engine
