@@ -30,6 +30,12 @@ struct Bounds {
   static Bounds FromMinMax(Vec3 min, Vec3 max);
 };
 
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0, 0, 1};  // unit length
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 Quat QuatFromEuler(Vec3 degrees);
 Vec3 EulerFromQuat(Quat q);  // degrees, each in [0, 360)
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
