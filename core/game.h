@@ -1,0 +1,51 @@
+#pragma once
+// Game: the one controller behaviour of the scene. It counts the level files,
+// builds the UI registry, starts levels, runs the per-frame move engine and
+// the ending, the store and the rewards. Its operations are defined in
+// several files, one per concern (core/game_level.cpp, play/..., ui/...).
+#include <deque>
+#include <vector>
+
+#include "core/hoop.h"
+#include "core/level_data.h"
+#include "core/post.h"
+#include "engine/math/math.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace hoopsort {
+
+class Game : public engine::BehaviourOf<Game> {
+ public:
+  using Post = hoopsort::Post;
+  using Hoop = hoopsort::Hoop;
+  using BallColor = hoopsort::BallColor;
+  using Data = hoopsort::Data;
+  using V2 = hoopsort::V2;
+
+  // Set in the scene.
+  std::vector<engine::Color> hoopColorValues;  // one per BallColor value 0..11
+  engine::Color buttonColor{1.0f};
+  engine::Color disabledColor{0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Color brown{0.45f, 0.3f, 0.15f, 1.0f};
+
+  // Levels.
+  int levelCount = 0;
+
+  // Move engine.
+  engine::Ref<engine::Camera> camera;
+  Post* activePost = nullptr;
+  Post* receivingPost = nullptr;
+  std::deque<Hoop*> activeHoops;
+  bool interactable = true;
+  bool completed = false;
+
+  // Store.
+  bool createdShopItems = false;
+};
+
+}  // namespace hoopsort
