@@ -1,0 +1,45 @@
+#include "engine/prefs/data_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+std::filesystem::path g_override;
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+}  // namespace
+
+std::filesystem::path UserDataFolder() {
+  // The base directory specification only honours absolute paths.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "hoopsort";
+  return HomeFolder() / ".local" / "share" / "hoopsort";
+}
+
+std::filesystem::path DataFolder() { return g_override.empty() ? UserDataFolder() : g_override; }
+
+void SetDataFolder(std::filesystem::path folder) { g_override = std::move(folder); }
+
+bool EnsureDataFolder() {
+  std::error_code ec;
+  std::filesystem::path folder = DataFolder();
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    LogError("cannot create the data folder " + folder.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Preferences: the persistent key-value store of integers, floats and
+// strings. Each key holds one value of one type; a read of an absent key, or
+// of a key that holds another type, returns the caller's default and writes
+// nothing. Setting a key replaces whatever it held, whatever its type.
+//
+// Everything runs on the main thread; stores are not meant to be shared
+// between threads.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+
+  virtual int GetInt(std::string_view key, int defaultValue) const = 0;
+  virtual float GetFloat(std::string_view key, float defaultValue) const = 0;
+  virtual std::string GetString(std::string_view key, std::string_view defaultValue) const = 0;
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // The store the game reads and writes. Until a store is installed this is a
+  // built-in in-memory one (nothing persists).
+  static Preferences& Current();
+  // Installs `store` (owned by the caller, who keeps it alive while it is
+  // current); null restores the built-in in-memory store.
+  static void SetCurrent(Preferences* store);
+};
+
+}  // namespace engine

@@ -1,0 +1,321 @@
+#include "engine/prefs/sqlite_preferences.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+// Marks the file as ours ("hoop" in ASCII), so a database that some other
+// program left under our name is recognised as not ours.
+constexpr int kApplicationId = 0x686f6f70;
+constexpr int kSchemaVersion = 1;
+
+std::string CreateSchemaSql() {
+  return "BEGIN;"
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+         " WITHOUT ROWID;"
+         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+         "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+         "COMMIT;";
+}
+
+std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs a statement that yields at most one row and puts its first column as
+// text into `out` (empty when there is no row). Returns the SQLite result
+// code: SQLITE_OK, or the error, described in `why`.
+int QueryText(sqlite3* db, const char* sql, std::string* out, std::string* why) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    *why = Message(db);
+    return rc;
+  }
+  rc = sqlite3_step(stmt);
+  out->clear();
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text) out->assign(reinterpret_cast<const char*>(text));
+    rc = SQLITE_DONE;
+  }
+  if (rc != SQLITE_DONE) *why = Message(db);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
+  return std::filesystem::path(p.string() + suffix);
+}
+
+}  // namespace
+
+struct SqlitePreferences::Row {
+  int kind = 0;
+  sqlite3_int64 i = 0;
+  double f = 0;
+  bool null = false;
+  std::string s;
+};
+
+std::filesystem::path SqlitePreferences::FileIn(const std::filesystem::path& dataFolder) {
+  return dataFolder / "preferences.db";
+}
+
+SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
+  Open();
+}
+
+SqlitePreferences::~SqlitePreferences() { Close(); }
+
+void SqlitePreferences::Open() {
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  std::string why;
+  bool damaged = false;
+  if (TryOpen(&why, &damaged)) return;
+  Close();
+  if (damaged) {
+    SetAside(why);
+    if (TryOpen(&why, &damaged)) return;
+    Close();
+  }
+  LogError("preferences: cannot use " + file_.string() + " (" + why +
+           "); keeping preferences in memory for this run");
+}
+
+bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
+  *damaged = false;
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    *why = Message(db_);
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 2000);
+
+  // Each check reads the file; a file that is not a database fails the first.
+  auto fail = [&](int code, std::string reason) {
+    *damaged = IsDamage(code);
+    *why = std::move(reason);
+    return false;
+  };
+  auto query = [&](const char* sql, std::string* out) {
+    int code = QueryText(db_, sql, out, why);
+    if (code != SQLITE_OK) fail(code, *why);
+    return code == SQLITE_OK;
+  };
+  // Nothing is written before the file is known to be ours or new, so a
+  // foreign database that is set aside keeps its exact bytes.
+  std::string mode, check, appId, version, tables, columns;
+  if (!query("PRAGMA quick_check", &check)) return false;
+  if (check != "ok") {
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    return fail(SQLITE_CORRUPT, "integrity check: " + check);
+  }
+  if (!query("PRAGMA application_id", &appId) || !query("PRAGMA user_version", &version) ||
+      !query("SELECT count(*) FROM sqlite_schema", &tables))
+    return false;
+  const bool fresh = tables == "0" && appId == "0";
+  if (!fresh) {
+    if (!query("SELECT group_concat(name, ',') FROM"
+               " (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+               &columns))
+      return false;
+    if (appId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion) ||
+        columns != "key,kind,value")
+      return fail(SQLITE_FORMAT, "not a hoopsort preferences database (application id " + appId +
+                                     ", version " + version + ", columns '" + columns + "')");
+  }
+  if (!query("PRAGMA journal_mode = WAL", &mode)) return false;
+  if (mode != "wal") return fail(SQLITE_OK, "cannot switch to WAL (journal mode " + mode + ")");
+  if (!query("PRAGMA synchronous = FULL", &check)) return false;
+  if (fresh) {
+    char* err = nullptr;
+    int code = sqlite3_exec(db_, CreateSchemaSql().c_str(), nullptr, nullptr, &err);
+    if (code != SQLITE_OK) {
+      std::string reason = err ? err : Message(db_);
+      sqlite3_free(err);
+      return fail(code, "creating the store: " + reason);
+    }
+  }
+  if (!Prepare()) return fail(sqlite3_extended_errcode(db_), Message(db_));
+  return true;
+}
+
+bool SqlitePreferences::Prepare() {
+  auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
+           SQLITE_OK;
+  };
+  return prepare("SELECT kind, value FROM prefs WHERE key = ?1", &select_) &&
+         prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
+                 " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                 &upsert_) &&
+         prepare("DELETE FROM prefs WHERE key = ?1", &delete_) &&
+         prepare("DELETE FROM prefs", &deleteAll_);
+}
+
+void SqlitePreferences::Close() {
+  for (sqlite3_stmt** stmt : {&select_, &upsert_, &delete_, &deleteAll_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqlitePreferences::SetAside(const std::string& why) {
+  std::filesystem::path aside = WithSuffix(file_, ".damaged-" + UtcStamp());
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+    aside = WithSuffix(file_, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
+  std::filesystem::rename(file_, aside, ec);
+  if (ec) {
+    LogError("preferences: " + file_.string() + " is damaged (" + why +
+             ") and cannot be moved aside: " + ec.message());
+    return;
+  }
+  // The write-ahead log belongs to the damaged file; the shared-memory index
+  // is rebuilt from scratch.
+  std::error_code ignored;
+  if (std::filesystem::exists(WithSuffix(file_, "-wal"), ignored))
+    std::filesystem::rename(WithSuffix(file_, "-wal"), WithSuffix(aside, "-wal"), ignored);
+  std::filesystem::remove(WithSuffix(file_, "-shm"), ignored);
+  setAside_ = aside;
+  LogError("preferences: " + file_.string() + " is damaged (" + why + "); moved it aside to " +
+           aside.string() + " and started a fresh store");
+}
+
+bool SqlitePreferences::Step(sqlite3_stmt* stmt, const char* what) const {
+  int rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ok) LogError(std::string("preferences: ") + what + " failed: " + Message(db_));
+  return ok;
+}
+
+bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
+  sqlite3_reset(select_);
+  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(select_);
+  bool found = false;
+  if (rc == SQLITE_ROW) {
+    row->kind = sqlite3_column_int(select_, 0);
+    row->null = sqlite3_column_type(select_, 1) == SQLITE_NULL;
+    row->i = sqlite3_column_int64(select_, 1);
+    row->f = sqlite3_column_double(select_, 1);
+    if (kind == kString) {
+      const unsigned char* text = sqlite3_column_text(select_, 1);
+      row->s.assign(text ? reinterpret_cast<const char*>(text) : "",
+                    static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+    }
+    found = true;
+  } else if (rc != SQLITE_DONE) {
+    LogError("preferences: reading '" + std::string(key) + "' failed: " + Message(db_));
+  }
+  sqlite3_reset(select_);
+  sqlite3_clear_bindings(select_);
+  return found;
+}
+
+void SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
+                              std::string_view s) {
+  sqlite3_reset(upsert_);
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(upsert_, 2, kind);
+  switch (kind) {
+    case kInt: sqlite3_bind_int(upsert_, 3, i); break;
+    case kFloat: sqlite3_bind_double(upsert_, 3, f); break;
+    case kString:
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+  Step(upsert_, "writing");
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+}
+
+int SqlitePreferences::GetInt(std::string_view key, int defaultValue) const {
+  if (!db_) return fallback_.GetInt(key, defaultValue);
+  Row row;
+  if (!Read(key, kInt, &row) || row.kind != kInt) return defaultValue;
+  return static_cast<int>(row.i);
+}
+
+float SqlitePreferences::GetFloat(std::string_view key, float defaultValue) const {
+  if (!db_) return fallback_.GetFloat(key, defaultValue);
+  Row row;
+  if (!Read(key, kFloat, &row) || row.kind != kFloat) return defaultValue;
+  // SQLite keeps a NaN as NULL.
+  return row.null ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(row.f);
+}
+
+std::string SqlitePreferences::GetString(std::string_view key,
+                                         std::string_view defaultValue) const {
+  if (!db_) return fallback_.GetString(key, defaultValue);
+  Row row;
+  if (!Read(key, kString, &row) || row.kind != kString) return std::string(defaultValue);
+  return row.s;
+}
+
+void SqlitePreferences::SetInt(std::string_view key, int value) {
+  if (!db_) return fallback_.SetInt(key, value);
+  Write(key, kInt, value, 0, {});
+}
+
+void SqlitePreferences::SetFloat(std::string_view key, float value) {
+  if (!db_) return fallback_.SetFloat(key, value);
+  Write(key, kFloat, 0, value, {});
+}
+
+void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
+  if (!db_) return fallback_.SetString(key, value);
+  Write(key, kString, 0, 0, value);
+}
+
+bool SqlitePreferences::HasKey(std::string_view key) const {
+  if (!db_) return fallback_.HasKey(key);
+  Row row;
+  return Read(key, kInt, &row);
+}
+
+void SqlitePreferences::DeleteKey(std::string_view key) {
+  if (!db_) return fallback_.DeleteKey(key);
+  sqlite3_reset(delete_);
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  Step(delete_, "deleting");
+  sqlite3_reset(delete_);
+  sqlite3_clear_bindings(delete_);
+}
+
+void SqlitePreferences::DeleteAll() {
+  if (!db_) return fallback_.DeleteAll();
+  sqlite3_reset(deleteAll_);
+  Step(deleteAll_, "clearing");
+  sqlite3_reset(deleteAll_);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// SqlitePreferences: the Preferences store on disk, one SQLite file in the
+// data folder. The file runs in WAL mode with full synchronisation, so every
+// Set* has reached the disk when it returns and a crash or a kill at any
+// moment leaves the store with every completed write.
+//
+// Opening never fails: a file that is damaged (not a database, truncated,
+// corrupt, or holding some other schema) is moved aside next to itself with a
+// log line saying where, and a fresh store is started in its place. When not
+// even a fresh file can be made (no permission, no disk), the store keeps its
+// values in memory for this run and logs why.
+#include <filesystem>
+#include <string>
+
+#include "engine/prefs/memory_preferences.h"
+#include "engine/prefs/preferences.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePreferences : public Preferences {
+ public:
+  // The store file inside a data folder.
+  static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
+
+  explicit SqlitePreferences(std::filesystem::path file);
+  ~SqlitePreferences() override;
+  SqlitePreferences(const SqlitePreferences&) = delete;
+  SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue) const override;
+  float GetFloat(std::string_view key, float defaultValue) const override;
+  std::string GetString(std::string_view key, std::string_view defaultValue) const override;
+  void SetInt(std::string_view key, int value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+
+  const std::filesystem::path& File() const { return file_; }
+  // Where a damaged file found at opening was moved to; empty when none was.
+  const std::filesystem::path& SetAsideFile() const { return setAside_; }
+  // False when the store fell back to memory because no file could be used.
+  bool OnDisk() const { return db_ != nullptr; }
+
+ private:
+  enum Kind { kInt = 1, kFloat = 2, kString = 3 };
+  struct Row;
+
+  void Open();
+  bool TryOpen(std::string* why, bool* damaged);
+  void Close();
+  bool Prepare();
+  void SetAside(const std::string& why);
+  bool Read(std::string_view key, Kind kind, Row* row) const;
+  void Write(std::string_view key, Kind kind, int i, double f, std::string_view s);
+  bool Step(sqlite3_stmt* stmt, const char* what) const;
+
+  std::filesystem::path file_;
+  std::filesystem::path setAside_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  MemoryPreferences fallback_;
+};
+
+}  // namespace engine
