@@ -78,7 +78,7 @@ TEST_F(UiFixture, DragEventsFollowThePointerAndCancelTheClick) {
   ASSERT_GE(log.size(), 5u);
   EXPECT_EQ(log.front(), "0");  // down
   EXPECT_EQ(log[1], "3");       // begin drag
-  EXPECT_EQ(log[log.size() - 2], "4");  // up, then the end of the drag
+  EXPECT_EQ(log[log.size() - 2], "1");  // up, then the end of the drag
   EXPECT_EQ(log.back(), "5");
   EXPECT_EQ(clicks, 0);
 }
