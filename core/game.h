@@ -4,6 +4,8 @@
 // the ending, the store and the rewards. Its operations are defined in
 // several files, one per concern (core/game_level.cpp, play/..., ui/...).
 #include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/hoop.h"
@@ -14,7 +16,12 @@
 #include "engine/scene/ref.h"
 
 namespace engine {
+class Button;
 class Camera;
+class Image;
+class RichText;
+class SceneObject;
+class Text;
 }
 
 namespace hoopsort {
@@ -46,6 +53,27 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Store.
   bool createdShopItems = false;
+
+  // UI registry (ui/ui_registry.cpp): canvas elements by key, built once.
+  template <class T>
+  using Registry = std::map<std::string, std::vector<engine::Ref<T>>, std::less<>>;
+  std::map<std::string, engine::Ref<engine::SceneObject>, std::less<>> pages;
+  Registry<engine::Text> texts;
+  Registry<engine::RichText> proTexts;
+  Registry<engine::Button> buttons;
+  Registry<engine::Image> images;
+
+  void EstablishUI();
+  engine::SceneObject* page(std::string_view name) const;
+  void text(std::string_view name, std::string_view value);
+  void text(std::string_view name, bool active);
+  std::vector<engine::SceneObject*> image(std::string_view name) const;
+  void button(std::string_view name, bool active);
+  std::vector<engine::SceneObject*> button(std::string_view name) const;
+  void UpdateGems();
+
+  // Button dispatcher (ui/button_dispatcher.cpp).
+  void OnButton(engine::SceneObject* go);
 };
 
 }  // namespace hoopsort
