@@ -1,0 +1,38 @@
+// hoopsort-levels: the level tool. Each subcommand is one entry of the table.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/level_commands.h"
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+constexpr Command kCommands[] = {
+    {"decode", "decode FILE              print a level file as JSON", hoopsort::RunDecode},
+    {"encode", "encode IN.json OUT       write a JSON level as a level file", hoopsort::RunEncode},
+};
+
+int Usage() {
+  std::cerr << "usage: hoopsort-levels COMMAND [ARGS]\n";
+  for (const Command& c : kCommands) std::cerr << "  " << c.usage << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string_view name = argv[1];
+  for (const Command& c : kCommands) {
+    if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::cerr << "hoopsort-levels: unknown command \"" << name << "\"\n";
+  return Usage();
+}

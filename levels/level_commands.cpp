@@ -1,0 +1,68 @@
+#include "levels/level_commands.h"
+
+#include <iostream>
+#include <iterator>
+#include <span>
+
+#include "core/level_file.h"
+#include "levels/level_files.h"
+#include "levels/level_json.h"
+#include "levels/level_writer.h"
+
+namespace hoopsort {
+
+int RunDecode(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: hoopsort-levels decode FILE\n";
+    return 2;
+  }
+  std::string error;
+  auto bytes = ReadFileBytes(args[0], error);
+  if (!bytes) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  LevelDecodeResult decoded = DecodeLevel(*bytes);
+  if (!decoded.data) {
+    std::cerr << "error deserializing: " << decoded.error << "\n";
+    return 1;
+  }
+  std::cout << LevelToJsonText(*decoded.data) << "\n";
+  return 0;
+}
+
+int RunEncode(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "usage: hoopsort-levels encode IN.json OUT\n";
+    return 2;
+  }
+  std::string text;
+  if (args[0] == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::string error;
+    auto bytes = ReadFileBytes(args[0], error);
+    if (!bytes) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    text.assign(bytes->begin(), bytes->end());
+  }
+  LevelJsonResult parsed = LevelFromJsonText(text);
+  if (!parsed.data) {
+    std::cerr << args[0] << ": " << parsed.error << "\n";
+    return 1;
+  }
+  if (auto problem = ValidateLevel(*parsed.data)) {
+    std::cerr << args[0] << ": invalid level: " << *problem << "\n";
+    return 1;
+  }
+  std::string error;
+  if (!WriteFileBytes(args[1], EncodeLevel(*parsed.data), error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace hoopsort

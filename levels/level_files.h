@@ -1,0 +1,16 @@
+#pragma once
+// Reading and writing whole files for the level tools.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoopsort {
+
+// The bytes of a file, or nothing with `error` set.
+std::optional<std::vector<unsigned char>> ReadFileBytes(const std::filesystem::path& path, std::string& error);
+// Writes through a temporary file beside `path` and renames it into place, so
+// a failed write never leaves a truncated file behind.
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::string& error);
+
+}  // namespace hoopsort
