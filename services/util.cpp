@@ -1,0 +1,143 @@
+#include "services/util.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log/log.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/http.h"
+#include "engine/prefs/data_folder.h"
+#include "engine/prefs/preferences.h"
+#include "engine/routine/routine.h"
+#include "services/utility.h"
+
+namespace hoopsort {
+namespace {
+
+engine::Haptics* g_haptics = nullptr;
+engine::HttpClient* g_http = nullptr;
+std::string g_bridgeHost;  // empty: not set from the command line
+int g_bridgePort = Util::kBridgePort;
+
+engine::Preferences& Prefs() { return engine::Preferences::Current(); }
+
+bool ReadFile(const std::string& path, std::string* bytes, std::string* why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *why = ec ? ec.message() : "no such file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad() || !in.is_open()) {
+    *why = "read error";
+    return false;
+  }
+  return true;
+}
+
+engine::Routine BridgePost(std::string name, std::string path) {
+  std::string bytes, why;
+  if (!ReadFile(path, &bytes, &why)) {
+    engine::LogWarning("level bridge: cannot read " + path + " (" + why + "); nothing sent");
+    co_return;
+  }
+  engine::HttpRequest request;
+  request.url = Util::BridgeEndpoint();
+  request.parts.push_back(engine::FormPart::File(
+      "media", std::filesystem::path(path).filename().string(), std::move(bytes)));
+  request.parts.push_back(engine::FormPart::Text("media_name", name));
+
+  engine::Log("posting to: " + request.url);
+  if (!g_http) {
+    engine::LogWarning("level bridge: no HTTP client; nothing sent");
+    co_return;
+  }
+  // The client completes every request (answer, error or time-out), so this
+  // wait ends; the answer itself is not looked at.
+  auto finished = std::make_shared<bool>(false);
+  g_http->PostMultipart(std::move(request), [finished](const engine::HttpResponse&) {
+    *finished = true;
+  });
+  while (!*finished) co_await engine::NextFrame{};
+}
+
+}  // namespace
+
+void Util::Init(Utility* u) { utility = u; }
+
+int Util::GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
+void Util::Int(std::string_view key, int value) { Prefs().SetInt(key, value); }
+
+std::string Util::GString(std::string_view key, std::string_view defaultValue) {
+  return Prefs().GetString(key, defaultValue);
+}
+void Util::String(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
+
+float Util::GFloat(std::string_view key, float defaultValue) {
+  return Prefs().GetFloat(key, defaultValue);
+}
+void Util::Float(std::string_view key, float value) { Prefs().SetFloat(key, value); }
+
+bool Util::GBool(std::string_view key, bool defaultValue) {
+  return GInt(key, defaultValue ? 1 : 0) == 1;
+}
+void Util::Bool(std::string_view key, bool value) { Int(key, value ? 1 : 0); }
+
+void Util::Haptic(HapticStrength strength) {
+  engine::HapticPulse pulse;
+  switch (strength) {
+    case HapticStrength::Light: pulse = {20, 50, false}; break;
+    case HapticStrength::Medium: pulse = {30, 60, false}; break;
+    case HapticStrength::Heavy: pulse = {50, 100, false}; break;
+    default: return;
+  }
+  if (g_haptics) g_haptics->Vibrate(pulse);
+}
+
+void Util::Throttle() { throttling = true; }
+void Util::Release() { throttling = false; }
+
+void Util::PostToBridge(std::string name, std::string path) {
+  Utility* host = utility.Get();
+  if (!host) {
+    engine::LogError("level bridge: no Utility in the scene to run the upload of " + path);
+    return;
+  }
+  host->StartRoutine(BridgePost(std::move(name), std::move(path)));
+}
+
+void Util::PostLevel(int levelNum) {
+  const std::string folder = engine::DataFolder().string();
+  const std::string n = std::to_string(levelNum);
+  PostToBridge("data" + n, folder + "/data" + n + ".dat");
+  PostToBridge("edit" + n, folder + "/edit" + n + ".dat");
+}
+
+void Util::SetHaptics(engine::Haptics* haptics) { g_haptics = haptics; }
+void Util::SetHttp(engine::HttpClient* http) { g_http = http; }
+
+void Util::SetBridgeHost(std::string host) { g_bridgeHost = std::move(host); }
+
+std::string Util::BridgeHost() {
+  if (!g_bridgeHost.empty()) return g_bridgeHost;
+  if (const char* env = std::getenv("HOOPSORT_BRIDGE_HOST"); env && *env) return env;
+  return "127.0.0.1";
+}
+
+void Util::SetBridgePort(int port) { g_bridgePort = port; }
+
+std::string Util::BridgeEndpoint() {
+  return "http://" + BridgeHost() + ":" + std::to_string(g_bridgePort) + "/level";
+}
+
+void Util::Reset() {
+  utility = nullptr;
+  touches = std::make_shared<std::vector<engine::TouchPoint>>();
+  queuedTouches.clear();
+  throttling = false;
+}
+
+}  // namespace hoopsort

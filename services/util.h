@@ -1,0 +1,83 @@
+#pragma once
+// Util: the game's door to the device. Typed preferences (a bool is stored as
+// the integer 1 or 0 and reads as true only when the stored integer is exactly
+// 1), short haptic pulses, the frame's touches that play reads, and the
+// development upload of level files to the level bridge. Utility (the one
+// behaviour of its kind in the scene) registers itself here at creation and
+// feeds the touches each frame.
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class Haptics;
+class HttpClient;
+}  // namespace engine
+
+namespace hoopsort {
+
+class Utility;
+
+enum class HapticStrength { Light = 0, Medium = 1, Heavy = 2 };
+
+// A frame's touches. Each unthrottled frame installs a new list, so whoever
+// holds last frame's list keeps last frame's touches.
+using TouchList = std::shared_ptr<std::vector<engine::TouchPoint>>;
+
+class Util {
+ public:
+  Util() = delete;
+
+  // Host of Util's routines and of the tweens; set by Init.
+  static inline engine::Ref<Utility> utility;
+  // The touches of the current frame, in the platform's order.
+  static inline TouchList touches = std::make_shared<std::vector<engine::TouchPoint>>();
+  // While throttled, the first touch of each frame lands here.
+  static inline std::deque<engine::TouchPoint> queuedTouches;
+  static inline bool throttling = false;
+
+  static void Init(Utility* u);
+
+  static int GInt(std::string_view key, int defaultValue);
+  static void Int(std::string_view key, int value);
+  static std::string GString(std::string_view key, std::string_view defaultValue);
+  static void String(std::string_view key, std::string_view value);
+  static float GFloat(std::string_view key, float defaultValue);
+  static void Float(std::string_view key, float value);
+  static bool GBool(std::string_view key, bool defaultValue);
+  static void Bool(std::string_view key, bool value);
+
+  // One vibration pulse; a value outside the enumeration does nothing.
+  static void Haptic(HapticStrength strength);
+
+  // Withhold touches from `touches` (queueing them) from the next frame on.
+  static void Throttle();
+  static void Release();
+
+  // Development uploads to the level bridge (never called by play).
+  static void PostToBridge(std::string name, std::string path);
+  static void PostLevel(int levelNum);
+
+  // The platform services Util talks to; null means none (the call does
+  // nothing). The caller keeps them alive.
+  static void SetHaptics(engine::Haptics* haptics);
+  static void SetHttp(engine::HttpClient* http);
+
+  // The level bridge's host: set from the command line (--bridge-host), else
+  // $HOOPSORT_BRIDGE_HOST, else 127.0.0.1. The port is 3000 outside tests.
+  static void SetBridgeHost(std::string host);
+  static std::string BridgeHost();
+  static constexpr int kBridgePort = 3000;
+  static void SetBridgePort(int port);
+  static std::string BridgeEndpoint();  // http://HOST:PORT/level
+
+  // Back to the state before the first frame (for tests).
+  static void Reset();
+};
+
+}  // namespace hoopsort

@@ -1,0 +1,19 @@
+#pragma once
+// Utility: the behaviour that makes Util work. At creation it asks for 60
+// frames per second and registers itself as Util's host; each frame, before
+// the game's own step, it copies the frame's touches into Util.
+#include "engine/scene/behaviour.h"
+
+namespace hoopsort {
+
+class Utility : public engine::BehaviourOf<Utility> {
+ public:
+  // Runs before every other behaviour, so play sees this frame's touches.
+  static constexpr int kUpdateOrder = -1000;
+
+  void Awake() override;
+  void Update() override;
+  int UpdateOrder() const override { return kUpdateOrder; }
+};
+
+}  // namespace hoopsort

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/haptics.h"
+#include "engine/prefs/memory_preferences.h"
+#include "services/util.h"
+
+namespace hoopsort {
+namespace {
+
+class UtilPrefs : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Preferences::SetCurrent(&prefs); }
+  void TearDown() override { engine::Preferences::SetCurrent(nullptr); }
+  engine::MemoryPreferences prefs;
+};
+
+TEST_F(UtilPrefs, ABoolIsTrueOnlyWhenTheStoredIntegerIsOne) {
+  struct Case {
+    int stored;
+    bool defaultValue;
+    bool reads;
+  };
+  const Case cases[] = {{1, false, true}, {0, true, false}, {2, true, false},
+                        {-1, true, false}, {2, false, false}};
+  for (const Case& c : cases) {
+    prefs.SetInt("unlock5", c.stored);
+    EXPECT_EQ(Util::GBool("unlock5", c.defaultValue), c.reads) << "stored " << c.stored;
+  }
+}
+
+TEST_F(UtilPrefs, AbsentBoolsReadTheirDefaultAndWriteNothing) {
+  EXPECT_TRUE(Util::GBool("unlock0", true));
+  EXPECT_FALSE(Util::GBool("unlock3", false));
+  EXPECT_EQ(prefs.Size(), 0u);
+}
+
+TEST_F(UtilPrefs, BoolsAreStoredAsOneAndZero) {
+  Util::Bool("unlock4", true);
+  Util::Bool("unlock6", false);
+  EXPECT_EQ(prefs.GetInt("unlock4", -1), 1);
+  EXPECT_EQ(prefs.GetInt("unlock6", -1), 0);
+  // A bool stored as a string is not the integer 1.
+  prefs.SetString("unlock7", "1");
+  EXPECT_FALSE(Util::GBool("unlock7", false));
+}
+
+TEST_F(UtilPrefs, TypedValuesGoToTheCurrentStore) {
+  Util::Int("level", 12);
+  Util::Float("volume", 0.5f);
+  Util::String("name", "hoops");
+  EXPECT_EQ(prefs.GetInt("level", 0), 12);
+  EXPECT_EQ(Util::GInt("level", 1), 12);
+  EXPECT_EQ(Util::GFloat("volume", 0), 0.5f);
+  EXPECT_EQ(Util::GString("name", ""), "hoops");
+  EXPECT_EQ(Util::GInt("gemcount", 0), 0);
+}
+
+TEST(UtilHaptic, EachStrengthSendsItsOneShotPulse) {
+  engine::RecordingHaptics haptics;
+  Util::SetHaptics(&haptics);
+  struct Case {
+    int strength;
+    int durationMs;
+    int amplitude;
+  };
+  const Case cases[] = {{0, 20, 50}, {1, 30, 60}, {2, 50, 100}};
+  for (const Case& c : cases) {
+    haptics.pulses.clear();
+    Util::Haptic(static_cast<HapticStrength>(c.strength));
+    ASSERT_EQ(haptics.pulses.size(), 1u) << c.strength;
+    EXPECT_EQ(haptics.pulses[0].durationMs, c.durationMs);
+    EXPECT_EQ(haptics.pulses[0].amplitude, c.amplitude);
+    EXPECT_FALSE(haptics.pulses[0].cancelPrevious);
+  }
+  haptics.pulses.clear();
+  Util::Haptic(static_cast<HapticStrength>(3));
+  Util::Haptic(static_cast<HapticStrength>(-1));
+  EXPECT_TRUE(haptics.pulses.empty());
+  Util::SetHaptics(nullptr);
+  Util::Haptic(HapticStrength::Heavy);  // no service: nothing happens
+}
+
+}  // namespace
+}  // namespace hoopsort
