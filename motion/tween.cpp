@@ -1,0 +1,99 @@
+#include "motion/tween.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include "engine/routine/routine.h"
+#include "engine/time/time.h"
+#include "motion/tween_host.h"
+
+namespace hoopsort::SceneObjectExtension {
+
+using engine::EndOfFrame;
+using engine::Routine;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+Vec3 At(Vec3 start, Vec3 stop, float e) { return engine::Lerp(start, stop, std::clamp(e, 0.0f, 1.0f)); }
+
+Routine Move(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action pre, Action done) {
+  if (pre) pre();
+  if (!go) co_return;
+  float time = 0;
+  while (time < dur) {
+    time += engine::Time::deltaTime();
+    const float e = Tools::Juice(time / dur, flavor);
+    if (SceneObject* o = go.Get()) o->SetPosition(At(start, stop, e));
+    co_await EndOfFrame{};
+  }
+  if (SceneObject* o = go.Get()) o->SetPosition(stop);
+  if (done) done();
+}
+
+// Unlike Move, no check after `pre`: a scale tween always reaches its end.
+Routine Scale(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action pre, Action done) {
+  if (pre) pre();
+  float time = 0;
+  while (time < dur) {
+    time += engine::Time::deltaTime();
+    const float e = Tools::Juice(time / dur, flavor);
+    if (SceneObject* o = go.Get()) o->SetLocalScale(At(start, stop, e));
+    co_await EndOfFrame{};
+  }
+  if (SceneObject* o = go.Get()) o->SetLocalScale(stop);
+  if (done) done();
+}
+
+void Run(Routine routine) {
+  engine::Behaviour* host = TweenHost();
+  assert(host && "tweens need their host registered first");
+  host->StartRoutine(std::move(routine));
+}
+
+}  // namespace
+
+void To(GoRef go, Vec3 stop, float dur, float speed, Motion flavor, Action pre, Action done) {
+  SceneObject* o = go.Get();
+  if (!o) return;
+  const Vec3 start = o->position();
+  if (dur < 0) dur = glm::distance(start, stop) / speed;
+  Run(Move(go, start, stop, dur, flavor, std::move(pre), std::move(done)));
+}
+
+void Go(GoRef go, Vec3 stop, float dur, float speed, Action pre, Action done) {
+  To(go, stop, dur, speed, Motion::ACCELERATE, std::move(pre), std::move(done));
+}
+
+void Slow(GoRef go, Vec3 stop, float dur, float speed, Action pre, Action done) {
+  To(go, stop, dur, speed, Motion::DECELERATE, std::move(pre), std::move(done));
+}
+
+void GoSlow(GoRef go, Vec3 stop, float dur, float speed, Action pre, Action done) {
+  To(go, stop, dur, speed, Motion::SMOOTH, std::move(pre), std::move(done));
+}
+
+void ToScale(GoRef go, Vec3 stop, float dur, Motion flavor, Action pre, Action done) {
+  const Vec3 start = go->localScale();
+  Run(Scale(go, start, stop, dur, flavor, std::move(pre), std::move(done)));
+}
+
+void GoScale(GoRef go, Vec3 stop, float dur, Action pre, Action done) {
+  ToScale(go, stop, dur, Motion::ACCELERATE, std::move(pre), std::move(done));
+}
+
+void SlowScale(GoRef go, Vec3 stop, float dur, Action pre, Action done) {
+  ToScale(go, stop, dur, Motion::DECELERATE, std::move(pre), std::move(done));
+}
+
+void GoByScale(GoRef go, float by, float dur, Action pre, Action done) {
+  GoScale(go, go->localScale() * by, dur, std::move(pre), std::move(done));
+}
+
+void SlowByScale(GoRef go, float by, float dur, Action pre, Action done) {
+  SlowScale(go, go->localScale() * by, dur, std::move(pre), std::move(done));
+}
+
+}  // namespace hoopsort::SceneObjectExtension
