@@ -1,12 +1,13 @@
 #include "motion/tween.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
+#include "engine/log/log.h"
 #include "engine/routine/routine.h"
 #include "engine/time/time.h"
-#include "motion/tween_host.h"
+#include "services/util.h"
+#include "services/utility.h"
 
 namespace hoopsort::SceneObjectExtension {
 
@@ -47,9 +48,14 @@ Routine Scale(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action 
   if (done) done();
 }
 
+// Every tween runs on Utility, never on the object it moves, so switching
+// that object off does not stop its tween.
 void Run(Routine routine) {
-  engine::Behaviour* host = TweenHost();
-  assert(host && "tweens need their host registered first");
+  Utility* host = Util::utility.Get();
+  if (!host) {
+    engine::LogError("tween started with no Utility to run on");
+    return;
+  }
   host->StartRoutine(std::move(routine));
 }
 

@@ -11,7 +11,9 @@
 // reached the duration. A duration of zero or less calls `pre`, writes the
 // target and calls `done` inside the call.
 //
-// A position tween on a missing or destroyed object does nothing. An object
+// Tweens run on the scene's Utility (Util::utility), which must exist
+// before the first one starts; without it nothing starts and an error is
+// logged. A position tween on a missing or destroyed object does nothing. An object
 // destroyed while its tween runs only loses the writes: `done` is still
 // called (a position tween whose object dies in `pre` ends without it).
 #include <functional>

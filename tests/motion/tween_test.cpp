@@ -11,7 +11,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
-#include "motion/tween_host.h"
+#include "engine/log/log.h"
+#include "services/util.h"
+#include "services/utility.h"
 
 namespace hoopsort {
 namespace {
@@ -20,8 +22,8 @@ namespace SOE = SceneObjectExtension;
 using engine::SceneObject;
 using engine::Vec3;
 
-// Stands in for the game's tween host; runs one queued call from its Update.
-struct Host : engine::BehaviourOf<Host> {
+// Makes one queued call from its Update, the way game code starts tweens.
+struct Caller : engine::BehaviourOf<Caller> {
   std::function<void()> once;
   void Update() override {
     if (once) std::exchange(once, nullptr)();
@@ -33,21 +35,22 @@ const Vec3 kAway{-100, -100, -100};  // written between frames to see each step'
 struct Tweens : ::testing::Test {
   engine::Scene scene;
   engine::Application app{scene, engine::AppOptions{1.0f / 64.0f}};
-  Host* host = nullptr;
+  Caller* caller = nullptr;
   SceneObject* go = nullptr;
   std::vector<std::string> log;
 
   void SetUp() override {
-    host = scene.CreateObject("utility")->AddComponent<Host>();
-    SetTweenHost(host);
+    Util::Reset();
+    scene.CreateObject("utility")->AddComponent<Utility>();
+    caller = scene.CreateObject("caller")->AddComponent<Caller>();
     go = scene.CreateObject("go");
-    app.Frame();  // the host starts
+    app.Frame();  // everything has started
   }
-  void TearDown() override { SetTweenHost(nullptr); }
+  void TearDown() override { Util::Reset(); }
 
   // One frame whose Update phase makes the call, as game code would.
   void InFrame(std::function<void()> call) {
-    host->once = std::move(call);
+    caller->once = std::move(call);
     app.Frame();
   }
   SOE::Action Note(std::string what) {
@@ -162,6 +165,16 @@ TEST_F(Tweens, MissingObjectsStartNothing) {
   app.RunFrames(40);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(scene.routines().PendingCount(), 0u);
+
+  // Without a Utility to run on, nothing starts either: no action, no write.
+  Util::Reset();
+  engine::LogCapture capture;
+  SOE::To(go, {1, 1, 1}, 0, -1, Motion::LINEAR, Note("pre"), Note("done"));
+  SOE::ToScale(go, {2, 2, 2}, 0, Motion::LINEAR, Note("pre"), Note("done"));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(go->position(), Vec3(0, 0, 0));
+  EXPECT_EQ(go->localScale(), Vec3(1, 1, 1));
+  EXPECT_TRUE(capture.Contains("no Utility"));
 }
 
 TEST_F(Tweens, DestroyedObjectsLoseTheirWritesButMostStillFinish) {
