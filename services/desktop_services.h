@@ -1,0 +1,37 @@
+#pragma once
+// DesktopServices: the stores and services of a desktop run, installed for
+// the life of the object: the preferences file in the data folder (made the
+// current store), log-line haptics and the libcurl HTTP client for Util, and
+// the level bridge's host when the command line names one. main() keeps one
+// alive for the whole run; everything is uninstalled when it goes.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/curl_http_client.h"
+#include "engine/platform/haptics.h"
+#include "engine/prefs/sqlite_preferences.h"
+
+namespace hoopsort {
+
+struct DesktopServicesDef {
+  std::filesystem::path dataDir;  // empty: the user's data folder
+  std::string bridgeHost;         // empty: $HOOPSORT_BRIDGE_HOST or 127.0.0.1
+};
+
+class DesktopServices {
+ public:
+  explicit DesktopServices(const DesktopServicesDef& def = {});
+  ~DesktopServices();
+  DesktopServices(const DesktopServices&) = delete;
+  DesktopServices& operator=(const DesktopServices&) = delete;
+
+  engine::SqlitePreferences& prefs() { return *prefs_; }
+
+ private:
+  std::unique_ptr<engine::SqlitePreferences> prefs_;
+  engine::LogHaptics haptics_;
+  engine::CurlHttpClient http_;
+};
+
+}  // namespace hoopsort

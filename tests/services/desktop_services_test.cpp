@@ -1,0 +1,34 @@
+#include "services/desktop_services.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/prefs/data_folder.h"
+#include "services/util.h"
+#include "tests/prefs/temp_folder.h"
+
+namespace hoopsort {
+namespace {
+
+TEST(DesktopServices, ProgressGoesToTheChosenDataFolderAndSurvivesTheRun) {
+  TempFolder folder;
+  const auto dataDir = folder.path() / "nested" / "data";
+  {
+    DesktopServices services({dataDir, "studio-mac.local"});
+    Util::Int("level", 8);
+    Util::Bool("unlock2", true);
+    EXPECT_EQ(Util::BridgeEndpoint(), "http://studio-mac.local:3000/level");
+    engine::LogCapture log;
+    Util::Haptic(HapticStrength::Medium);
+    EXPECT_TRUE(log.Contains("haptic pulse: 30 ms, amplitude 60"));
+  }
+  EXPECT_FALSE(engine::Preferences::Current().HasKey("level")) << "uninstalled with the services";
+  engine::SqlitePreferences stored(engine::SqlitePreferences::FileIn(dataDir));
+  EXPECT_EQ(stored.GetInt("level", 1), 8);
+  EXPECT_EQ(stored.GetInt("unlock2", 0), 1);
+  engine::SetDataFolder({});
+  Util::SetBridgeHost({});
+}
+
+}  // namespace
+}  // namespace hoopsort
