@@ -1,0 +1,46 @@
+#include "core/level_loading.h"
+
+#include <string>
+
+#include "core/level_file.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+
+namespace hoopsort {
+
+int CountLevels(engine::ResourceStore& store) {
+  int levelCount = 0;
+  {
+    auto assets = store.LoadAll("");
+    engine::Log("-----------------");
+    for (const auto& asset : assets) {
+      if (asset->name.compare(0, 4, "data") == 0 && asset->name.size() >= 4) ++levelCount;
+    }
+    engine::Log("-----------------");
+  }  // drop our hold on the assets so the store can release them
+  store.UnloadUnusedAssets();
+  return levelCount;
+}
+
+std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount) {
+  return GetData(store, levelNum, levelCount,
+                 [](int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); });
+}
+
+std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount, const RangeDraw& draw) {
+  if (levelNum >= levelCount) levelNum = draw(1, levelCount);
+  std::string name = "data" + std::to_string(levelNum);
+  auto asset = store.Load(name);
+  if (!asset) {
+    engine::Log("no level file " + name);
+    return std::nullopt;
+  }
+  LevelDecodeResult decoded = DecodeLevel(asset->bytes);
+  if (!decoded.data) {
+    engine::Log("error deserializing: " + decoded.error);
+    return std::nullopt;
+  }
+  return std::move(decoded.data);
+}
+
+}  // namespace hoopsort
