@@ -11,7 +11,6 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preferences.h"
 #include "engine/routine/routine.h"
-#include "motion/tween_host.h"
 #include "services/utility.h"
 
 namespace hoopsort {
@@ -67,11 +66,7 @@ engine::Routine BridgePost(std::string name, std::string path) {
 
 }  // namespace
 
-// The tweens run on the same host.
-void Util::Init(Utility* u) {
-  utility = u;
-  SetTweenHost(u);
-}
+void Util::Init(Utility* u) { utility = u; }
 
 int Util::GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
 void Util::Int(std::string_view key, int value) { Prefs().SetInt(key, value); }
@@ -140,7 +135,6 @@ std::string Util::BridgeEndpoint() {
 
 void Util::Reset() {
   utility = nullptr;
-  SetTweenHost(nullptr);
   touches = std::make_shared<std::vector<engine::TouchPoint>>();
   queuedTouches.clear();
   throttling = false;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/time.h"
-#include "motion/tween_host.h"
 #include "services/util.h"
 #include "services/utility.h"
 #include "tests/support/harness.h"
@@ -51,7 +50,6 @@ TEST_F(TouchFeed, CreationRegistersTheHostAndAsksForSixtyFrames) {
   Utility* second = h.scene().CreateObject("second")->AddComponent<Utility>();
   h.Frames(1);
   EXPECT_EQ(Util::utility.Get(), second);
-  EXPECT_EQ(TweenHost(), second) << "tweens run on the same host";
   EXPECT_EQ(engine::Time::targetFrameRate(), 60);
 }
 
