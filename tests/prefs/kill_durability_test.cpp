@@ -118,5 +118,32 @@ TEST(KillDurability, EveryFinishedWriteSurvivesSigkill) {
   EXPECT_GT(next, 6 * 5);
 }
 
+TEST(KillDurability, AStoreKilledWhileBeingCreatedOpensCleanly) {
+  std::mt19937 rng(7);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    TempFolder folder;
+    const auto file = SqlitePreferences::FileIn(folder.path());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SqlitePreferences store(file);
+      store.SetInt("level", 2);
+      _exit(0);
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    SqlitePreferences reopened(file);
+    EXPECT_TRUE(reopened.OnDisk());
+    EXPECT_TRUE(reopened.SetAsideFile().empty()) << "attempt " << attempt;
+    const int level = reopened.GetInt("level", 1);
+    EXPECT_TRUE(level == 1 || level == 2);
+    reopened.SetInt("level", 3);
+    EXPECT_EQ(reopened.GetInt("level", 1), 3);
+  }
+}
+
 }  // namespace
 }  // namespace engine
