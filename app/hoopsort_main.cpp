@@ -11,6 +11,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "services/desktop_services.h"
 
 namespace {
 
@@ -18,14 +19,16 @@ struct Options {
   bool headless = false;
   int frames = 180;
   std::string dataDir;
+  std::string bridgeHost;
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: hoopsort [--headless] [--frames N] [--data-dir DIR]\n"
+               "usage: hoopsort [--headless] [--frames N] [--data-dir DIR] [--bridge-host HOST]\n"
                "  --headless     run the frame loop without a window (fixed 1/60 s frames)\n"
                "  --frames N     frames to run headless (default 180)\n"
-               "  --data-dir DIR where progress is stored\n");
+               "  --data-dir DIR where progress is stored\n"
+               "  --bridge-host HOST  level-bridge server for development uploads\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -54,6 +57,10 @@ bool Parse(int argc, char** argv, Options& o) {
       const char* v = value("--data-dir");
       if (!v) return false;
       o.dataDir = v;
+    } else if (a == "--bridge-host") {
+      const char* v = value("--bridge-host");
+      if (!v) return false;
+      o.bridgeHost = v;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 2;
 
+  hoopsort::DesktopServices services({options.dataDir, options.bridgeHost});
   engine::Scene scene;
   engine::Application app(scene);
   auto* beat = scene.CreateObject("heartbeat")->AddComponent<Heartbeat>();
