@@ -105,9 +105,19 @@ Mat4 SceneObject::LocalToWorld() const {
 
 Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
-Vec3 SceneObject::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+// Applying each level's scale, rotation and translation in turn is the same
+// as multiplying by LocalToWorld, without building matrices.
+Vec3 SceneObject::TransformPoint(Vec3 p) const {
+  for (const SceneObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * (o->localScale_ * p);
+  return p;
+}
 
-Vec3 SceneObject::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
+Vec3 SceneObject::InverseTransformPoint(Vec3 p) const {
+  if (parent_) p = parent_->InverseTransformPoint(p);
+  p = glm::conjugate(localRotation_) * (p - localPosition_);
+  for (int i = 0; i < 3; ++i) p[i] = localScale_[i] != 0 ? p[i] / localScale_[i] : 0.0f;
+  return p;
+}
 
 Vec3 SceneObject::position() const {
   if (!parent_) return localPosition_;

@@ -147,3 +147,27 @@ TEST(Scene, InactiveBehaviourWakesWhenActivated) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SceneTransform, PointTransformsMatchTheWorldMatrix) {
+  Scene scene;
+  SceneObject* a = scene.CreateObject("a");
+  a->SetLocalPosition({1, 2, 3});
+  a->SetLocalEulerAngles({10, 20, 30});
+  a->SetLocalScale({2, 0.5f, 1});
+  SceneObject* b = scene.CreateObject("b", a);
+  b->SetLocalPosition({-1, 0, 4});
+  b->SetLocalEulerAngles({0, 90, 45});
+  b->SetLocalScale({1, 3, 1});
+  Vec3 p(0.3f, -2, 5);
+  Vec3 viaMatrix = Vec3(b->LocalToWorld() * Vec4(p, 1));
+  EXPECT_NEAR(glm::distance(b->TransformPoint(p), viaMatrix), 0, 1e-4);
+  EXPECT_NEAR(glm::distance(b->InverseTransformPoint(viaMatrix), p), 0, 1e-4);
+  b->SetPosition({7, 8, 9});
+  EXPECT_NEAR(glm::distance(b->position(), Vec3(7, 8, 9)), 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine
