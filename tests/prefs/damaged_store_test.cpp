@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "engine/log/log.h"
@@ -113,6 +114,35 @@ TEST(DamagedStore, AnEmptyFileIsAFreshStoreNotDamage) {
   EXPECT_TRUE(store.SetAsideFile().empty());
   store.SetInt("level", 3);
   EXPECT_EQ(store.GetInt("level", 1), 3);
+}
+
+TEST(DamagedStore, RandomByteDamageAlwaysEndsInAWorkingStore) {
+  TempFolder folder;
+  const auto pristine = folder.path() / "pristine.db";
+  WriteFullStore(pristine);
+  const std::string good = ReadAll(pristine);
+  std::mt19937 rng(1234);
+  engine::SetLogEcho(false);
+  int setAside = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::string bytes = good;
+    const int flips = std::uniform_int_distribution<int>(1, 12)(rng);
+    for (int f = 0; f < flips; ++f) {
+      size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng);
+      bytes[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+    }
+    const auto file = folder.path() / ("round" + std::to_string(round) + ".db");
+    WriteAll(file, bytes);
+    SqlitePreferences store(file);
+    ASSERT_TRUE(store.OnDisk()) << "round " << round;
+    store.SetInt("level", round);
+    ASSERT_EQ(store.GetInt("level", -1), round) << "round " << round;
+    setAside += !store.SetAsideFile().empty();
+  }
+  // The damage is real often enough to exercise both paths.
+  EXPECT_GT(setAside, 10);
+  EXPECT_LT(setAside, 150);
+  engine::SetLogEcho(true);
 }
 
 }  // namespace
