@@ -41,6 +41,24 @@ struct Hoop {
 
   // A pure hoop of colour `c`, registered in `pool`.
   static Hoop& Create(BallColor c);
+
+  // Scene side (hoop_object.cpp). The number of skins and their template
+  // names, in skin-index order.
+  static constexpr int kSkinCount = 9;
+  static const char* const kTemplateNames[kSkinCount];
+
+  // A hoop of the level: registered in `pool`, cloned from skin template
+  // `skinIndex` (0..8), turned randomly about y, and drawn in colour `c`
+  // (every mesh renderer except those on objects named "no").
+  static Hoop& Create(BallColor c, int32_t skinIndex);
+  // Runs the set-up on its first use in a scene: empties `pool`, finds the
+  // nine skin templates, generates those that carry a RoundedCube at their
+  // scene size, and takes `hoopColorValues` from the Game behaviour on
+  // "Game". Create calls it; tests call it to start afresh.
+  static void SetUp();
+  // Destroys the scene object of every hoop, in pool order, then empties
+  // the pool.
+  static void Reset();
 };
 
 }  // namespace hoopsort

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/hoop.h"
+#include "engine/math/math.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
@@ -37,6 +38,30 @@ struct Post {
 
   // A pure post with `capacity` places, registered in `pool`.
   static Post& Create(int32_t capacity);
+
+  // Scene side (post_object.cpp). A post of the level: registered in `pool`,
+  // cloned from the template "post", its tubes generated for `capacity`, its
+  // tap and target colliders ("box", "box2") sized to it, standing at
+  // (pos.x, pos.y, 0), with `bs` (level-row order: the first element ends on
+  // top) stacked on it bottom first.
+  static Post& Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t capacity);
+  // Runs the set-up on its first use in a scene: empties `pool` and finds the
+  // template "post". Create calls it; tests call it to start afresh.
+  static void SetUp();
+  // Destroys the scene object of every post, in pool order, then empties the
+  // pool.
+  static void Reset();
+  // The first post of `pool` whose root object is `go`; null for null, for
+  // any other object, and for a post without a scene object.
+  static Post* Go(const engine::SceneObject* go);
+  static Post* Go(const engine::Ref<engine::SceneObject>& go);
+
+  // Where `h`, already added to `projectedHoops`, lands when it is set back
+  // onto this post: the first projected hoop stands on the top resting hoop
+  // (or 0.1 above the post's bottom), each later one a hoop height higher.
+  engine::Vec3 GetNewHoopPos(const Hoop* h) const;
+  // The first projected hoop standing 0.1 above the bottom of the post.
+  engine::Vec3 GetAboveEmpty() const;
 
   // The hoop on top: the last one sent here when `getProjected` and one is
   // flying, else the top resting hoop; null on a post without resting hoops.

@@ -1,11 +1,11 @@
 #include "fx/hide_if_android.h"
 
-#include "engine/scene/scene_object.h"
+#include "motion/scene_object_extension.h"
 
 namespace hoopsort {
 
 void HideIfAndroid::Awake() {
-  if (kPhoneBuild) sceneObject()->SetActive(false);
+  if (kPhoneBuild) SceneObjectExtension::Off(go());
 }
 
 }  // namespace hoopsort

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "motion/juice.h"
+
 namespace hoopsort {
 
 float PingPong(float t, float length) {
@@ -12,6 +14,6 @@ float PingPong(float t, float length) {
   return length - std::fabs(r - length);
 }
 
-float Smooth(float p) { return p * p * (3.0f - 2.0f * p); }
+float Smooth(float p) { return Tools::Juice(p, Motion::SMOOTH); }
 
 }  // namespace hoopsort

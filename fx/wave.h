@@ -7,7 +7,7 @@ namespace hoopsort {
 // by 2 * `length`, and repeats; negative t mirrors. A length of 0 or less
 // gives 0.
 float PingPong(float t, float length);
-// p² (3 − 2p), unclamped.
+// The smooth easing curve, p² (3 − 2p), unclamped.
 float Smooth(float p);
 
 }  // namespace hoopsort
