@@ -12,15 +12,18 @@ void Utility::Awake() {
 }
 
 void Utility::Update() {
-  const auto& platform = engine::Input::touches();
-  auto frame = std::make_shared<std::vector<engine::TouchPoint>>(platform.begin(), platform.end());
+  const auto& frame = engine::Input::touches();
   if (!Util::throttling) {
     Util::queuedTouches.clear();
-    Util::touches = std::move(frame);  // last frame's list stays as it was
+    // An empty list already in place cannot be told from a new empty one, so
+    // frames without touches allocate nothing.
+    if (frame.empty() && Util::touches && Util::touches->empty()) return;
+    // A new list each frame: whoever holds last frame's list keeps it as it was.
+    Util::touches = std::make_shared<std::vector<engine::TouchPoint>>(frame.begin(), frame.end());
     return;
   }
-  Util::touches->clear();
-  if (!frame->empty()) Util::queuedTouches.push_back(frame->front());
+  if (Util::touches) Util::touches->clear();
+  if (!frame.empty()) Util::queuedTouches.push_back(frame.front());
 }
 
 }  // namespace hoopsort
