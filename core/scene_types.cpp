@@ -1,0 +1,13 @@
+#include "core/scene_types.h"
+
+#include "engine/assets/engine_types.h"
+
+namespace hoopsort {
+
+void RegisterSceneTypes() {
+  engine::RegisterEngineTypes();
+  // Each game module adds its register function here (core, play, motion,
+  // ui, services, fx) as its behaviours land.
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,10 @@
+#include "engine/assets/engine_types.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+  RegisterRenderTypes();
+  // Physics and UI add their register functions here as they land.
+}
+
+}  // namespace engine

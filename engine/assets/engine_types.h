@@ -1,0 +1,13 @@
+#pragma once
+// RegisterEngineTypes: makes the engine's components and mesh generators
+// known to the scene file. Each engine module has one register function,
+// called from here; hoopsort::RegisterSceneTypes (core/scene_types.h) calls
+// this and the game's own. Safe to call more than once.
+namespace engine {
+
+void RegisterEngineTypes();
+
+// Per module (defined beside the module's own code).
+void RegisterRenderTypes();
+
+}  // namespace engine

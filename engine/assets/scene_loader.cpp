@@ -1,0 +1,237 @@
+#include "engine/assets/scene_loader.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/fields.h"
+#include "engine/assets/mesh_registry.h"
+#include "engine/assets/scene_prototypes.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+class SceneBuilder {
+ public:
+  SceneBuilder(Scene& scene, LoadOptions options) : scene_(scene), ctx_(scene, std::move(options)) {}
+
+  SceneLoadResult Run(const json& doc) {
+    SceneLoadResult result;
+    scene_.BeginLoad();
+    try {
+      Build(doc);
+      ctx_.RunFixUps();
+      result.roots = roots_;
+    } catch (const LoadError& e) {
+      result.error = e.what();
+    } catch (const std::exception& e) {  // a loader's own failure, e.g. a JSON type error in Raw()
+      result.error = location_ + ": " + e.what();
+    }
+    if (!result.ok())
+      for (SceneObject* root : roots_) scene_.Destroy(root);
+    scene_.EndLoad();
+    return result;
+  }
+
+ private:
+  const std::string& source() const { return ctx_.options().source; }
+
+  void Build(const json& doc) {
+    location_ = source();
+    if (!doc.is_object())
+      throw LoadError(source() + ": expected a JSON object of sections, got " + DescribeJson(doc));
+    for (const auto& [key, value] : doc.items())
+      if (key != "pictures" && key != "materials" && key != "meshes" && key != "prototypes" &&
+          key != "objects")
+        throw LoadError(source() + ": unknown section '" + key +
+                        "' (sections: pictures, materials, meshes, prototypes, objects)");
+    auto section = [&](const char* name) { return doc.contains(name) ? doc[name] : json(); };
+    LoadPictures(section("pictures"));
+    LoadMaterials(section("materials"));
+    LoadMeshes(section("meshes"));
+
+    json prototypes = section("prototypes");
+    PrototypeExpander expander(prototypes, source());
+    expander.CheckAll();
+    json objects = section("objects");
+    if (!objects.is_null() && !objects.is_array())
+      throw LoadError(source() + ": \"objects\" must be an array of objects, got " + DescribeJson(objects));
+    // Everything is expanded before anything is made.
+    std::vector<json> expanded;
+    for (size_t i = 0; i < objects.size(); ++i)
+      expanded.push_back(
+          expander.Expand(objects[i], source() + ": " + ObjectLabel(objects[i], "objects", i)));
+    for (size_t i = 0; i < expanded.size(); ++i)
+      BuildObject(expanded[i], nullptr, "", ObjectLabel(objects[i], "objects", i));
+  }
+
+  static void RequireMap(const json& section, const std::string& where, const char* what) {
+    if (!section.is_null() && !section.is_object())
+      throw LoadError(where + ": expected an object of " + what + " by name, got " + DescribeJson(section));
+  }
+
+  void LoadPictures(const json& pictures) {
+    RequireMap(pictures, source() + ": pictures", "picture paths");
+    if (pictures.is_null()) return;
+    for (const auto& [name, value] : pictures.items()) {
+      std::string where = source() + ": pictures/" + name;
+      if (!value.is_string() || value.get<std::string>().empty())
+        throw LoadError(where + ": expected a path under the assets folder, got " + DescribeJson(value));
+      std::string path = value.get<std::string>();
+      const auto& root = ctx_.options().assetsRoot;
+      std::error_code ec;
+      if (!root.empty() && !std::filesystem::is_regular_file(root / path, ec))
+        throw LoadError(where + ": picture file \"" + path + "\" not found in " + root.string());
+      ctx_.AddPicture(name, path);
+    }
+  }
+
+  void LoadMaterials(const json& materials) {
+    RequireMap(materials, source() + ": materials", "materials");
+    if (materials.is_null()) return;
+    for (const auto& [name, value] : materials.items()) {
+      location_ = source() + ": materials/" + name;
+      Fields f(value, location_, ctx_, nullptr);
+      auto m = std::make_shared<Material>();
+      m->name = name;
+      f.Read("color", m->color);
+      f.ReadEnum("shading", m->shading,
+                 {{"Lit", Shading::Lit}, {"Unlit", Shading::Unlit}, {"Transparent", Shading::Transparent}});
+      f.Read("useVertexColor", m->useVertexColor);
+      f.Read("smoothness", m->smoothness);
+      f.ReadPicture("texture", m->texture);
+      f.CheckAllRead();
+      ctx_.AddMaterial(name, std::move(m));
+    }
+  }
+
+  void LoadMeshes(const json& meshes) {
+    RequireMap(meshes, source() + ": meshes", "meshes");
+    if (meshes.is_null()) return;
+    for (const auto& [name, value] : meshes.items()) {
+      location_ = source() + ": meshes/" + name;
+      Fields f(value, location_, ctx_, nullptr, {"generator"});
+      auto g = value.find("generator");
+      if (g == value.end() || !g->is_string())
+        f.Fail("generator",
+               "expected the name of a mesh generator (generators: " + MeshRegistry::Names() + ")");
+      const MeshGenerator* make = MeshRegistry::Find(g->get<std::string>());
+      if (!make)
+        f.Fail("generator", "unknown mesh generator \"" + g->get<std::string>() +
+                                "\" (generators: " + MeshRegistry::Names() + ")");
+      MeshPtr mesh = (*make)(f, ctx_);
+      if (!mesh) f.Fail("the generator made no mesh");
+      f.CheckAllRead();
+      if (mesh->name.empty()) mesh->name = name;
+      ctx_.AddMesh(name, std::move(mesh));
+    }
+  }
+
+  void BuildObject(const json& object, SceneObject* parent, const std::string& parentPath,
+                   const std::string& label) {
+    std::string at = source() + ": " + (parentPath.empty() ? "" : parentPath + "/") + label;
+    auto n = object.find("name");
+    if (n == object.end() || !n->is_string() || n->get<std::string>().empty())
+      throw LoadError(at + ": field 'name': every object needs a name, got " +
+                      (n == object.end() ? std::string("none") : DescribeJson(*n)));
+    std::string name = n->get<std::string>();
+    if (name.find('/') != std::string::npos)
+      throw LoadError(at + ": field 'name': \"" + name +
+                      "\" has a '/', which object paths use between names");
+
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string where = source() + ": " + path;
+    if (auto p = object.find(PrototypeExpander::kFromPrototype); p != object.end())
+      where += " (prototype '" + p->get<std::string>() + "')";
+    location_ = where;
+
+    SceneObject* o = scene_.CreateObject(name, parent);
+    if (!parent) roots_.push_back(o);
+    ReadTransform(*o, object, where);
+
+    if (auto list = object.find("components"); list != object.end())
+      for (const json& entry : *list) BuildComponent(*o, entry, where);
+    if (auto children = object.find("children"); children != object.end())
+      for (size_t i = 0; i < children->size(); ++i)
+        BuildObject((*children)[i], o, path, ObjectLabel((*children)[i], "children", i));
+  }
+
+  void ReadTransform(SceneObject& o, const json& object, const std::string& where) {
+    Fields f(object, where, ctx_, &o, {"name", "components", "children", PrototypeExpander::kFromPrototype});
+    bool active = true;
+    if (f.Read("active", active)) o.SetActive(active);
+    int layer = 0;
+    if (f.Read("layer", layer)) {
+      if (layer < 0 || layer > 31) f.Fail("layer", "must be 0 to 31, got " + std::to_string(layer));
+      o.SetLayer(layer);
+    }
+    Vec3 v(0.0f);
+    if (f.Read("position", v)) o.SetLocalPosition(v);
+    if (f.Read("rotation", v)) o.SetLocalEulerAngles(v);
+    float uniform = 1.0f;
+    if (auto s = object.find("scale"); s != object.end() && s->is_number()) {
+      f.Read("scale", uniform);
+      o.SetLocalScale(Vec3(uniform));
+    } else if (s != object.end()) {
+      if (!s->is_array())
+        f.Fail("scale", "expected one number or an array of 3 numbers, got " + DescribeJson(*s));
+      f.Read("scale", v);
+      o.SetLocalScale(v);
+    }
+    f.CheckAllRead();
+  }
+
+  void BuildComponent(SceneObject& o, const json& entry, const std::string& where) {
+    // The expansion has checked that the entry is an object with a "type".
+    std::string type = entry["type"].get<std::string>();
+    const ComponentFactory* make = ComponentRegistry::Find(type);
+    if (!make)
+      throw LoadError(where + ": unknown component type \"" + type +
+                      "\" (registered: " + ComponentRegistry::Names() + ")");
+    location_ = where + ": " + type;
+    Fields f(entry, location_, ctx_, &o, {"type"});
+    Component* c = (*make)(o, f, ctx_);
+    if (!c) f.Fail("its loader made no component");
+    f.CheckAllRead();
+  }
+
+  Scene& scene_;
+  LoadContext ctx_;
+  std::vector<SceneObject*> roots_;
+  std::string location_;  // what is being built, for errors thrown without a place
+};
+
+}  // namespace
+
+SceneLoadResult LoadSceneFromJson(Scene& scene, const json& doc, LoadOptions options) {
+  if (options.source.empty()) options.source = "scene";
+  return SceneBuilder(scene, std::move(options)).Run(doc);
+}
+
+SceneLoadResult LoadSceneFromText(Scene& scene, std::string_view text, LoadOptions options) {
+  if (options.source.empty()) options.source = "scene";
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (size_t end = what.find("] "); what.starts_with("[json.exception") && end != std::string::npos)
+      what = what.substr(end + 2);  // the library's error id says nothing to a scene author
+    return SceneLoadResult{options.source + ": not valid JSON: " + what, {}};
+  }
+  return LoadSceneFromJson(scene, doc, std::move(options));
+}
+
+SceneLoadResult LoadScene(Scene& scene, const std::filesystem::path& file, LoadOptions options) {
+  if (options.source.empty()) options.source = file.filename().string();
+  if (options.assetsRoot.empty()) options.assetsRoot = file.has_parent_path() ? file.parent_path() : ".";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return SceneLoadResult{options.source + ": cannot read the scene file " + file.string(), {}};
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  return LoadSceneFromText(scene, text, std::move(options));
+}
+
+}  // namespace engine
