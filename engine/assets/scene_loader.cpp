@@ -125,7 +125,7 @@ class SceneBuilder {
       MeshPtr mesh = (*make)(f, ctx_);
       if (!mesh) f.Fail("the generator made no mesh");
       f.CheckAllRead();
-      if (mesh->name.empty()) mesh->name = name;
+      mesh->name = name;  // the scene's name, whatever the generator called it
       ctx_.AddMesh(name, std::move(mesh));
     }
   }

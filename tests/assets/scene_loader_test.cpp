@@ -196,6 +196,23 @@ LoadOptions Named(const char* source) {
   return o;
 }
 
+TEST_F(SceneLoaderTest, TheEngineShapesAreMeshGenerators) {
+  const char* text = R"({"meshes": {
+    "crate": { "generator": "box", "size": [2, 1, 1] },
+    "ring": { "generator": "torus", "majorRadius": 1, "minorRadius": 0.25 },
+    "tube": { "generator": "cylinder", "caps": false },
+    "ball": { "generator": "sphere" }, "pill": { "generator": "capsule" }, "hoop": { "generator": "rounded torus" }
+  }, "objects": [{"name": "a", "components": [{"type": "MeshFilter", "mesh": "ring"}]},
+                 {"name": "b", "components": [{"type": "MeshFilter", "mesh": "crate"}]}]})";
+  SceneLoadResult r = LoadSceneFromText(scene, text);
+  ASSERT_TRUE(r) << r.error;
+  const Mesh& ring = *r.roots[0]->GetComponent<MeshFilter>()->sharedMesh;
+  EXPECT_EQ(ring.name, "ring");
+  EXPECT_NEAR(ring.bounds.Size().x, 2.5f, 1e-3f);
+  EXPECT_NEAR(ring.bounds.Size().y, 0.5f, 1e-3f);
+  EXPECT_EQ(r.roots[1]->GetComponent<MeshFilter>()->sharedMesh->bounds.Size(), Vec3(2, 1, 1));
+}
+
 struct BadCase {
   const char* what;
   const char* text;
@@ -285,6 +302,10 @@ TEST_F(SceneLoaderTest, BadDocumentsFailWithAMessage) {
        "\"big\""},
       {R"({"meshes": {"m": {"generator": "cube"}}})",
        "t: meshes/m: field 'generator': unknown mesh generator \"cube\" ..."},
+      {R"({"meshes": {"m": {"generator": "torus", "majorSegments": 100000}}})",
+       "t: meshes/m: field 'majorSegments': must be 3 to 1024, got 100000"},
+      {R"({"meshes": {"m": {"generator": "box", "size": [1, 0, 1]}}})",
+       "t: meshes/m: field 'size': every side must be greater than 0"},
       {R"({"meshes": {"m": {"generator": "test quad", "sise": 2}}})",
        "t: meshes/m: field 'sise': unknown field (known fields: size)"},
       {R"({"materials": {"m": {"shading": "lit"}}})",
