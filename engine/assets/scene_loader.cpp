@@ -14,6 +14,23 @@ namespace {
 
 using nlohmann::json;
 
+// Expansion, building and copying walk the tree recursively; a file nested
+// deeper than any scene needs (about 100 levels of children) is refused
+// before anything recurses.
+constexpr size_t kMaxJsonDepth = 200;
+
+bool TooDeep(const json& doc) {
+  std::vector<std::pair<const json*, size_t>> stack{{&doc, 1}};
+  while (!stack.empty()) {
+    auto [value, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxJsonDepth) return true;
+    if (value->is_structured())
+      for (const json& child : *value) stack.push_back({&child, depth + 1});
+  }
+  return false;
+}
+
 class SceneBuilder {
  public:
   SceneBuilder(Scene& scene, LoadOptions options) : scene_(scene), ctx_(scene, std::move(options)) {}
@@ -41,6 +58,8 @@ class SceneBuilder {
 
   void Build(const json& doc) {
     location_ = source();
+    if (TooDeep(doc))
+      throw LoadError(source() + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
     if (!doc.is_object())
       throw LoadError(source() + ": expected a JSON object of sections, got " + DescribeJson(doc));
     for (const auto& [key, value] : doc.items())

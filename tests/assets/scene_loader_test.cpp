@@ -171,6 +171,39 @@ TEST_F(SceneLoaderTest, ReferencesAndValuesAreSetBeforeAnyAwake) {
   EXPECT_TRUE(hub->targetAtAwake);
 }
 
+TEST_F(SceneLoaderTest, PathsResolveFromTheRootsOrFromAnObject) {
+  SceneObject* canvas = scene.CreateObject("Canvas");
+  SceneObject* page = scene.CreateObject("store page", canvas);
+  page->SetActive(false);
+  SceneObject* grid = scene.CreateObject("grid", page);
+  SceneObject* first = scene.CreateObject("watch video", canvas);
+  scene.CreateObject("watch video", canvas);
+  LoadContext ctx(scene, {});
+  struct Case {
+    const char* path;
+    SceneObject* from;
+    SceneObject* expected;
+  } cases[] = {
+      {"Canvas/store page/grid", nullptr, grid},  // inactive objects count
+      {"Canvas/watch video", nullptr, first},     // the first of a name
+      {".", grid, grid},
+      {"..", grid, page},
+      {"../..", grid, canvas},
+      {"../../watch video", grid, first},
+      {"./grid", page, grid},
+      {"./../store page/./grid", page, grid},
+      {"Canvas", grid, canvas},  // not relative: from the roots
+      {"../../..", grid, nullptr},
+      {"./grid", nullptr, nullptr},
+      {"Canvas//grid", nullptr, nullptr},
+      {"Canvas/", nullptr, nullptr},
+      {"", grid, nullptr},
+      {"canvas", nullptr, nullptr},
+      {"Canvas/..", nullptr, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ctx.Resolve(c.path, c.from), c.expected) << c.path;
+}
+
 TEST_F(SceneLoaderTest, MaterialsAndMeshesAreSharedByName) {
   const char* text = R"({
     "materials": { "red": { "color": [1, 0, 0] } },
@@ -325,8 +358,14 @@ TEST_F(SceneLoaderTest, BadDocumentsFailWithAMessage) {
       {R"({"objects": [{"name": "a/b"}]})",
        "t: a/b: field 'name': \"a/b\" has a '/', which object paths use between names"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 5000; ++i) deep += R"({"name": "a", "children": [)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep += "]}";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), "t: nested more than 200 levels deep"});
+  for (const Case& c : all) {
+    SCOPED_TRACE(std::string(c.text).substr(0, 200));
     SceneLoadResult r = LoadSceneFromText(scene, c.text, Named("t"));
     ASSERT_FALSE(r);
     std::string expected = c.message;
