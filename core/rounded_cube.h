@@ -22,9 +22,9 @@ namespace hoopsort {
 
 class RoundedCube : public engine::BehaviourOf<RoundedCube> {
  public:
-  int32_t xSize = 1;
-  int32_t ySize = 1;  // replaced by Generate when a capacity is given
-  int32_t zSize = 1;
+  int32_t xSize = 2;
+  int32_t ySize = 2;  // replaced by Generate when a capacity is given
+  int32_t zSize = 2;
   int32_t roundness = 0;
   bool generated = false;
   bool autoRenderer = false;  // build at creation with the scene's sizes

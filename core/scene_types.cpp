@@ -1,11 +1,13 @@
 #include "core/scene_types.h"
 
+#include "core/register_components.h"
 #include "engine/assets/engine_types.h"
 
 namespace hoopsort {
 
 void RegisterSceneTypes() {
   engine::RegisterEngineTypes();
+  RegisterGameComponents();
   // Each game module adds its register function here (core, play, motion,
   // ui, services, fx) as its behaviours land.
 }
