@@ -64,6 +64,12 @@ bool pointerHeld() { return S().held; }
 bool pointerWentUp() { return S().up; }
 Vec2 pointerPosition() { return S().position; }
 
+void ConsumeTouches() {
+  State& s = S();
+  s.touches.clear();
+  s.down = s.held = s.up = false;
+}
+
 namespace detail {
 void Publish(std::vector<TouchPoint>& frame) {
   State& s = S();

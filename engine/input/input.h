@@ -53,6 +53,10 @@ bool pointerWentDown();  // went down in this frame
 bool pointerHeld();
 bool pointerWentUp();
 Vec2 pointerPosition();  // last known position
+// Takes the rest of this frame's touches: whatever reads them later in the
+// frame sees none. A modal overlay that owns the screen (the ad simulator's
+// video) calls it after reading them itself.
+void ConsumeTouches();
 
 namespace detail {
 // Publishes the frame's touches (swapped in, so no allocation per frame).

@@ -77,22 +77,15 @@ bool EventTrigger::Fire(EventTriggerType type, PointerEvent& e) {
 }
 
 SceneObject* EventSystem::Pick(Vec2 screen) {
-  Scene* scene = Scene::ActiveOrNull();
-  if (!scene) return nullptr;
   SceneObject* best = nullptr;
-  // Every canvas root of the scene; later elements are drawn on top.
-  for (SceneObject* root : scene->roots()) {
-    if (!root->Alive() || !root->activeInHierarchy()) continue;
-    std::vector<Canvas*> canvases;
-    root->GetComponentsInChildren(canvases);
-    for (Canvas* canvas : canvases) {
-      const Camera* cam = canvas->camera();
-      if (!cam) continue;
-      std::vector<Graphic*> graphics;
-      canvas->sceneObject()->GetComponentsInChildren(graphics);
-      for (Graphic* g : graphics)
-        if (g->raycastTarget && g->HitTest(*cam, screen)) best = g->sceneObject();
-    }
+  // Later elements are drawn on top.
+  for (Canvas* canvas : Canvas::InDrawOrder()) {
+    const Camera* cam = canvas->camera();
+    if (!cam) continue;
+    std::vector<Graphic*> graphics;
+    canvas->sceneObject()->GetComponentsInChildren(graphics);
+    for (Graphic* g : graphics)
+      if (g->raycastTarget && g->HitTest(*cam, screen)) best = g->sceneObject();
   }
   return best;
 }

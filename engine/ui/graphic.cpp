@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -25,6 +26,19 @@ Canvas* Canvas::main() {
     if (!first) first = c;
   }
   return first;
+}
+
+std::vector<Canvas*> Canvas::InDrawOrder() {
+  std::vector<Canvas*> canvases;
+  Scene* scene = Scene::ActiveOrNull();
+  if (!scene) return canvases;
+  for (SceneObject* root : scene->roots()) {
+    if (!root->Alive() || !root->activeInHierarchy()) continue;
+    root->GetComponentsInChildren(canvases);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
 }
 
 Camera* Canvas::camera() const {

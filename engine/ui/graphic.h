@@ -18,12 +18,20 @@ namespace engine {
 class Canvas : public ComponentOf<Canvas> {
  public:
   Ref<Camera> worldCamera;  // the camera that looks at it (main camera when empty)
+  // Canvases with a higher order are drawn (and picked) over those with a
+  // lower one; equal orders keep the hierarchy order.
+  int sortingOrder = 0;
+  static constexpr int kOverlaySortingOrder = 30000;  // full-screen overlays of the platform
   Camera* camera() const;
   // The point of the canvas plane under a screen point, in canvas-local
   // coordinates; false when the ray misses the plane.
   bool ScreenPointToLocal(Vec2 screen, Vec3& local) const;
   // The canvas object named "Canvas"'s canvas, or the first live one.
   static Canvas* main();
+  // Every active canvas of the active scene, bottom first: by sortingOrder,
+  // then in hierarchy order. Renderers draw in this order; picking takes the
+  // last element hit.
+  static std::vector<Canvas*> InDrawOrder();
   void OnAttach() override;
   void OnDestroy() override;
 };
