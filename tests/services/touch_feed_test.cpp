@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/scene_types.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/time/time.h"
 #include "services/util.h"
 #include "services/utility.h"
@@ -51,6 +53,19 @@ TEST_F(TouchFeed, CreationRegistersTheHostAndAsksForSixtyFrames) {
   h.Frames(1);
   EXPECT_EQ(Util::utility.Get(), second);
   EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+}
+
+TEST(UtilityInTheScene, TheSceneFileMakesItByNameAndItRegisters) {
+  Util::Reset();
+  RegisterSceneTypes();
+  testing::Harness h;
+  auto r = engine::LoadSceneFromText(
+      h.scene(), R"({ "objects": [ { "name": "utility", "components": [ { "type": "Utility" } ] } ] })");
+  ASSERT_TRUE(r.ok()) << r.error;
+  h.Frames(1);
+  ASSERT_TRUE(Util::utility);
+  EXPECT_EQ(Util::utility->sceneObject()->name, "utility");
+  Util::Reset();
 }
 
 TEST_F(TouchFeed, EachFrameInstallsANewListOfThatFramesTouches) {
