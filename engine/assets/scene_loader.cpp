@@ -67,15 +67,19 @@ class SceneBuilder {
           key != "objects")
         throw LoadError(source() + ": unknown section '" + key +
                         "' (sections: pictures, materials, meshes, prototypes, objects)");
-    auto section = [&](const char* name) { return doc.contains(name) ? doc[name] : json(); };
+    static const json kNone;
+    auto section = [&](const char* name) -> const json& {
+      auto it = doc.find(name);
+      return it == doc.end() ? kNone : *it;
+    };
     LoadPictures(section("pictures"));
     LoadMaterials(section("materials"));
     LoadMeshes(section("meshes"));
 
-    json prototypes = section("prototypes");
+    const json& prototypes = section("prototypes");
     PrototypeExpander expander(prototypes, source());
     expander.CheckAll();
-    json objects = section("objects");
+    const json& objects = section("objects");
     if (!objects.is_null() && !objects.is_array())
       throw LoadError(source() + ": \"objects\" must be an array of objects, got " + DescribeJson(objects));
     // Everything is expanded before anything is made.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
@@ -403,6 +404,42 @@ TEST_F(SceneLoaderTest, ALoaderThatThrowsSomethingElseFailsTheLoadToo) {
   EXPECT_TRUE(LoadSceneFromText(
       scene, R"({"objects": [{"name": "b", "components": [{"type": "Raw", "count": 3}]}]})"));
   EXPECT_EQ(scene.Find("b")->GetComponent<Marker>()->label, "3");
+}
+
+TEST_F(SceneLoaderTest, EveryValueOfTheWrongShapeIsAnErrorNotACrash) {
+  std::ifstream in(Fixture());
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+  std::vector<nlohmann::json::json_pointer> nodes;
+  auto collect = [&nodes](auto& self, const nlohmann::json& j,
+                          const nlohmann::json::json_pointer& at) -> void {
+    nodes.push_back(at);
+    if (j.is_object())
+      for (const auto& [key, value] : j.items()) self(self, value, at / key);
+    if (j.is_array())
+      for (size_t i = 0; i < j.size(); ++i) self(self, j[i], at / i);
+  };
+  collect(collect, doc, nlohmann::json::json_pointer());
+  const nlohmann::json shapes[] = {
+      nullptr, -1, 40, 2.5, "", "x", true, nlohmann::json::array(), nlohmann::json::object(), {1, 2, 3}};
+  LoadOptions options;
+  options.source = "t";
+  options.assetsRoot = Fixture().parent_path();
+  int failed = 0;
+  for (const auto& at : nodes) {
+    for (const auto& shape : shapes) {
+      nlohmann::json changed = doc;
+      changed[at] = shape;
+      Scene s;
+      SceneLoadResult r = LoadSceneFromJson(s, changed, options);
+      if (r) continue;
+      ++failed;
+      SCOPED_TRACE(at.to_string() + " = " + shape.dump());
+      EXPECT_TRUE(r.error.starts_with("t: ")) << r.error;
+      EXPECT_TRUE(r.roots.empty());
+      for (SceneObject* root : s.roots()) EXPECT_FALSE(root->Alive()) << root->name;
+    }
+  }
+  EXPECT_GT(failed, static_cast<int>(nodes.size()));  // most changes break the file
 }
 
 }  // namespace
