@@ -16,7 +16,7 @@ namespace engine {
 
 class PointerTouches {
  public:
-  static constexpr int64_t kMouse = -1;  // pointer key of the mouse
+  static constexpr int64_t kMouse = INT64_MIN;  // pointer key of the mouse
 
   void Down(int64_t pointer, Vec2 position);
   void Move(int64_t pointer, Vec2 position);  // ignored unless the pointer is down

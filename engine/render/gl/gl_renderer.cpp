@@ -1,0 +1,372 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/app/screen.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/gl_textures.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+// One sub-mesh to draw.
+struct DrawItem {
+  MeshPtr mesh;
+  int subMesh = 0;
+  const Material* material = nullptr;
+  Mat4 model{1.0f};
+  float distance = 0;  // from the camera, for sorting glass
+};
+
+bool Blended(const Material& m) {
+  return m.shading == Shading::Transparent || (m.shading == Shading::Unlit && m.color.a < 1.0f);
+}
+
+gl::ProgramKind KindOf(const Material& m) {
+  switch (m.shading) {
+    case Shading::Lit: return gl::ProgramKind::Lit;
+    case Shading::Unlit: return gl::ProgramKind::Unlit;
+    case Shading::Transparent: return gl::ProgramKind::Glass;
+  }
+  return gl::ProgramKind::Lit;
+}
+
+using Mat3 = glm::mat3;
+
+Vec3 Rgb(const Color& c, float intensity = 1.0f) { return Vec3(c) * intensity; }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  gl::Program programs[4];  // by gl::ProgramKind
+  gl::MeshCache meshes;
+  gl::TextureCache textures;
+  LightingDef lighting;
+  std::vector<std::pair<PassStage, RenderPass*>> passes;
+
+  std::vector<MeshRenderer*> renderers;
+  std::vector<DrawItem> opaque, blended;
+
+  GLuint depthFbo = 0, depthTexture = 0;
+  int depthWidth = 0, depthHeight = 0;
+  bool depthBroken = false;
+  bool depthThisFrame = false;
+
+  FrameView view;
+  bool inFrame = false;
+  const gl::Program* bound = nullptr;
+  RenderStats stats;
+
+  Impl() {
+    const gl::ProgramKind kinds[] = {gl::ProgramKind::Lit, gl::ProgramKind::Unlit, gl::ProgramKind::Glass,
+                                     gl::ProgramKind::Depth};
+    for (gl::ProgramKind k : kinds) {
+      std::string error;
+      if (!gl::BuildProgram(k, programs[static_cast<int>(k)], error)) LogError("shader program failed: " + error);
+    }
+  }
+
+  ~Impl() {
+    for (gl::Program& p : programs) gl::DestroyProgram(p);
+    if (depthFbo) glDeleteFramebuffers(1, &depthFbo);
+    if (depthTexture) glDeleteTextures(1, &depthTexture);
+  }
+
+  void Collect(Scene& scene);
+  void Use(const gl::Program& p);
+  void Draw(const DrawItem& item, GLuint textureOverride);
+  void DrawDepth(const DrawItem& item);
+  bool PrepareDepthTarget(int width, int height);
+  void RunPasses(GlRenderer& self, PassStage stage);
+};
+
+void GlRenderer::Impl::Collect(Scene& scene) {
+  opaque.clear();
+  blended.clear();
+  for (SceneObject* root : scene.roots()) {
+    renderers.clear();
+    root->GetComponentsInChildren(renderers);
+    for (MeshRenderer* r : renderers) {
+      if (!r->enabled || r->sharedMaterials.empty()) continue;
+      const SceneObject* o = r->sceneObject();
+      const MeshFilter* filter = o->GetComponent<MeshFilter>();
+      if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
+      DrawItem item;
+      item.mesh = filter->sharedMesh;
+      item.model = o->LocalToWorld();
+      // A zero scale hides the object (and has no normal matrix).
+      if (std::abs(glm::determinant(Mat3(item.model))) < 1e-12f) continue;
+      Vec3 centre = r->WorldBounds().center;
+      item.distance = view.orthographic ? glm::dot(centre - view.cameraPosition, view.cameraForward)
+                                        : glm::distance(centre, view.cameraPosition);
+      const int last = static_cast<int>(r->sharedMaterials.size()) - 1;
+      for (int s = 0; s < item.mesh->subMeshCount(); ++s) {
+        const Material* m = r->sharedMaterials[std::min(s, last)].get();
+        if (!m) continue;
+        item.subMesh = s;
+        item.material = m;
+        (Blended(*m) ? blended : opaque).push_back(item);
+      }
+    }
+    // Further kinds of renderers (sprites) add their draw items here.
+  }
+  // Opaque surfaces grouped by program; glass back to front.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    return static_cast<int>(KindOf(*a.material)) < static_cast<int>(KindOf(*b.material));
+  });
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+void GlRenderer::Impl::Use(const gl::Program& p) {
+  if (bound == &p) return;
+  bound = &p;
+  glUseProgram(p.id);
+  // The frame's uniforms, set whenever a program comes into use.
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform3fv(p.cameraPos, 1, glm::value_ptr(view.cameraPosition));
+  Vec3 key = glm::normalize(lighting.keyDirection), fill = glm::normalize(lighting.fillDirection);
+  Vec3 keyColor = Rgb(lighting.keyColor, lighting.keyIntensity);
+  Vec3 fillColor = Rgb(lighting.fillColor, lighting.fillIntensity);
+  Vec3 sky = Rgb(lighting.skyAmbient, lighting.ambientIntensity);
+  Vec3 ground = Rgb(lighting.groundAmbient, lighting.ambientIntensity);
+  glUniform3fv(p.keyDir, 1, glm::value_ptr(key));
+  glUniform3fv(p.keyColor, 1, glm::value_ptr(keyColor));
+  glUniform3fv(p.fillDir, 1, glm::value_ptr(fill));
+  glUniform3fv(p.fillColor, 1, glm::value_ptr(fillColor));
+  glUniform3fv(p.sky, 1, glm::value_ptr(sky));
+  glUniform3fv(p.ground, 1, glm::value_ptr(ground));
+  glUniform1f(p.hasDepth, depthThisFrame ? 1.0f : 0.0f);
+  glUniform2f(p.screenSize, static_cast<float>(view.width), static_cast<float>(view.height));
+  glUniform2f(p.clip, view.nearClip, view.farClip);
+  glUniform1f(p.ortho, view.orthographic ? 1.0f : 0.0f);
+}
+
+void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride) {
+  const Material& m = *item.material;
+  const gl::GpuMesh& gpu = meshes.Get(item.mesh);
+  if (item.subMesh < 0 || item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
+  const gl::GpuMesh::Range range = gpu.subMeshes[item.subMesh];
+  if (range.count == 0) return;
+  const gl::Program& p = programs[static_cast<int>(KindOf(m))];
+  if (!p.id) return;
+  Use(p);
+
+  Mat3 normalMatrix = glm::inverseTranspose(Mat3(item.model));
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+  glUniform1f(p.useVertexColor, m.useVertexColor ? 1.0f : 0.0f);
+  glUniform1f(p.smoothness, glm::clamp(m.smoothness, 0.0f, 1.0f));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureOverride ? textureOverride : textures.Get(m.texture));
+
+  // A mirrored object turns its winding around.
+  glFrontFace(glm::determinant(Mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+  glBindVertexArray(gpu.vao);
+  const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t));
+  if (m.shading == Shading::Transparent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the glass shader writes premultiplied colour
+    glDepthMask(GL_FALSE);
+    // Inner walls first, then the outer ones over them.
+    glCullFace(GL_FRONT);
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+    glCullFace(GL_BACK);
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+    stats.drawCalls += 2;
+  } else {
+    if (Blended(m)) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glCullFace(GL_BACK);
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+    ++stats.drawCalls;
+  }
+  ++stats.itemsDrawn;
+}
+
+void GlRenderer::Impl::DrawDepth(const DrawItem& item) {
+  const gl::GpuMesh& gpu = meshes.Get(item.mesh);
+  if (item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
+  const gl::GpuMesh::Range range = gpu.subMeshes[item.subMesh];
+  if (range.count == 0) return;
+  const gl::Program& p = programs[static_cast<int>(gl::ProgramKind::Depth)];
+  Use(p);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glFrontFace(glm::determinant(Mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+  glBindVertexArray(gpu.vao);
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t)));
+  ++stats.drawCalls;
+}
+
+bool GlRenderer::Impl::PrepareDepthTarget(int width, int height) {
+  if (depthBroken) return false;
+  if (depthFbo && depthWidth == width && depthHeight == height) return true;
+  if (!depthTexture) glGenTextures(1, &depthTexture);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Depth textures are read unfiltered (all OpenGL ES 3.0 allows).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!depthFbo) glGenFramebuffers(1, &depthFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    LogError("depth texture target is incomplete; the depth texture is off");
+    depthBroken = true;
+    return false;
+  }
+  depthWidth = width;
+  depthHeight = height;
+  return true;
+}
+
+void GlRenderer::Impl::RunPasses(GlRenderer& self, PassStage stage) {
+  for (auto& [at, pass] : passes) {
+    if (at != stage) continue;
+    bound = nullptr;  // a pass may use programs of its own
+    pass->Draw(self, view);
+  }
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::SetLighting(const LightingDef& lighting) { impl_->lighting = lighting; }
+const LightingDef& GlRenderer::lighting() const { return impl_->lighting; }
+
+void GlRenderer::AddPass(PassStage stage, RenderPass* pass) { impl_->passes.emplace_back(stage, pass); }
+void GlRenderer::RemovePass(RenderPass* pass) {
+  std::erase_if(impl_->passes, [pass](const auto& entry) { return entry.second == pass; });
+}
+
+unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }
+size_t GlRenderer::cachedMeshCount() const { return impl_->meshes.size(); }
+const RenderStats& GlRenderer::stats() const {
+  impl_->stats.meshUploads = impl_->meshes.uploads();
+  impl_->stats.textureLoads = impl_->textures.loads();
+  return impl_->stats;
+}
+
+unsigned GlRenderer::Texture(const std::string& path) { return impl_->textures.Get(path); }
+unsigned GlRenderer::UploadTexture(int width, int height, const uint8_t* rgba) {
+  return gl::TextureCache::Upload(width, height, rgba, false);
+}
+void GlRenderer::DeleteTexture(unsigned texture) {
+  GLuint t = texture;
+  if (t && t != impl_->textures.white()) glDeleteTextures(1, &t);
+}
+
+void GlRenderer::DrawMesh(const MeshPtr& mesh, int subMesh, const Material& material, const Mat4& model,
+                          unsigned texture) {
+  if (!impl_->inFrame || !mesh || mesh->vertices.empty()) return;
+  DrawItem item;
+  item.mesh = mesh;
+  item.subMesh = subMesh;
+  item.material = &material;
+  item.model = model;
+  impl_->Draw(item, texture);
+}
+
+void GlRenderer::Render(Scene& scene) {
+  Impl& d = *impl_;
+  d.stats.drawCalls = d.stats.itemsDrawn = 0;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
+
+  const Camera* camera = Camera::main();
+  d.view = FrameView{};
+  d.view.width = width;
+  d.view.height = height;
+  if (camera) {
+    const SceneObject* eye = camera->sceneObject();
+    d.view.camera = camera;
+    d.view.view = camera->ViewMatrix();
+    d.view.projection = camera->ProjectionMatrix();
+    d.view.viewProjection = d.view.projection * d.view.view;
+    d.view.cameraPosition = eye->position();
+    d.view.cameraForward = eye->forward();
+    d.view.nearClip = camera->nearClipPlane;
+    d.view.farClip = camera->farClipPlane;
+    d.view.orthographic = camera->orthographic;
+  }
+  d.inFrame = true;
+  d.bound = nullptr;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  if (camera) d.Collect(scene);
+
+  // Depth pre-pass into the camera's depth texture.
+  d.depthThisFrame = false;
+  if (camera && (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.depthFbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glCullFace(GL_BACK);
+    for (const DrawItem& item : d.opaque) d.DrawDepth(item);
+    d.depthThisFrame = true;
+    d.view.depthTexture = d.depthTexture;
+    d.bound = nullptr;  // the frame uniforms change (depth now available)
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+  Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, d.depthThisFrame ? d.depthTexture : d.textures.white());
+  glActiveTexture(GL_TEXTURE0);
+
+  for (const DrawItem& item : d.opaque) d.Draw(item, 0);
+  d.RunPasses(*this, PassStage::AfterOpaque);
+  for (const DrawItem& item : d.blended) d.Draw(item, 0);
+  d.RunPasses(*this, PassStage::AfterTransparent);
+
+  // Leave the context as a frame expects to find it.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  d.bound = nullptr;
+  d.inFrame = false;
+  d.opaque.clear();
+  d.blended.clear();
+  d.meshes.Sweep();
+}
+
+}  // namespace engine

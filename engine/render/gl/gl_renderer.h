@@ -1,0 +1,127 @@
+#pragma once
+// GlRenderer: draws the scene through OpenGL 3.3 core, using only what
+// OpenGL ES 3.0 also has. Every enabled MeshRenderer of an active object is
+// drawn with its object's world matrix, one material per sub-mesh (the last
+// material serves further sub-meshes):
+//   Lit          key light + fill light + sky/ground ambient, specular by
+//                smoothness, optional vertex colour and texture;
+//   Unlit        the flat colour (times vertex colour and texture), exact;
+//                with alpha below 1 it is blended like glass, unlit;
+//   Transparent  glass: lit, with a fresnel rim, reflections of a soft sky
+//                and a highlight streak; alpha blended after the opaque
+//                surfaces, back to front by distance, depth writes off,
+//                inner (back) faces before outer ones.
+// The frame is cleared with the main camera's background colour. Meshes are
+// uploaded once and again whenever Mesh::version() changes; the upload is
+// dropped when the mesh is gone. With Camera::depthTextureMode including
+// DepthTextureDepth, a depth pre-pass of the opaque surfaces fills a depth
+// texture that materials read (glass brightens where it meets a surface).
+//
+// Extension points: further kinds of renderers join CollectDrawItems() as
+// draw items of their own (a sprite is a textured quad in the transparent
+// queue); whole passes, such as the world-space UI canvas, are RenderPass
+// objects called at a stage of the frame, drawing through DrawMesh().
+//
+// Needs a current GL context for its whole life (see Window).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/math/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Camera;
+
+struct LightingDef {
+  Vec3 keyDirection{-0.45f, 0.75f, -0.5f};  // towards the light
+  Color keyColor{1.0f, 0.95f, 0.88f, 1.0f};
+  float keyIntensity = 1.05f;
+  Vec3 fillDirection{0.7f, 0.15f, -0.45f};
+  Color fillColor{0.62f, 0.72f, 1.0f, 1.0f};
+  float fillIntensity = 0.32f;
+  Color skyAmbient{0.62f, 0.68f, 0.80f, 1.0f};
+  Color groundAmbient{0.34f, 0.30f, 0.32f, 1.0f};
+  float ambientIntensity = 0.55f;
+};
+
+// What a pass needs to know about the frame being drawn.
+struct FrameView {
+  const Camera* camera = nullptr;
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Mat4 viewProjection{1.0f};
+  Vec3 cameraPosition{0.0f};
+  Vec3 cameraForward{0, 0, 1};
+  int width = 0, height = 0;  // pixels
+  float nearClip = 0.3f, farClip = 1000.0f;
+  bool orthographic = false;
+  unsigned depthTexture = 0;  // GL name, 0 when the camera asked for none
+};
+
+class GlRenderer;
+
+// A pass of its own inside the frame (the UI canvas, debug overlays).
+class RenderPass {
+ public:
+  virtual ~RenderPass() = default;
+  virtual void Draw(GlRenderer& renderer, const FrameView& view) = 0;
+};
+
+enum class PassStage {
+  AfterOpaque,       // before glass; depth of the opaque surfaces is there
+  AfterTransparent,  // last: world-space UI
+};
+
+struct RenderStats {
+  int drawCalls = 0;          // in the last frame
+  int itemsDrawn = 0;         // sub-meshes in the last frame
+  uint64_t meshUploads = 0;   // since the renderer was made
+  uint64_t textureLoads = 0;  // since the renderer was made
+};
+
+class GlRenderer : public FrameRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void Render(Scene& scene) override;
+
+  void SetLighting(const LightingDef& lighting);
+  const LightingDef& lighting() const;
+
+  // Passes are not owned; remove one before it goes away.
+  void AddPass(PassStage stage, RenderPass* pass);
+  void RemovePass(RenderPass* pass);
+
+  // Draws one sub-mesh with a material and a model matrix, setting the
+  // blending and depth state its shading needs. For passes; only valid
+  // inside Render(). A non-zero `texture` (GL name) replaces the material's.
+  void DrawMesh(const MeshPtr& mesh, int subMesh, const Material& material, const Mat4& model,
+                unsigned texture = 0);
+
+  // The GL texture of a picture under the assets folder, loaded once; a
+  // plain white texture when it cannot be read (logged once).
+  unsigned Texture(const std::string& path);
+  // A texture from RGBA pixels, top row first (text, generated pictures).
+  // The caller owns it (DeleteTexture).
+  unsigned UploadTexture(int width, int height, const uint8_t* rgba);
+  void DeleteTexture(unsigned texture);
+
+  // The depth texture of the last frame, 0 when none was asked for.
+  unsigned depthTexture() const;
+  size_t cachedMeshCount() const;
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/render/gl/gl_shaders.h"
+
+#include <vector>
+
+namespace engine::gl {
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Shared by the fragment programs: material colour, lights and the camera's
+// depth texture. Colours arrive as display values; lighting works on linear
+// values and converts back at the end.
+const char* kFragmentCommon = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform float uUseVertexColor;
+uniform float uSmoothness;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform sampler2D uDepthTexture;
+uniform float uHasDepth;
+uniform vec2 uScreenSize;
+uniform vec2 uClip;
+uniform float uOrtho;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+vec4 BaseColor() {
+  vec4 c = uColor * texture(uTexture, vUv);
+  if (uUseVertexColor > 0.5) c *= vColor;
+  return c;
+}
+
+// Normal towards the viewer's side for back faces (glass shows its inside).
+vec3 SurfaceNormal() {
+  vec3 n = normalize(vNormal);
+  return gl_FrontFacing ? n : -n;
+}
+
+vec3 Ambient(vec3 n) { return mix(uGround, uSky, n.y * 0.5 + 0.5); }
+
+// Distance from the camera plane of a depth-buffer value.
+float LinearDepth(float d) {
+  float n = uClip.x, f = uClip.y;
+  float z = d * 2.0 - 1.0;
+  if (uOrtho > 0.5) return (z * (f - n) + f + n) * 0.5;
+  return 2.0 * n * f / (f + n - z * (f - n));
+}
+
+// Soft highlight tones filmic enough to keep colours from clipping harshly.
+vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
+)";
+
+const char* kLit = R"(
+void main() {
+  vec4 base = BaseColor();
+  vec3 albedo = ToLinear(base.rgb);
+  vec3 n = SurfaceNormal();
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  // Wrapped diffuse keeps the shadow side soft.
+  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 light = Ambient(n) + uKeyColor * key + uFillColor * fill;
+  vec3 h = normalize(uKeyDir + v);
+  float shininess = exp2(mix(3.0, 9.0, uSmoothness));
+  float spec = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+  vec3 color = albedo * light + uKeyColor * spec + uSky * rim * (0.4 + 0.6 * uSmoothness);
+  fragColor = vec4(ToDisplay(Tone(color)), base.a);
+}
+)";
+
+const char* kUnlit = R"(
+void main() { fragColor = BaseColor(); }
+)";
+
+// Glass: a clear body, tinted and thicker towards the silhouette, with
+// reflections that grow towards grazing angles. Output is premultiplied:
+// the body covers by its alpha, reflected light is added on top. Inner
+// (back) faces reflect less than the outer wall.
+const char* kGlass = R"(
+void main() {
+  vec4 base = BaseColor();
+  vec3 tint = ToLinear(base.rgb);
+  vec3 n = SurfaceNormal();
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  float ndv = clamp(abs(dot(n, v)), 0.0, 1.0);
+  float fresnel = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
+  float edge = pow(1.0 - ndv, 2.0);
+  float outer = gl_FrontFacing ? 1.0 : 0.45;
+  vec3 r = reflect(-v, n);
+
+  // A soft sky above, a darker floor below, and two tall bright windows off
+  // to the sides that show as highlight streaks down round glass.
+  vec3 env = mix(uGround * 0.5, uSky * 1.4, smoothstep(-0.3, 0.6, r.y));
+  float window1 = exp(-pow((r.x + 0.42) / 0.075, 2.0)) * smoothstep(-0.3, 0.3, r.y);
+  float window2 = exp(-pow((r.x - 0.55) / 0.05, 2.0)) * smoothstep(-0.1, 0.5, r.y) * 0.45;
+  vec3 h = normalize(uKeyDir + v);
+  float spec = pow(max(dot(n, h), 0.0), 200.0) * 4.0;
+
+  float key = max((dot(n, uKeyDir) + 0.5) / 1.5, 0.0);
+  vec3 body = tint * (Ambient(n) + uKeyColor * key * 0.5) * mix(0.9, 0.55, edge);
+  float cover = clamp(base.a + edge * 0.45, 0.0, 1.0) * (1.0 - fresnel);
+
+  float contact = 0.0;
+  if (uHasDepth > 0.5) {
+    float scene = LinearDepth(texture(uDepthTexture, gl_FragCoord.xy / uScreenSize).r);
+    float here = LinearDepth(gl_FragCoord.z);
+    contact = 1.0 - smoothstep(0.0, 0.12, scene - here);
+  }
+
+  vec3 reflected = (env * fresnel + uKeyColor * (spec + window1 + window2) * uSmoothness) * outer;
+  reflected += uSky * contact * 0.3;
+  float alpha = clamp(cover + fresnel * 0.5 + contact * 0.15, 0.0, 1.0);
+  vec3 color = ToDisplay(Tone(body)) * cover + ToDisplay(Tone(reflected));
+  fragColor = vec4(color, alpha);
+}
+)";
+
+const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+std::string Header() {
+  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
+  std::string fragment = Header();
+  switch (kind) {
+    case ProgramKind::Lit: fragment += std::string(kFragmentCommon) + kLit; break;
+    case ProgramKind::Unlit: fragment += std::string(kFragmentCommon) + kUnlit; break;
+    case ProgramKind::Glass: fragment += std::string(kFragmentCommon) + kGlass; break;
+    case ProgramKind::Depth: fragment += kDepthFragment; break;
+  }
+  GLuint vs = Compile(GL_VERTEX_SHADER, Header() + kVertex, error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  GLuint id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  glLinkProgram(id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {0};
+    glGetProgramInfoLog(id, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(id);
+    return false;
+  }
+  Program p;
+  p.id = id;
+  auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+  p.model = at("uModel");
+  p.viewProj = at("uViewProj");
+  p.normalMatrix = at("uNormalMatrix");
+  p.color = at("uColor");
+  p.useVertexColor = at("uUseVertexColor");
+  p.smoothness = at("uSmoothness");
+  p.texture = at("uTexture");
+  p.cameraPos = at("uCameraPos");
+  p.keyDir = at("uKeyDir");
+  p.keyColor = at("uKeyColor");
+  p.fillDir = at("uFillDir");
+  p.fillColor = at("uFillColor");
+  p.sky = at("uSky");
+  p.ground = at("uGround");
+  p.depthTexture = at("uDepthTexture");
+  p.hasDepth = at("uHasDepth");
+  p.screenSize = at("uScreenSize");
+  p.clip = at("uClip");
+  p.ortho = at("uOrtho");
+  glUseProgram(id);
+  if (p.texture >= 0) glUniform1i(p.texture, 0);
+  if (p.depthTexture >= 0) glUniform1i(p.depthTexture, 1);
+  glUseProgram(0);
+  out = p;
+  return true;
+}
+
+void DestroyProgram(Program& program) {
+  if (program.id) glDeleteProgram(program.id);
+  program = Program{};
+}
+
+}  // namespace engine::gl

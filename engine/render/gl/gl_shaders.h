@@ -1,0 +1,28 @@
+#pragma once
+// The renderer's shader programs, written once for GLSL 3.30 core and
+// GLSL ES 3.00 (the version line is chosen for the context at hand).
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine::gl {
+
+enum class ProgramKind { Lit, Unlit, Glass, Depth };
+
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, normalMatrix = -1;
+  GLint color = -1, useVertexColor = -1, smoothness = -1, texture = -1;
+  GLint cameraPos = -1, keyDir = -1, keyColor = -1, fillDir = -1, fillColor = -1;
+  GLint sky = -1, ground = -1;
+  GLint depthTexture = -1, hasDepth = -1, screenSize = -1, clip = -1, ortho = -1;
+};
+
+// Compiles and links; false with the compiler's message on failure.
+bool BuildProgram(ProgramKind kind, Program& out, std::string& error);
+void DestroyProgram(Program& program);
+
+// Vertex attribute slots shared by every program.
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
+
+}  // namespace engine::gl

@@ -1,0 +1,355 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/app/screen.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_app.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shapes.h"
+#include "engine/scene/scene.h"
+#include "tests/render/demo_board.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 64;
+const Color kBackground{0.2f, 0.4f, 0.6f, 1.0f};
+
+const char* kNoContext =
+    "could not create an off-screen OpenGL context; scripts/setup installs what it needs "
+    "(libegl1, libegl-mesa0, libgl1-mesa-dri): ";
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb ReadPixel(int x, int y) {
+  uint8_t p[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(Rgb got, Rgb want, int tolerance, const char* where) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << where;
+  EXPECT_NEAR(got.g, want.g, tolerance) << where;
+  EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+MaterialPtr Make(Shading shading, Color color, float smoothness = 0.5f) {
+  auto m = std::make_shared<Material>();
+  m->shading = shading;
+  m->color = color;
+  m->smoothness = smoothness;
+  return m;
+}
+
+SceneObject* Show(Scene& scene, MeshPtr mesh, MaterialPtr material, Vec3 at) {
+  SceneObject* o = scene.CreateObject("shape");
+  o->SetPosition(at);
+  o->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  o->AddComponent<MeshRenderer>()->SetMaterials({std::move(material)});
+  return o;
+}
+
+// Camera 5 units in front of the origin, looking along +z.
+Camera* AddCamera(Scene& scene, Color background = kBackground) {
+  SceneObject* eye = scene.CreateObject("Main Camera");
+  eye->SetPosition({0, 0, -5});
+  Camera* c = eye->AddComponent<Camera>();
+  c->backgroundColor = background;
+  return c;
+}
+
+// Pixel of a world point (the screen is kSize square).
+Vec2 PixelOf(const Camera& c, Vec3 world) { return Vec2(c.WorldToScreenPoint(world)); }
+
+class GlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WindowDef def;
+    def.width = def.height = kSize;
+    def.offscreen = true;
+    def.vsync = false;
+    window_ = Window::Open(def, *error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) FAIL() << kNoContext << *error_;
+    window_->MakeCurrent();
+    Screen::SetSize(kSize, kSize);
+    renderer_ = std::make_unique<GlRenderer>();
+  }
+  void TearDown() override { renderer_.reset(); }
+
+  void Draw(Scene& scene) { renderer_->Render(scene); }
+  Rgb At(const Camera& c, Vec3 world) {
+    Vec2 p = PixelOf(c, world);
+    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  static inline Window* window_ = nullptr;
+  static inline std::string* error_ = new std::string;
+  std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_F(GlRendererTest, ClearsWithTheCameraBackgroundAndDrawsOpaqueThenGlass) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0});
+  // Glass nearer the camera over the right half of the box and beyond it.
+  Show(scene, CreateBox({Vec3(1.2f, 0.6f, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.5f}), {0.75f, 0, -1});
+  Draw(scene);
+
+  ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "bottom left corner");
+  ExpectNear(ReadPixel(kSize - 1, kSize - 1), {51, 102, 153}, 1, "top right corner");
+  ExpectNear(At(*cam, {-0.3f, 0, -0.5f}), {255, 0, 0}, 1, "box outside the glass");
+
+  Rgb over = At(*cam, {0.35f, 0, -1});
+  EXPECT_GT(over.r, 70) << "the box shows through the glass";
+  EXPECT_LT(over.r, 200) << "the glass covers the box";
+  EXPECT_GT(over.b, 70) << "the glass is blue";
+  Rgb overBackground = At(*cam, {1.2f, 0, -1});
+  EXPECT_GT(overBackground.b - overBackground.r, 153 - 51 + 10) << "blue glass over the background";
+}
+
+TEST_F(GlRendererTest, GlassIsSortedBackToFront) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {1, 1, 1, 1});
+  // The near pane first: unsorted, the far one would land on top.
+  Show(scene, CreateBox({Vec3(1, 1, 0.02f)}), Make(Shading::Transparent, {0, 1, 0, 0.6f}, 0), {0, 0, -1});
+  Show(scene, CreateBox({Vec3(1, 1, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.6f}, 0), {0, 0, 1});
+  Draw(scene);
+  Rgb mid = At(*cam, {0, 0, -1});
+  EXPECT_GT(mid.g, mid.b + 40) << "the near green pane lies over the far blue one";
+  EXPECT_GT(mid.b, 30) << "the far pane shows through";
+}
+
+TEST_F(GlRendererTest, LitSurfacesFaceTheKeyLightAndSubMeshesTakeTheirMaterials) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  // Two sub-meshes: left and right half of a quad; three materials, so the
+  // second sub-mesh takes the second one.
+  auto quad = std::make_shared<Mesh>();
+  quad->vertices = {{-1, -0.5f, 0}, {0, -0.5f, 0}, {-1, 0.5f, 0}, {0, 0.5f, 0},
+                    {0, -0.5f, 0},  {1, -0.5f, 0}, {0, 0.5f, 0},  {1, 0.5f, 0}};
+  quad->normals.assign(8, Vec3(0, 0, -1));
+  quad->SetSubMeshCount(2);
+  quad->SetTriangles({0, 2, 1, 1, 2, 3}, 0);
+  quad->SetTriangles({4, 6, 5, 5, 6, 7}, 1);
+  quad->RecalculateBounds();
+  SceneObject* o = Show(scene, quad, Make(Shading::Unlit, {1, 1, 0, 1}), {0, 1.2f, 0});
+  o->GetComponent<MeshRenderer>()->SetMaterials(
+      {Make(Shading::Unlit, {1, 1, 0, 1}), Make(Shading::Unlit, {0, 1, 1, 1}), Make(Shading::Unlit, {1, 0, 1, 1})});
+  Show(scene, CreateSphere({0.9f, 32, 16}), Make(Shading::Lit, {0.8f, 0.8f, 0.8f, 1}, 0), {0, -0.8f, 0});
+  Draw(scene);
+
+  ExpectNear(At(*cam, {-0.5f, 1.2f, 0}), {255, 255, 0}, 1, "first sub-mesh");
+  ExpectNear(At(*cam, {0.5f, 1.2f, 0}), {0, 255, 255}, 1, "second sub-mesh");
+  // The key light comes from the upper left, in front.
+  Rgb lit = At(*cam, {-0.45f, -0.35f, -0.6f}), shade = At(*cam, {0.45f, -1.25f, -0.6f});
+  EXPECT_GT(lit.r, shade.r + 40);
+  EXPECT_NEAR(lit.r, lit.g, 25) << "a grey surface stays grey under a warm light";
+}
+
+TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  auto mesh = CreateBox();
+  mesh->colors32.assign(mesh->vertices.size(), Color32(255, 0, 0, 255));
+  auto material = Make(Shading::Unlit, {1, 1, 1, 1});
+  material->useVertexColor = true;
+  SceneObject* box = Show(scene, mesh, material, {0, 0, 0});
+  Draw(scene);
+  ExpectNear(At(*cam, {0, 0, -0.5f}), {255, 0, 0}, 1, "vertex colour");
+  uint64_t uploads = renderer_->stats().meshUploads;
+  Draw(scene);
+  EXPECT_EQ(renderer_->stats().meshUploads, uploads) << "an unchanged mesh is not uploaded again";
+
+  mesh->colors32.assign(mesh->vertices.size(), Color32(0, 255, 0, 255));
+  mesh->MarkChanged();
+  Draw(scene);
+  EXPECT_EQ(renderer_->stats().meshUploads, uploads + 1);
+  ExpectNear(At(*cam, {0, 0, -0.5f}), {0, 255, 0}, 1, "changed vertex colour");
+
+  // A mesh that breaks its own index list draws what is sound.
+  mesh->SetTriangles({0, 1, 2, 0, 1, 9999});
+  EXPECT_NO_FATAL_FAILURE(Draw(scene));
+
+  EXPECT_EQ(renderer_->cachedMeshCount(), 1u);
+  scene.Destroy(box);
+  scene.FreeDestroyed();
+  mesh.reset();
+  Draw(scene);
+  EXPECT_EQ(renderer_->cachedMeshCount(), 0u);
+}
+
+TEST_F(GlRendererTest, HiddenAndScaledAwayRenderersAreNotDrawn) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  SceneObject* off = Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {-1, 0, 0});
+  off->GetComponent<MeshRenderer>()->enabled = false;
+  SceneObject* parent = scene.CreateObject("parent");
+  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {1, 0, 0})->SetParent(parent);
+  parent->SetActive(false);
+  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0})->SetLocalScale(Vec3(0.0f));
+  Draw(scene);
+  for (Vec3 p : {Vec3(-1, 0, -0.5f), Vec3(1, 0, -0.5f), Vec3(0, 1.2f, -0.5f)})
+    ExpectNear(At(*cam, p), {51, 102, 153}, 1, "background");
+  EXPECT_EQ(renderer_->stats().itemsDrawn, 0);
+}
+
+TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  Show(scene, CreateBox(), Make(Shading::Lit, {1, 0, 0, 1}), {0, 0, 0});
+  Draw(scene);
+  EXPECT_EQ(renderer_->depthTexture(), 0u);
+
+  cam->depthTextureMode = DepthTextureDepth;
+  Draw(scene);
+  ASSERT_NE(renderer_->depthTexture(), 0u);
+  std::vector<float> depth(kSize * kSize);
+  glBindTexture(GL_TEXTURE_2D, renderer_->depthTexture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  Vec2 centre = PixelOf(*cam, {0, 0, -0.5f});
+  float boxDepth = depth[static_cast<int>(centre.y) * kSize + static_cast<int>(centre.x)];
+  EXPECT_FLOAT_EQ(depth[0], 1.0f) << "nothing in the corner";
+  EXPECT_GT(boxDepth, 0.0f);
+  EXPECT_LT(boxDepth, 0.999f);
+  // The colour frame is the same with or without the pre-pass.
+  ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "corner");
+}
+
+TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
+  // A picture: top half green, bottom half red.
+  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-two-tone.png";
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      px[0] = y < 2 ? 0 : 255;
+      px[1] = y < 2 ? 255 : 0;
+      px[2] = 0;
+      px[3] = 255;
+    }
+  ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  auto pictured = Make(Shading::Unlit, {1, 1, 1, 1});
+  pictured->texture = path.string();
+  Show(scene, CreateBox({Vec3(1.5f)}), pictured, {-0.9f, 0, 0});
+  auto missing = Make(Shading::Unlit, {0, 0, 1, 1});
+  missing->texture = "no/such/picture.png";
+  Show(scene, CreateBox({Vec3(1.5f)}), missing, {0.9f, 0, 0});
+  LogCapture log;
+  Draw(scene);
+  Draw(scene);
+  ExpectNear(At(*cam, {-0.9f, 0.5f, -0.75f}), {0, 255, 0}, 2, "upper half");
+  ExpectNear(At(*cam, {-0.9f, -0.5f, -0.75f}), {255, 0, 0}, 2, "lower half");
+  ExpectNear(At(*cam, {0.9f, 0, -0.75f}), {0, 0, 255}, 1, "a missing picture leaves the colour");
+  int warnings = 0;
+  for (const std::string& line : log.Lines()) warnings += line.find("no/such/picture.png") != std::string::npos;
+  EXPECT_EQ(warnings, 1) << "a missing picture is reported once";
+  EXPECT_EQ(renderer_->stats().textureLoads, 2u);
+}
+
+// A pass added at a stage draws inside the frame, through DrawMesh.
+TEST_F(GlRendererTest, PassesDrawAtTheirStage) {
+  struct Overlay : RenderPass {
+    MeshPtr quad = CreateBox({Vec3(0.5f, 0.5f, 0.01f)});
+    Material material = *Make(Shading::Unlit, {1, 1, 1, 1});
+    int calls = 0;
+    void Draw(GlRenderer& r, const FrameView& view) override {
+      ++calls;
+      EXPECT_EQ(view.width, kSize);
+      r.DrawMesh(quad, 0, material, glm::translate(Mat4(1.0f), Vec3(0, 0, -2)));
+    }
+  } overlay;
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  renderer_->AddPass(PassStage::AfterTransparent, &overlay);
+  Draw(scene);
+  EXPECT_EQ(overlay.calls, 1);
+  ExpectNear(At(*cam, {0, 0, -2}), {255, 255, 255}, 1, "overlay");
+  renderer_->RemovePass(&overlay);
+  Draw(scene);
+  EXPECT_EQ(overlay.calls, 1);
+  ExpectNear(At(*cam, {0, 0, -2}), {51, 102, 153}, 1, "background");
+}
+
+Rgb PngPixel(SDL_Surface* s, int x, int y) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  Rgb out{p[0], p[1], p[2]};
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+TEST(Screenshot, WritesTheFrameTopRowFirst) {
+  Screen::SetSize(48, 80);
+  Scene scene;
+  Application app(scene);
+  Camera* cam = AddCamera(scene);
+  Show(scene, CreateBox({Vec3(0.6f)}), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0});
+  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-shot.png";
+  std::filesystem::remove(path);
+  std::string error;
+  ASSERT_TRUE(RenderScreenshot(app, 2, path.string(), error)) << kNoContext << error;
+
+  SDL_Surface* shot = IMG_Load(path.string().c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  EXPECT_EQ(shot->w, 48);
+  EXPECT_EQ(shot->h, 80);
+  Vec2 box = PixelOf(*cam, {0, 1.2f, -0.3f});  // bottom-left origin
+  ExpectNear(PngPixel(shot, static_cast<int>(box.x), 80 - 1 - static_cast<int>(box.y)), {255, 0, 0}, 1, "box");
+  ExpectNear(PngPixel(shot, 0, 79), {51, 102, 153}, 1, "corner");
+  SDL_FreeSurface(shot);
+
+  EXPECT_FALSE(RenderScreenshot(app, 1, "/no/such/folder/shot.png", error));
+  EXPECT_NE(error.find("/no/such/folder/shot.png"), std::string::npos) << error;
+}
+
+// The board built in code, rendered at phone size; the picture is kept for
+// looking at (HOOPSORT_RENDER_DEMO names where).
+TEST(Screenshot, DemoBoard) {
+  Screen::SetSize(540, 960);
+  Scene scene;
+  Application app(scene);
+  testing::BuildDemoBoard(scene);
+  const char* wanted = std::getenv("HOOPSORT_RENDER_DEMO");
+  std::string path = wanted ? wanted : (std::filesystem::path(::testing::TempDir()) / "hoopsort-demo.png").string();
+  std::string error;
+  ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << kNoContext << error;
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 540);
+  // The front of the lowest hoop on the middle post is green.
+  Vec2 hoop = PixelOf(*Camera::main(), {0, 0.23f, -0.8f});
+  Rgb green = PngPixel(shot, static_cast<int>(hoop.x), 960 - 1 - static_cast<int>(hoop.y));
+  EXPECT_GT(green.g, green.r + 40);
+  EXPECT_GT(green.g, green.b + 40);
+  SDL_FreeSurface(shot);
+  std::printf("demo board: %s\n", path.c_str());
+}
+
+}  // namespace
+}  // namespace engine
