@@ -1,5 +1,6 @@
 #include "engine/assets/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -30,6 +31,70 @@ bool TooDeep(const json& doc) {
   }
   return false;
 }
+
+// The JSON library keeps the last of two equal keys in an object and drops
+// the first without a word; in a hand-written file that is a lost edit, so
+// the parse fails instead. Messages name the place by the names, component
+// types and section keys met on the way down.
+class DuplicateKeyCheck {
+ public:
+  explicit DuplicateKeyCheck(std::string source) : source_(std::move(source)) {}
+
+  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        frames_.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+        frames_.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        Frame& f = frames_.back();
+        std::string key = parsed.get<std::string>();
+        if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end())
+          throw LoadError(source_ + Where() + ": key \"" + key + "\" appears twice in one object");
+        f.keys.push_back(key);
+        break;
+      }
+      case json::parse_event_t::value:
+        if (!frames_.empty() && parsed.is_string()) {
+          Frame& f = frames_.back();
+          if (f.keys.back() == "name") f.name = parsed.get<std::string>();
+          if (f.keys.back() == "type") f.type = parsed.get<std::string>();
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    std::vector<std::string> keys;  // in order; objects in scene files are small
+    std::string name, type;
+  };
+
+  std::string Where() const {
+    std::string out;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      if (!f.type.empty()) {
+        out += ": " + f.type;
+        continue;
+      }
+      bool inner = i + 1 == frames_.size();
+      const std::string& last = f.keys.empty() ? f.name : f.keys.back();
+      bool structural = last == "objects" || last == "children" || last == "components";
+      std::string part = !f.name.empty() ? f.name : inner || structural ? "" : last;
+      if (!part.empty()) out += (out.empty() ? ": " : "/") + part;
+    }
+    return out;
+  }
+
+  std::string source_;
+  std::vector<Frame> frames_;
+};
 
 class SceneBuilder {
  public:
@@ -238,7 +303,10 @@ SceneLoadResult LoadSceneFromText(Scene& scene, std::string_view text, LoadOptio
   if (options.source.empty()) options.source = "scene";
   json doc;
   try {
-    doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    doc = json::parse(text.begin(), text.end(), DuplicateKeyCheck(options.source), true,
+                      /*ignore_comments=*/true);
+  } catch (const LoadError& e) {
+    return SceneLoadResult{e.what(), {}};
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     if (size_t end = what.find("] "); what.starts_with("[json.exception") && end != std::string::npos)
