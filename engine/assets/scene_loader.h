@@ -54,8 +54,8 @@
 // may point forwards; a path that names nothing is an error.
 //
 // Errors: unknown types, sections, keys, fields, meshes, materials,
-// pictures, prototypes or paths, values of the wrong shape and malformed
-// JSON all fail the load with one message naming the file, the object path,
+// pictures, prototypes or paths, values of the wrong shape, a key written
+// twice in one object and malformed JSON all fail the load with one message naming the file, the object path,
 // the component and the field:
 //   main.scene: Canvas/store page/grid/paperunlock (3): Image: field 'sprite': unknown picture "paper9" (...)
 // A failed load leaves nothing behind: every object it made is destroyed
