@@ -3,6 +3,8 @@
 // Components:
 //   { "type": "MeshFilter", "mesh": "ring" }
 //   { "type": "MeshRenderer", "materials": ["red", "glass"], "enabled": true }
+//   { "type": "Camera", "fieldOfView": 30, "nearClipPlane": 0.3, "farClipPlane": 1000,
+//     "orthographic": false, "orthographicSize": 5, "backgroundColor": "#fdf3e1" }
 //   ("material": "red" is short for a list of one)
 // Mesh generators (the "meshes" section), parameters as in shapes.h, every
 // one optional:
@@ -17,6 +19,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/mesh_registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
@@ -100,6 +103,18 @@ void RegisterRenderTypes() {
         if (f.ReadMaterials("materials", r.sharedMaterials) && one)
           f.Fail("material", "give either \"material\" or \"materials\", not both");
       });
+  ComponentRegistry::RegisterType<Camera>("Camera", [](Camera& c, const Fields& f, LoadContext&) {
+    f.Read("fieldOfView", c.fieldOfView);
+    if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f))
+      f.Fail("fieldOfView", "must be between 0 and 180 degrees, got " + std::to_string(c.fieldOfView));
+    f.Read("nearClipPlane", c.nearClipPlane);
+    f.Read("farClipPlane", c.farClipPlane);
+    if (!(c.nearClipPlane > 0.0f && c.farClipPlane > c.nearClipPlane))
+      f.Fail("farClipPlane", "the clip planes need 0 < near < far");
+    f.Read("orthographic", c.orthographic);
+    Size(f, "orthographicSize", c.orthographicSize);
+    f.Read("backgroundColor", c.backgroundColor);
+  });
   RegisterShapes();
 }
 

@@ -4,6 +4,7 @@
 #include "core/rounded_cube.h"
 #include "core/scene_types.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "fx/confetti_burst.h"
 #include "fx/pulsar.h"
@@ -27,7 +28,8 @@ TEST(GameComponents, SceneFilesSetTheirFields) {
       { "name": "spin", "components": [ { "type": "Rotato", "on": true },
           { "type": "Pulsar", "speed": 2, "max": 0.3, "min": 0.9 }, { "type": "HideIfAndroid" },
           { "type": "Animato" }, { "type": "Slider" } ] },
-      { "name": "c0", "components": [ { "type": "MeshFilter" }, { "type": "ConfettiBurst", "count": 12 } ] }
+      { "name": "c0", "components": [ { "type": "MeshFilter" }, { "type": "ConfettiBurst", "count": 12 } ] },
+      { "name": "Main Camera", "components": [ { "type": "Camera", "fieldOfView": 30, "backgroundColor": "#ff0000" } ] }
     ] })");
   ASSERT_TRUE(result.ok()) << result.error;
   const Game* game = scene.Find("Game")->GetComponent<Game>();
@@ -40,6 +42,10 @@ TEST(GameComponents, SceneFilesSetTheirFields) {
   EXPECT_TRUE(scene.Find("spin")->GetComponent<Rotato>()->on);
   EXPECT_FLOAT_EQ(scene.Find("spin")->GetComponent<Pulsar>()->min, 0.9f);
   EXPECT_EQ(scene.Find("c0")->GetComponent<ConfettiBurst>()->count, 12);
+  const auto* camera = scene.Find("Main Camera")->GetComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), camera);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 30.0f);
+  EXPECT_EQ(camera->backgroundColor, engine::Color(1, 0, 0, 1));
 }
 
 TEST(GameComponents, BadFieldsFailTheLoadWithTheirName) {
@@ -54,6 +60,7 @@ TEST(GameComponents, BadFieldsFailTheLoadWithTheirName) {
       {R"({ "type": "RoundedCube", "roundness": -2 })", "roundness"},
       {R"({ "type": "Rotato", "speed": "fast" })", "speed"},
       {R"({ "type": "ConfettiBurst", "count": 100000000 })", "count"},
+      {R"({ "type": "Camera", "fieldOfView": 0 })", "fieldOfView"},
   };
   for (const auto& c : cases) {
     engine::Scene scene;
