@@ -210,10 +210,7 @@ bool Fields::ReadPicture(std::string_view key, std::string& path) const {
   if (!named && !IsPicturePath(value))
     Fail(key, "unknown picture \"" + value + "\" (not in \"pictures\" and not a .png or .jpg path)");
   std::string resolved = named ? *named : value;
-  const auto& root = ctx_.options().assetsRoot;
-  std::error_code ec;
-  if (!root.empty() && !std::filesystem::is_regular_file(root / resolved, ec))
-    Fail(key, "picture file \"" + resolved + "\" not found in " + root.string());
+  if (std::string why = ctx_.CheckPicturePath(resolved); !why.empty()) Fail(key, why);
   path = std::move(resolved);
   return true;
 }

@@ -40,6 +40,18 @@ const std::string* LoadContext::FindPicture(std::string_view name) const {
 std::string LoadContext::MeshNames() const { return Names(meshes_); }
 std::string LoadContext::MaterialNames() const { return Names(materials_); }
 
+std::string LoadContext::CheckPicturePath(const std::string& path) const {
+  std::filesystem::path p(path);
+  if (path.empty() || p.is_absolute() || p.has_root_name())
+    return "picture path \"" + path + "\" must be relative to the assets folder";
+  for (const auto& part : p)
+    if (part == "..") return "picture path \"" + path + "\" leaves the assets folder";
+  std::error_code ec;
+  if (!options_.assetsRoot.empty() && !std::filesystem::is_regular_file(options_.assetsRoot / p, ec))
+    return "picture file \"" + path + "\" not found in " + options_.assetsRoot.string();
+  return "";
+}
+
 SceneObject* LoadContext::Resolve(std::string_view path, SceneObject* from) const {
   if (path.empty()) return nullptr;
   bool relative = path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");

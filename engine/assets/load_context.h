@@ -41,6 +41,10 @@ class LoadContext {
   std::string MeshNames() const;
   std::string MaterialNames() const;
 
+  // Why `path` cannot be a picture ("" when it can): it must be relative,
+  // stay inside the assets folder and, when the folder is known, exist.
+  std::string CheckPicturePath(const std::string& path) const;
+
   // The object at `path`: absolute from the scene roots ("Canvas/store
   // page/grid"), or relative to `from` when the path starts with "." or
   // ".." ("./outline", "../lock", "."). Inactive objects count; among

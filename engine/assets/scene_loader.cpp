@@ -169,10 +169,7 @@ class SceneBuilder {
       if (!value.is_string() || value.get<std::string>().empty())
         throw LoadError(where + ": expected a path under the assets folder, got " + DescribeJson(value));
       std::string path = value.get<std::string>();
-      const auto& root = ctx_.options().assetsRoot;
-      std::error_code ec;
-      if (!root.empty() && !std::filesystem::is_regular_file(root / path, ec))
-        throw LoadError(where + ": picture file \"" + path + "\" not found in " + root.string());
+      if (std::string why = ctx_.CheckPicturePath(path); !why.empty()) throw LoadError(where + ": " + why);
       ctx_.AddPicture(name, path);
     }
   }

@@ -393,6 +393,13 @@ TEST_F(SceneLoaderTest, PicturesMustExistUnderTheAssetsFolder) {
   EXPECT_EQ(r.error, "t: pictures/gone: picture file \"pictures/gone.png\" not found in " + root.string());
   EXPECT_TRUE(LoadSceneFromText(scene, R"({"pictures": {"paper": "pictures/paper.png"}})",
                                 {.source = "t", .assetsRoot = root}));
+  EXPECT_EQ(
+      LoadSceneFromText(scene, R"({"pictures": {"up": "../fixture/pictures/paper.png"}})", Named("t")).error,
+      "t: pictures/up: picture path \"../fixture/pictures/paper.png\" leaves the assets folder");
+  EXPECT_EQ(
+      LoadSceneFromText(scene, R"({"materials": {"m": {"texture": "/tmp/paper.png"}}})", Named("t")).error,
+      "t: materials/m: field 'texture': picture path \"/tmp/paper.png\" must be relative to the assets "
+      "folder");
   SceneLoadResult missing = LoadScene(scene, root / "none.scene");
   EXPECT_EQ(missing.error, "none.scene: cannot read the scene file " + (root / "none.scene").string());
 }
