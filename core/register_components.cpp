@@ -8,6 +8,7 @@
 //   { "type": "InverseCollider" }, { "type": "HideIfAndroid" }, { "type": "Animato" }
 //   { "type": "ConfettiBurst", "count": 60, "speed": 7, "spread": 35, "gravity": 9,
 //     "lifetime": 2, "size": 0.18, "colors": [...] }
+//   { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
 #include "core/register_components.h"
 
 #include <string>
@@ -22,6 +23,8 @@
 #include "fx/pulsar.h"
 #include "fx/rotato.h"
 #include "fx/slider.h"
+#include "services/ads.h"
+#include "services/notification.h"
 
 namespace hoopsort {
 namespace {
@@ -88,6 +91,8 @@ void LoadConfetti(ConfettiBurst& c, const Fields& f, LoadContext&) {
   if (!(c.lifetime > 0.0f)) f.Fail("lifetime", "must be greater than 0");
 }
 
+void LoadAds(Ads& a, const Fields& f, LoadContext&) { f.Read("androidGameId", a.androidGameId); }
+
 }  // namespace
 
 void RegisterGameComponents() {
@@ -100,6 +105,8 @@ void RegisterGameComponents() {
   ComponentRegistry::RegisterType<HideIfAndroid>("HideIfAndroid");
   ComponentRegistry::RegisterType<Animato>("Animato");
   ComponentRegistry::RegisterType<ConfettiBurst>("ConfettiBurst", LoadConfetti);
+  ComponentRegistry::RegisterType<Ads>("Ads", LoadAds);
+  ComponentRegistry::RegisterType<Notification>("Notification");
 }
 
 }  // namespace hoopsort

@@ -1,15 +1,18 @@
 #pragma once
 // DesktopServices: the stores and services of a desktop run, installed for
 // the life of the object: the preferences file in the data folder (made the
-// current store), log-line haptics and the libcurl HTTP client for Util, and
-// the level bridge's host when the command line names one. main() keeps one
+// current store), log-line haptics and the libcurl HTTP client for Util, the
+// ad simulator for rewarded videos, the reminder scheduler kept in the data
+// folder, and the level bridge's host when the command line names one. main() keeps one
 // alive for the whole run; everything is uninstalled when it goes.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/platform/ad_simulator.h"
 #include "engine/platform/curl_http_client.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/stored_notifications.h"
 #include "engine/prefs/sqlite_preferences.h"
 
 namespace hoopsort {
@@ -27,11 +30,15 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   engine::SqlitePreferences& prefs() { return *prefs_; }
+  engine::AdSimulator& ads() { return ads_; }
+  engine::StoredNotificationScheduler& reminders() { return *reminders_; }
 
  private:
   std::unique_ptr<engine::SqlitePreferences> prefs_;
   engine::LogHaptics haptics_;
   engine::CurlHttpClient http_;
+  engine::AdSimulator ads_;
+  std::unique_ptr<engine::StoredNotificationScheduler> reminders_;
 };
 
 }  // namespace hoopsort

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/notifications.h"
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
 #include "tests/prefs/temp_folder.h"
@@ -28,6 +30,21 @@ TEST(DesktopServices, ProgressGoesToTheChosenDataFolderAndSurvivesTheRun) {
   EXPECT_EQ(stored.GetInt("unlock2", 0), 1);
   engine::SetDataFolder({});
   Util::SetBridgeHost({});
+}
+
+TEST(DesktopServices, InstallTheAdSimulatorAndTheReminderStoreOfTheDataFolder) {
+  TempFolder folder;
+  {
+    DesktopServices services({folder.path(), ""});
+    EXPECT_EQ(&engine::AdService::Current(), &services.ads());
+    EXPECT_EQ(&engine::NotificationScheduler::Current(), &services.reminders());
+    engine::NotificationScheduler::Current().Schedule({"title", "text", std::chrono::hours(6), "", "", ""});
+  }
+  EXPECT_FALSE(engine::AdService::Current().IsRewardedVideoAvailable()) << "uninstalled with the services";
+  engine::StoredNotificationScheduler stored(engine::StoredNotificationScheduler::FileIn(folder.path()));
+  ASSERT_EQ(stored.Pending().size(), 1u);
+  EXPECT_EQ(stored.Pending()[0].notification.title, "title");
+  engine::SetDataFolder({});
 }
 
 }  // namespace
