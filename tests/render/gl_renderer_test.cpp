@@ -108,24 +108,52 @@ class GlRendererTest : public ::testing::Test {
   std::unique_ptr<GlRenderer> renderer_;
 };
 
-TEST_F(GlRendererTest, ClearsWithTheCameraBackgroundAndDrawsOpaqueThenGlass) {
+// A red box with blue glass nearer the camera over its right half and
+// beyond it, checked pixel by pixel.
+void DrawAndCheckBoxBehindGlass(GlRenderer& renderer) {
   Scene scene;
   Camera* cam = AddCamera(scene);
   Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0});
-  // Glass nearer the camera over the right half of the box and beyond it.
   Show(scene, CreateBox({Vec3(1.2f, 0.6f, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.5f}), {0.75f, 0, -1});
-  Draw(scene);
+  renderer.Render(scene);
+  auto At = [&](Vec3 world) {
+    Vec2 p = PixelOf(*cam, world);
+    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
 
   ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "bottom left corner");
   ExpectNear(ReadPixel(kSize - 1, kSize - 1), {51, 102, 153}, 1, "top right corner");
-  ExpectNear(At(*cam, {-0.3f, 0, -0.5f}), {255, 0, 0}, 1, "box outside the glass");
+  ExpectNear(At({-0.3f, 0, -0.5f}), {255, 0, 0}, 1, "box outside the glass");
 
-  Rgb over = At(*cam, {0.35f, 0, -1});
+  Rgb over = At({0.35f, 0, -1});
   EXPECT_GT(over.r, 70) << "the box shows through the glass";
   EXPECT_LT(over.r, 200) << "the glass covers the box";
   EXPECT_GT(over.b, 70) << "the glass is blue";
-  Rgb overBackground = At(*cam, {1.2f, 0, -1});
+  Rgb overBackground = At({1.2f, 0, -1});
   EXPECT_GT(overBackground.b - overBackground.r, 153 - 51 + 10) << "blue glass over the background";
+}
+
+TEST_F(GlRendererTest, ClearsWithTheCameraBackgroundAndDrawsOpaqueThenGlass) { DrawAndCheckBoxBehindGlass(*renderer_); }
+
+// The shaders and calls keep to OpenGL ES 3.0: the same frame comes out of
+// an ES context.
+TEST(GlesContext, DrawsTheSameFrame) {
+  WindowDef def;
+  def.width = def.height = kSize;
+  def.offscreen = true;
+  def.vsync = false;
+  def.preferGles = true;
+  std::string error;
+  auto window = Window::Open(def, error);
+  ASSERT_TRUE(window) << kNoContext << error;
+  ASSERT_NE(window->glVersion().find("OpenGL ES 3"), std::string::npos) << window->glVersion();
+  Screen::SetSize(kSize, kSize);
+  LogCapture log;
+  {
+    GlRenderer renderer;
+    DrawAndCheckBoxBehindGlass(renderer);
+  }
+  EXPECT_FALSE(log.Contains("shader program failed")) << (log.Lines().empty() ? "" : log.Lines().front());
 }
 
 TEST_F(GlRendererTest, GlassIsSortedBackToFront) {

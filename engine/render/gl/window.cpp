@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/app/screen.h"
@@ -39,12 +40,13 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     return nullptr;  // the destructor stops video again
   }
 
-  const ContextKind kinds[] = {
+  std::vector<ContextKind> kinds = {
       {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, true},
       {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
       {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
       {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, false},
   };
+  if (def.preferGles) std::rotate(kinds.begin(), kinds.begin() + 2, kinds.end());
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::string reasons;

@@ -27,6 +27,7 @@ struct WindowDef {
   bool vsync = true;
   int msaaSamples = 4;     // 0 for none; falls back to none when refused
   bool offscreen = false;  // SDL's offscreen driver: nothing is shown
+  bool preferGles = false; // try OpenGL ES 3.0 before OpenGL 3.3 core
 };
 
 class Window : public TouchSource {
