@@ -195,6 +195,35 @@ TEST_F(GlRendererTest, LitSurfacesFaceTheKeyLightAndSubMeshesTakeTheirMaterials)
   EXPECT_NEAR(lit.r, lit.g, 25) << "a grey surface stays grey under a warm light";
 }
 
+TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  SceneObject* eye = cam->sceneObject();
+  // From behind: the key light comes from the front, so shadows fall away
+  // from the usual view.
+  eye->SetPosition({0, 5, 6});
+  eye->SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, -1, 0) - eye->position()), Vec3(0, 1, 0)));
+  Show(scene, CreateBox({Vec3(8, 0.1f, 8)}), Make(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
+  Show(scene, CreateBox(), Make(Shading::Lit, {1, 0, 0, 1}, 0), {0, 0, 0});
+  // Where the light passing the box's centre meets the floor, and its mirror
+  // image across the camera's view, in the open (the key light comes from
+  // the left).
+  Vec3 toLight = glm::normalize(renderer_->lighting().keyDirection);
+  ASSERT_LT(toLight.x, -0.2f);
+  Vec3 shaded = -toLight * (0.95f / toLight.y);
+  Vec3 open{-shaded.x, shaded.y, shaded.z};
+
+  Draw(scene);
+  Rgb inShadow = At(*cam, shaded), inLight = At(*cam, open);
+  EXPECT_LT(inShadow.r, inLight.r - 20) << "the box shades the floor";
+
+  LightingDef noShadows = renderer_->lighting();
+  noShadows.shadows = false;
+  renderer_->SetLighting(noShadows);
+  Draw(scene);
+  ExpectNear(At(*cam, shaded), At(*cam, open), 3, "without shadows the floor is lit alike");
+}
+
 TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone) {
   Scene scene;
   Camera* cam = AddCamera(scene);

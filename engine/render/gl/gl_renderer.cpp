@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/app/screen.h"
@@ -26,6 +27,7 @@ struct DrawItem {
   const Material* material = nullptr;
   Mat4 model{1.0f};
   float distance = 0;  // from the camera, for sorting glass
+  Bounds bounds;       // world bounds of the renderer
 };
 
 bool Blended(const Material& m) {
@@ -62,6 +64,13 @@ struct GlRenderer::Impl {
   bool depthBroken = false;
   bool depthThisFrame = false;
 
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 0;
+  bool shadowBroken = false;
+  bool shadowThisFrame = false;
+  Mat4 shadowMatrix{1.0f};
+  float shadowOffset = 0, shadowTexel = 0;
+
   FrameView view;
   bool inFrame = false;
   const gl::Program* bound = nullptr;
@@ -80,6 +89,8 @@ struct GlRenderer::Impl {
     for (gl::Program& p : programs) gl::DestroyProgram(p);
     if (depthFbo) glDeleteFramebuffers(1, &depthFbo);
     if (depthTexture) glDeleteTextures(1, &depthTexture);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
   }
 
   void Collect(Scene& scene);
@@ -87,6 +98,8 @@ struct GlRenderer::Impl {
   void Draw(const DrawItem& item, GLuint textureOverride);
   void DrawDepth(const DrawItem& item);
   bool PrepareDepthTarget(int width, int height);
+  bool PrepareShadowTarget(int size);
+  void RenderShadowMap();
   void RunPasses(GlRenderer& self, PassStage stage);
 };
 
@@ -106,7 +119,8 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       item.model = o->LocalToWorld();
       // A zero scale hides the object (and has no normal matrix).
       if (std::abs(glm::determinant(Mat3(item.model))) < 1e-12f) continue;
-      Vec3 centre = r->WorldBounds().center;
+      item.bounds = r->WorldBounds();
+      Vec3 centre = item.bounds.center;
       item.distance = view.orthographic ? glm::dot(centre - view.cameraPosition, view.cameraForward)
                                         : glm::distance(centre, view.cameraPosition);
       const int last = static_cast<int>(r->sharedMaterials.size()) - 1;
@@ -150,6 +164,10 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform2f(p.screenSize, static_cast<float>(view.width), static_cast<float>(view.height));
   glUniform2f(p.clip, view.nearClip, view.farClip);
   glUniform1f(p.ortho, view.orthographic ? 1.0f : 0.0f);
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform1f(p.shadowStrength, shadowThisFrame ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
+  glUniform1f(p.shadowOffset, shadowOffset);
+  glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
 }
 
 void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride) {
@@ -245,6 +263,84 @@ bool GlRenderer::Impl::PrepareDepthTarget(int width, int height) {
   return true;
 }
 
+bool GlRenderer::Impl::PrepareShadowTarget(int size) {
+  if (shadowBroken) return false;
+  if (shadowFbo && shadowSize == size) return true;
+  if (!shadowTexture) glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Compared in hardware, so linear filtering softens the edges.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    LogError("shadow map target is incomplete; shadows are off");
+    shadowBroken = true;
+    return false;
+  }
+  shadowSize = size;
+  return true;
+}
+
+// The key light looks at the lit surfaces of the frame from outside their
+// bounding sphere; everything lit casts.
+void GlRenderer::Impl::RenderShadowMap() {
+  shadowThisFrame = false;
+  Bounds all;
+  bool any = false;
+  for (const DrawItem& item : opaque) {
+    if (item.material->shading != Shading::Lit) continue;
+    if (any) {
+      all.Encapsulate(item.bounds);
+    } else {
+      all = item.bounds;
+      any = true;
+    }
+  }
+  if (!any || !lighting.shadows || lighting.shadowStrength <= 0) return;
+  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
+  if (!PrepareShadowTarget(size)) return;
+
+  const float radius = std::max(glm::length(all.extents), 0.01f);
+  const Vec3 toLight = glm::normalize(lighting.keyDirection);
+  const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtLH(all.center + toLight * (radius * 2.0f), all.center, up);
+  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+  const Mat4 lightViewProj = lightProj * lightView;
+  // Clip space to texture space.
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix = bias * lightViewProj;
+  shadowTexel = 1.0f / static_cast<float>(size);
+  shadowOffset = 2.0f * radius / static_cast<float>(size) * 1.5f;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  const Mat4 cameraViewProj = view.viewProjection;
+  view.viewProjection = lightViewProj;
+  bound = nullptr;
+  for (const DrawItem& item : opaque)
+    if (item.material->shading == Shading::Lit) DrawDepth(item);
+  view.viewProjection = cameraViewProj;
+  bound = nullptr;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowThisFrame = true;
+}
+
 void GlRenderer::Impl::RunPasses(GlRenderer& self, PassStage stage) {
   for (auto& [at, pass] : passes) {
     if (at != stage) continue;
@@ -325,6 +421,8 @@ void GlRenderer::Render(Scene& scene) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   if (camera) d.Collect(scene);
+  d.shadowThisFrame = false;
+  if (camera) d.RenderShadowMap();
 
   // Depth pre-pass into the camera's depth texture.
   d.depthThisFrame = false;
@@ -348,8 +446,10 @@ void GlRenderer::Render(Scene& scene) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glActiveTexture(GL_TEXTURE1);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
   glBindTexture(GL_TEXTURE_2D, d.depthThisFrame ? d.depthTexture : d.textures.white());
+  glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, d.shadowThisFrame ? d.shadowTexture : 0);
   glActiveTexture(GL_TEXTURE0);
 
   for (const DrawItem& item : d.opaque) d.Draw(item, 0);

@@ -3,8 +3,9 @@
 // OpenGL ES 3.0 also has. Every enabled MeshRenderer of an active object is
 // drawn with its object's world matrix, one material per sub-mesh (the last
 // material serves further sub-meshes):
-//   Lit          key light + fill light + sky/ground ambient, specular by
-//                smoothness, optional vertex colour and texture;
+//   Lit          key light (with soft shadows) + fill light + sky/ground
+//                ambient, specular by smoothness, optional vertex colour
+//                and texture;
 //   Unlit        the flat colour (times vertex colour and texture), exact;
 //                with alpha below 1 it is blended like glass, unlit;
 //   Transparent  glass: lit, with a fresnel rim, reflections of a soft sky
@@ -47,6 +48,11 @@ struct LightingDef {
   Color skyAmbient{0.62f, 0.68f, 0.80f, 1.0f};
   Color groundAmbient{0.34f, 0.30f, 0.32f, 1.0f};
   float ambientIntensity = 0.55f;
+  // Lit surfaces cast and receive soft shadows of the key light; the map
+  // covers the lit surfaces of the frame.
+  bool shadows = true;
+  float shadowStrength = 0.6f;  // 0: no darkening, 1: no key light in shadow
+  int shadowMapSize = 2048;
 };
 
 // What a pass needs to know about the frame being drawn.

@@ -52,6 +52,11 @@ uniform float uHasDepth;
 uniform vec2 uScreenSize;
 uniform vec2 uClip;
 uniform float uOrtho;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform float uShadowOffset;
+uniform vec2 uShadowTexel;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
@@ -78,6 +83,23 @@ float LinearDepth(float d) {
   return 2.0 * n * f / (f + n - z * (f - n));
 }
 
+// How much of the key light reaches this point: 1 in full light. The map
+// is read with hardware comparison and linear filtering over a 4 x 4 grid,
+// which gives soft edges.
+float KeyLight(vec3 n) {
+  if (uShadowStrength <= 0.0) return 1.0;
+  vec4 p = uShadowMatrix * vec4(vWorldPos + n * uShadowOffset, 1.0);
+  vec3 c = p.xyz / p.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.2;
+      lit += texture(uShadowMap, vec3(c.xy + o, c.z));
+    }
+  return mix(1.0, lit / 16.0, uShadowStrength);
+}
+
 // Soft highlight tones filmic enough to keep colours from clipping harshly.
 vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
 )";
@@ -89,12 +111,13 @@ void main() {
   vec3 n = SurfaceNormal();
   vec3 v = normalize(uCameraPos - vWorldPos);
   // Wrapped diffuse keeps the shadow side soft.
-  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0);
+  float shadow = KeyLight(n);
+  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0) * shadow;
   float fill = max(dot(n, uFillDir), 0.0);
-  vec3 light = Ambient(n) + uKeyColor * key + uFillColor * fill;
+  vec3 light = Ambient(n) * mix(0.8, 1.0, shadow) + uKeyColor * key + uFillColor * fill;
   vec3 h = normalize(uKeyDir + v);
   float shininess = exp2(mix(3.0, 9.0, uSmoothness));
-  float spec = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0;
+  float spec = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
   vec3 color = albedo * light + uKeyColor * spec + uSky * rim * (0.4 + 0.6 * uSmoothness);
   fragColor = vec4(ToDisplay(Tone(color)), base.a);
@@ -231,9 +254,15 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   p.screenSize = at("uScreenSize");
   p.clip = at("uClip");
   p.ortho = at("uOrtho");
+  p.shadowMap = at("uShadowMap");
+  p.shadowMatrix = at("uShadowMatrix");
+  p.shadowStrength = at("uShadowStrength");
+  p.shadowOffset = at("uShadowOffset");
+  p.shadowTexel = at("uShadowTexel");
   glUseProgram(id);
-  if (p.texture >= 0) glUniform1i(p.texture, 0);
-  if (p.depthTexture >= 0) glUniform1i(p.depthTexture, 1);
+  if (p.texture >= 0) glUniform1i(p.texture, kMaterialUnit);
+  if (p.depthTexture >= 0) glUniform1i(p.depthTexture, kDepthUnit);
+  if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
   glUseProgram(0);
   out = p;
   return true;

@@ -16,7 +16,12 @@ struct Program {
   GLint cameraPos = -1, keyDir = -1, keyColor = -1, fillDir = -1, fillColor = -1;
   GLint sky = -1, ground = -1;
   GLint depthTexture = -1, hasDepth = -1, screenSize = -1, clip = -1, ortho = -1;
+  GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowOffset = -1, shadowTexel = -1;
 };
+
+// Texture units: the material's picture, the camera's depth, the key
+// light's shadow map.
+enum TextureUnit : GLint { kMaterialUnit = 0, kDepthUnit = 1, kShadowUnit = 2 };
 
 // Compiles and links; false with the compiler's message on failure.
 bool BuildProgram(ProgramKind kind, Program& out, std::string& error);
