@@ -56,6 +56,7 @@ void AdSimulator::Initialize(const std::string& appKey) {
   }
   if (state_ != State::Uninitialized) {
     Log("ads: already initialised; application key " + MaskedKey(appKey) + " ignored");
+    EnsureDriver();
     return;
   }
   Log("ads: simulator initialised with application key " + MaskedKey(appKey) +
@@ -85,6 +86,8 @@ void AdSimulator::EnsureDriver() {
 }
 
 void AdSimulator::ShowRewardedVideo(const std::string& placement) {
+  // The scene may have changed since the last request; the load goes on in the new one.
+  if (state_ != State::Uninitialized) EnsureDriver();
   switch (state_) {
     case State::Uninitialized:
       Log("ads: not initialised; no rewarded video for " + placement);
@@ -98,7 +101,6 @@ void AdSimulator::ShowRewardedVideo(const std::string& placement) {
     case State::Ready:
       break;
   }
-  EnsureDriver();
   state_ = State::Showing;
   placement_ = placement;
   remaining_ = def_.videoSeconds;

@@ -196,5 +196,23 @@ TEST_F(Simulator, AnEmptyKeyIsRefusedAndNoVideoEverLoads) {
   EXPECT_EQ(simulator.state(), AdSimulator::State::Uninitialized);
 }
 
+TEST(SimulatorAcrossScenes, ANewSceneGetsTheSimulatorsObjectAndTheVideoPlaysThere) {
+  AdSimulator simulator;
+  engine::AdService::SetCurrent(&simulator);
+  for (int run = 0; run < 2; ++run) {
+    testing::Harness h(kFrame);
+    h.scene().CreateObject("Ads")->AddComponent<Ads>()->androidGameId = kKey;
+    h.Frames(1);
+    ASSERT_TRUE(h.scene().Find(AdSimulator::kObjectName)) << run;
+    if (run == 0) continue;  // the first scene goes away while the video loads
+    ASSERT_TRUE(h.RunUntil([] { return AdsManager::IsRewardedReady(); }, 30));
+    int paid = 0;
+    AdsManager::Rewarded([&] { ++paid; });
+    EXPECT_TRUE(h.RunUntil([&] { return paid == 1; }, 60));
+  }
+  engine::AdService::SetCurrent(nullptr);
+  AdsManager::ads = nullptr;
+}
+
 }  // namespace
 }  // namespace hoopsort
