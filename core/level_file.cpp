@@ -45,12 +45,12 @@ class LevelMapper {
     Data level;
     const Object& contents = ArrayMember(root, "vialContents");
     const Object& positions = ArrayMember(root, "vialPositions");
-    int64_t posts = contents.lengths[0];
+    int64_t posts = graph_.Lengths(contents)[0];
     if (posts < 1 || posts > kMaxPosts) {
       Fail("post count " + std::to_string(posts) + " out of bounds " + kPostBounds, contents.offset);
     }
-    if (positions.lengths[0] != posts) {
-      Fail(std::to_string(positions.lengths[0]) + " positions for " + std::to_string(posts) + " rows", positions.offset);
+    if (graph_.Lengths(positions)[0] != posts) {
+      Fail(std::to_string(graph_.Lengths(positions)[0]) + " positions for " + std::to_string(posts) + " rows", positions.offset);
     }
     level.vialContents.reserve(posts);
     ForEachElement(contents, [&](const Value& v, int64_t i) { level.vialContents.push_back(Row(v, i)); });
@@ -63,12 +63,12 @@ class LevelMapper {
   [[noreturn]] static void Fail(std::string what, uint32_t offset) { throw Rejection{std::move(what), offset}; }
 
   bool IsClass(const Object& o, std::string_view name) const {
-    return o.kind == Object::Kind::Class && graph_.LayoutOf(o).name == name;
+    return o.kind == Object::Kind::Class && graph_.ClassName(o) == name;
   }
 
   std::string Describe(const Object& o) const {
     switch (o.kind) {
-      case Object::Kind::Class: return "class record \"" + graph_.LayoutOf(o).name + "\"";
+      case Object::Kind::Class: return "class record \"" + std::string(graph_.ClassName(o)) + "\"";
       case Object::Kind::String: return "a string";
       case Object::Kind::Array: return "an array";
     }
@@ -76,9 +76,9 @@ class LevelMapper {
   }
 
   const Value& Member(const Object& cls, std::string_view name) const {
-    int i = graph_.LayoutOf(cls).MemberIndex(name);
-    if (i < 0) Fail(graph_.LayoutOf(cls).name + " has no member " + std::string(name), cls.offset);
-    return cls.values[i];
+    int i = graph_.MemberIndex(cls, name);
+    if (i < 0) Fail(std::string(graph_.ClassName(cls)) + " has no member " + std::string(name), cls.offset);
+    return graph_.ValuesOf(cls)[i];
   }
 
   const Object& Target(const Value& v, const std::string& what) const {
@@ -90,7 +90,7 @@ class LevelMapper {
   const Object& Array(const Value& v, const std::string& what) const {
     const Object& o = Target(v, what);
     if (o.kind != Object::Kind::Array) Fail(what + " is " + Describe(o) + ", not an array", v.offset);
-    if (o.lengths.size() != 1) Fail(what + " is not a one-dimensional array", o.offset);
+    if (o.rank != 1) Fail(what + " is not a one-dimensional array", o.offset);
     return o;
   }
 
@@ -100,9 +100,9 @@ class LevelMapper {
 
   // Calls f(value, index) for each element; a null run is one call.
   template <typename F>
-  static void ForEachElement(const Object& array, F&& f) {
+  void ForEachElement(const Object& array, F&& f) const {
     int64_t i = 0;
-    for (const Value& v : array.values) {
+    for (const Value& v : graph_.ValuesOf(array)) {
       f(v, i);
       i += v.kind == Value::Kind::Null ? v.nulls : 1;
     }
@@ -112,13 +112,13 @@ class LevelMapper {
     std::string what = "row " + std::to_string(post);
     if (v.kind == Value::Kind::Null) Fail(what + " is null", v.offset);
     const Object& row = Array(v, what);
-    int64_t places = row.lengths[0];
+    int64_t places = graph_.Lengths(row)[0];
     if (places > kMaxCapacity) {
       Fail(what + " has capacity " + std::to_string(places) + ", out of bounds " + kCapacityBounds, row.offset);
     }
     std::vector<BallColor> out;
     out.reserve(places);
-    for (const Value& e : row.values) {
+    for (const Value& e : graph_.ValuesOf(row)) {
       if (e.kind == Value::Kind::Null) {
         out.insert(out.end(), e.nulls, BallColor::Null);
       } else {
@@ -132,8 +132,13 @@ class LevelMapper {
     const Value* number = &e;
     if (e.kind == Value::Kind::Object) {
       const Object& o = graph_.objects[e.object];
-      if (!IsClass(o, kColorClass)) Fail("entry of " + row + " is " + Describe(o) + ", not a Game+BallColor", e.offset);
-      number = &Member(o, "value__");
+      // Colour records share a layout or two; check each layout once.
+      if (o.kind != Object::Kind::Class || o.layout != colorLayout_) {
+        if (!IsClass(o, kColorClass)) Fail("entry of " + row + " is " + Describe(o) + ", not a Game+BallColor", e.offset);
+        colorValue_ = &Member(o, "value__") - graph_.ValuesOf(o).data();
+        colorLayout_ = o.layout;
+      }
+      number = &graph_.ValuesOf(o)[colorValue_];
     }
     if (!number->IsInteger()) Fail("entry of " + row + " is not an integer colour", number->offset);
     int64_t c = number->integer;
@@ -161,6 +166,8 @@ class LevelMapper {
   }
 
   const nrbf::Graph& graph_;
+  mutable int32_t colorLayout_ = -1;  // the last layout seen to be Game+BallColor
+  mutable ptrdiff_t colorValue_ = 0;  // and the index of its value__
 };
 
 }  // namespace

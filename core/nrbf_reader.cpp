@@ -114,20 +114,38 @@ bool Value::IsInteger() const {
   }
 }
 
-int ClassLayout::MemberIndex(std::string_view member) const {
-  for (size_t i = 0; i < memberNames.size(); ++i) {
-    if (memberNames[i] == member) return static_cast<int>(i);
+int Graph::MemberIndex(const Object& o, std::string_view member) const {
+  std::span<const Member> ms = MembersOf(layouts[o.layout]);
+  for (size_t i = 0; i < ms.size(); ++i) {
+    if (Text(ms[i].name) == member) return static_cast<int>(i);
   }
   return -1;
 }
 
-int64_t Object::ElementCount() const {
+std::span<const int32_t> Graph::LowerBounds(const Object& o) const {
+  bool offset = o.arrayType == ArrayType::SingleOffset || o.arrayType == ArrayType::JaggedOffset ||
+                o.arrayType == ArrayType::RectangularOffset;
+  if (o.kind != Object::Kind::Array || !offset) return {};
+  return {dims.data() + o.dims + o.rank, static_cast<size_t>(o.rank)};
+}
+
+int64_t Graph::ElementCount(const Object& o) const {
   int64_t n = 1;
-  for (int32_t len : lengths) n *= len;
+  for (int32_t len : Lengths(o)) n *= len;
   return n;
 }
 
+std::string_view Graph::DecimalText(const Value& v) const {
+  auto bits = static_cast<uint64_t>(v.integer);
+  return Text({static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)});
+}
+
 const Object* Graph::Find(int32_t id) const {
+  if (!byIdTable_.empty()) {
+    int64_t k = static_cast<int64_t>(id) - idBase_;
+    if (k < 0 || k >= static_cast<int64_t>(byIdTable_.size()) || byIdTable_[k] < 0) return nullptr;
+    return &objects[byIdTable_[k]];
+  }
   auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair<int32_t, int32_t>{id, INT32_MIN});
   if (it == byId_.end() || it->first != id) return nullptr;
   return &objects[it->second];
@@ -141,6 +159,10 @@ class Reader {
   ReadResult Run() {
     ReadResult result;
     try {
+      // Level files hold about one object per 20 bytes and a value per 10.
+      graph_.objects.reserve(bytes_.size() / 16);
+      graph_.values.reserve(bytes_.size() / 8);
+      open_.reserve(64);
       ReadStream();
       Resolve();
       result.ok = true;
@@ -152,33 +174,37 @@ class Reader {
   }
 
  private:
-  // An object whose members or elements are still being read.
+  // An object whose members or elements are still being read. Its values so
+  // far are open_[start ..]; they move to Graph::values when it is complete.
   struct Frame {
     int32_t object;
     int64_t filled;
     int64_t total;
+    size_t start;
   };
   struct PendingRef {
     int32_t object;
-    uint32_t value;
+    uint32_t index;  // among the object's values
   };
   struct LibraryUse {
     int32_t id;
     uint32_t offset;
   };
 
-  [[noreturn]] void Fail(std::string what, size_t offset) const {
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(std::string what, size_t offset) const {
     throw Failure{std::move(what), offset};
   }
 
   size_t Remaining() const { return bytes_.size() - pos_; }
 
   void Need(size_t n, const char* what) const {
-    if (Remaining() < n) {
-      Fail(std::string("stream ends inside ") + what + " (" + std::to_string(n) +
-               " bytes needed, " + std::to_string(Remaining()) + " left)",
-           pos_);
-    }
+    if (Remaining() < n) [[unlikely]] FailShort(n, what);
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] void FailShort(size_t n, const char* what) const {
+    Fail(std::string("stream ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
+             std::to_string(Remaining()) + " left)",
+         pos_);
   }
 
   uint8_t U8(const char* what) {
@@ -211,8 +237,16 @@ class Reader {
     return id;
   }
 
+  // A string kept in Graph::texts.
+  TextRef StringRef(const char* what) {
+    std::string_view s = StringView(what);
+    TextRef t{static_cast<uint32_t>(graph_.texts.size()), static_cast<uint32_t>(s.size())};
+    graph_.texts.append(s);
+    return t;
+  }
+
   // LengthPrefixedString: a 7-bit encoded length of 1 to 5 bytes, then UTF-8.
-  std::string String(const char* what) {
+  std::string_view StringView(const char* what) {
     size_t at = pos_;
     uint32_t length = 0;
     for (int i = 0;; ++i) {
@@ -234,13 +268,21 @@ class Reader {
     size_t bad = Utf8Error(text);
     if (bad != std::string_view::npos) Fail(std::string("invalid UTF-8 in ") + what, pos_ + bad);
     pos_ += length;
-    return std::string(text);
+    return text;
   }
 
   // Offset of the first byte that is not well-formed UTF-8, or npos.
   static size_t Utf8Error(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
+      if (i + 8 <= s.size()) {  // eight ASCII bytes at a time
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if ((w & 0x8080808080808080ull) == 0) {
+          i += 8;
+          continue;
+        }
+      }
       uint8_t c = static_cast<uint8_t>(s[i]);
       if (c < 0x80) {
         ++i;
@@ -312,10 +354,9 @@ class Reader {
       case PrimitiveType::Double: v.real = std::bit_cast<double>(Fixed<uint64_t>("Double value")); break;
       case PrimitiveType::Char: v.integer = Char(); break;
       case PrimitiveType::Decimal: {
-        std::string text = String("Decimal value");
-        if (!IsDecimalText(text)) Fail("Decimal value " + Quote(text) + " is not a number", v.offset);
-        v.integer = static_cast<int64_t>(graph_.decimals.size());
-        graph_.decimals.push_back(std::move(text));
+        TextRef t = StringRef("Decimal value");
+        if (!IsDecimalText(graph_.Text(t))) Fail("Decimal value " + Quote(graph_.Text(t)) + " is not a number", v.offset);
+        v.integer = static_cast<int64_t>(static_cast<uint64_t>(t.size) << 32 | t.at);
         break;
       }
       default: Fail("primitive type " + std::string(PrimitiveName(t)) + " has no value", v.offset);
@@ -420,11 +461,21 @@ class Reader {
   }
 
   void Open(int32_t index, int64_t slots) {
-    if (slots > 0) stack_.push_back({index, 0, slots});
+    if (slots > 0) stack_.push_back({index, 0, slots, open_.size()});
+  }
+
+  void Close() {
+    const Frame& f = stack_.back();
+    Object& o = graph_.objects[f.object];
+    o.firstValue = static_cast<uint32_t>(graph_.values.size());
+    o.valueCount = static_cast<uint32_t>(open_.size() - f.start);
+    graph_.values.insert(graph_.values.end(), open_.begin() + static_cast<ptrdiff_t>(f.start), open_.end());
+    open_.resize(f.start);
+    stack_.pop_back();
   }
 
   std::string Describe(const Object& o) const {
-    if (o.kind == Object::Kind::Class) return "class record " + Quote(graph_.layouts[o.layout].name);
+    if (o.kind == Object::Kind::Class) return "class record " + Quote(graph_.ClassName(o));
     return std::string(RecordName(o.record)) + " record";
   }
 
@@ -432,7 +483,7 @@ class Reader {
   void ReadSlot() {
     Frame& frame = stack_.back();
     if (frame.filled == frame.total) {
-      stack_.pop_back();
+      Close();
       return;
     }
     const int32_t parent = frame.object;
@@ -441,13 +492,14 @@ class Reader {
     bool stringSlot = false;
     if (inClass) {
       const ClassLayout& layout = graph_.layouts[owner.layout];
-      PrimitiveType inlineType = layout.memberPrimitives[frame.filled];
+      const Member& member = graph_.members[layout.firstMember + frame.filled];
+      PrimitiveType inlineType = member.inlinePrimitive;
       if (inlineType != PrimitiveType::None) {
         Append(parent, Primitive(inlineType));
         ++frame.filled;
         return;
       }
-      stringSlot = layout.typed && layout.memberTypes[frame.filled] == BinaryType::String;
+      stringSlot = layout.typed && member.type == BinaryType::String;
     } else {
       stringSlot = owner.elementType == BinaryType::String;
     }
@@ -475,7 +527,7 @@ class Reader {
         v.kind = Value::Kind::Object;
         v.offset = static_cast<uint32_t>(at);
         v.object = ObjectId("MemberReference id");
-        pending_.push_back({parent, static_cast<uint32_t>(graph_.objects[parent].values.size())});
+        pending_.push_back({parent, static_cast<uint32_t>(open_.size() - frame.start)});
         Append(parent, std::move(v));
         ++frame.filled;
         return;
@@ -506,7 +558,7 @@ class Reader {
     Open(child, slots);
   }
 
-  void Append(int32_t object, Value&& v) { graph_.objects[object].values.push_back(std::move(v)); }
+  void Append(int32_t, const Value& v) { open_.push_back(v); }
 
   void AppendNulls(Frame& frame, int64_t n, size_t at) {
     int64_t room = frame.total - frame.filled;
@@ -526,7 +578,7 @@ class Reader {
     Library lib;
     lib.offset = static_cast<uint32_t>(at);
     lib.id = ObjectId("library id");
-    lib.name = String("library name");
+    lib.name = StringRef("library name");
     graph_.libraries.push_back(std::move(lib));
   }
 
@@ -548,14 +600,13 @@ class Reader {
         o.id = ObjectId("object id");
         size_t metaAt = pos_;
         int32_t meta = I32("metadata id");
-        auto it = layoutById_.find(meta);
-        if (it == layoutById_.end()) {
+        o.layout = LayoutById(meta);
+        if (o.layout < 0) {
           Fail("ClassWithId refers to metadata id " + std::to_string(meta) +
                    ", which names no earlier class record with member information",
                metaAt);
         }
-        o.layout = it->second;
-        slots = static_cast<int64_t>(graph_.layouts[o.layout].memberNames.size());
+        slots = graph_.layouts[o.layout].memberCount;
         return NewObject(std::move(o));
       }
       case RecordType::SystemClassWithMembers:
@@ -564,16 +615,15 @@ class Reader {
       case RecordType::ClassWithMembersAndTypes: {
         o.kind = Object::Kind::Class;
         o.layout = ReadLayout(t, o.id);
-        slots = static_cast<int64_t>(graph_.layouts[o.layout].memberNames.size());
-        if (!layoutById_.emplace(o.id, o.layout).second) {
-          Fail("duplicate object id " + std::to_string(o.id), at + 1);
-        }
+        slots = graph_.layouts[o.layout].memberCount;
+        if (LayoutById(o.id) >= 0) Fail("duplicate object id " + std::to_string(o.id), at + 1);
+        AddLayoutId(o.id, o.layout);
         return NewObject(std::move(o));
       }
       case RecordType::BinaryObjectString:
         o.kind = Object::Kind::String;
         o.id = ObjectId("object id");
-        o.text = String("string value");
+        o.text = StringRef("string value");
         slots = 0;
         return NewObject(std::move(o));
       case RecordType::BinaryArray: return ReadBinaryArray(std::move(o), slots);
@@ -582,16 +632,18 @@ class Reader {
       case RecordType::ArraySingleString: {
         o.kind = Object::Kind::Array;
         o.id = ObjectId("object id");
-        o.lengths.push_back(Count("array length"));
+        o.rank = 1;
+        o.dims = static_cast<uint32_t>(graph_.dims.size());
+        int32_t length = Count("array length");
+        graph_.dims.push_back(length);
         if (t == RecordType::ArraySinglePrimitive) {
           o.elementType = BinaryType::Primitive;
           o.elementPrimitive = PrimitiveTypeByte("ArraySinglePrimitive", false);
-          ReadPrimitiveElements(o);
+          ReadPrimitiveElements(o, length);
           slots = 0;
         } else {
           o.elementType = t == RecordType::ArraySingleObject ? BinaryType::Object : BinaryType::String;
-          o.values.reserve(std::min<size_t>(o.lengths[0], Remaining()));
-          slots = o.lengths[0];
+          slots = length;
         }
         return NewObject(std::move(o));
       }
@@ -605,30 +657,33 @@ class Reader {
     layout.system = t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
     layout.typed = t == RecordType::SystemClassWithMembersAndTypes || t == RecordType::ClassWithMembersAndTypes;
     id = ObjectId("object id");
-    layout.name = String("class name");
+    layout.name = StringRef("class name");
     size_t countAt = pos_;
     int32_t count = Count("member count");
     if (static_cast<size_t>(count) > Remaining()) {
       Fail("member count " + std::to_string(count) + " exceeds the bytes left", countAt);
     }
-    layout.memberNames.reserve(count);
-    for (int32_t i = 0; i < count; ++i) layout.memberNames.push_back(String("member name"));
-    layout.memberPrimitives.assign(count, PrimitiveType::None);
-    layout.memberClasses.resize(count);
+    auto& members = graph_.members;
+    layout.firstMember = static_cast<uint32_t>(members.size());
+    layout.memberCount = static_cast<uint32_t>(count);
+    for (int32_t i = 0; i < count; ++i) {
+      Member m;
+      m.name = StringRef("member name");
+      members.push_back(m);
+    }
+    std::span<Member> ms(members.data() + layout.firstMember, layout.memberCount);
     if (layout.typed) {
       Need(static_cast<size_t>(count), "member types");
-      layout.memberTypes.reserve(count);
-      for (int32_t i = 0; i < count; ++i) layout.memberTypes.push_back(BinaryTypeByte("member type"));
-      for (int32_t i = 0; i < count; ++i) {
-        ReadTypeInfo(layout.memberTypes[i], layout.memberPrimitives[i], layout.memberClasses[i]);
-        if (layout.memberTypes[i] == BinaryType::PrimitiveArray) layout.memberPrimitives[i] = PrimitiveType::None;
+      for (Member& m : ms) m.type = BinaryTypeByte("member type");
+      for (Member& m : ms) {
+        ReadTypeInfo(m.type, m.inlinePrimitive, m.className);
+        if (m.type == BinaryType::PrimitiveArray) m.inlinePrimitive = PrimitiveType::None;
       }
-    } else {
-      for (int32_t i = 0; i < count; ++i) {
+    } else if (!options_.knownMembers.empty()) {
+      std::string_view className = graph_.Text(layout.name);
+      for (Member& m : ms) {
         for (const KnownMember& k : options_.knownMembers) {
-          if (k.className == layout.name && k.memberName == layout.memberNames[i]) {
-            layout.memberPrimitives[i] = k.type;
-          }
+          if (k.className == className && k.memberName == graph_.Text(m.name)) m.inlinePrimitive = k.type;
         }
       }
     }
@@ -637,8 +692,30 @@ class Reader {
       layout.libraryId = ObjectId("library id");
       libraryUses_.push_back({layout.libraryId, static_cast<uint32_t>(libAt)});
     }
-    graph_.layouts.push_back(std::move(layout));
+    graph_.layouts.push_back(layout);
     return static_cast<int32_t>(graph_.layouts.size() - 1);
+  }
+
+  // Class records with member information, by object id: a short list, as
+  // streams have a few layouts, and a map once there are many.
+  int32_t LayoutById(int32_t id) {
+    if (layoutMap_.empty()) {
+      for (const auto& [k, v] : layoutIds_) {
+        if (k == id) return v;
+      }
+      return -1;
+    }
+    auto it = layoutMap_.find(id);
+    return it == layoutMap_.end() ? -1 : it->second;
+  }
+
+  void AddLayoutId(int32_t id, int32_t layout) {
+    if (layoutMap_.empty() && layoutIds_.size() < 16) {
+      layoutIds_.emplace_back(id, layout);
+      return;
+    }
+    if (layoutMap_.empty()) layoutMap_.insert(layoutIds_.begin(), layoutIds_.end());
+    layoutMap_.emplace(id, layout);
   }
 
   BinaryType BinaryTypeByte(const char* what) {
@@ -649,13 +726,13 @@ class Reader {
   }
 
   // The additional type information that follows some binary types.
-  void ReadTypeInfo(BinaryType type, PrimitiveType& primitive, std::string& className) {
+  void ReadTypeInfo(BinaryType type, PrimitiveType& primitive, TextRef& className) {
     switch (type) {
       case BinaryType::Primitive:
       case BinaryType::PrimitiveArray: primitive = PrimitiveTypeByte("member type information", false); break;
-      case BinaryType::SystemClass: className = String("class name"); break;
+      case BinaryType::SystemClass: className = StringRef("class name"); break;
       case BinaryType::Class: {
-        className = String("class name");
+        className = StringRef("class name");
         size_t libAt = pos_;
         libraryUses_.push_back({ObjectId("library id"), static_cast<uint32_t>(libAt)});
         break;
@@ -677,25 +754,27 @@ class Reader {
     if (rank < 1 || rank > kMaxRank || (single && rank != 1)) {
       Fail("bad rank " + std::to_string(rank) + " for a " + (single ? "single-dimensional" : "multi-dimensional") + " array", at);
     }
+    Need(4 * static_cast<size_t>(rank), "array lengths");
+    o.rank = rank;
+    o.dims = static_cast<uint32_t>(graph_.dims.size());
     int64_t total = 1;
     for (int32_t i = 0; i < rank; ++i) {
-      o.lengths.push_back(Count("array length"));
-      total *= o.lengths.back();
+      graph_.dims.push_back(Count("array length"));
+      total *= graph_.dims.back();
       if (total > INT32_MAX) Fail("array has more than 2^31-1 elements", at);
     }
     bool offset = o.arrayType == ArrayType::SingleOffset || o.arrayType == ArrayType::JaggedOffset ||
                   o.arrayType == ArrayType::RectangularOffset;
     if (offset) {
-      for (int32_t i = 0; i < rank; ++i) o.lowerBounds.push_back(I32("array lower bound"));
+      for (int32_t i = 0; i < rank; ++i) graph_.dims.push_back(I32("array lower bound"));
     }
     o.elementType = BinaryTypeByte("array element type");
-    ReadTypeInfo(o.elementType, o.elementPrimitive, o.elementClass);
+    ReadTypeInfo(o.elementType, o.elementPrimitive, o.text);
     if (o.elementType == BinaryType::Primitive) {
-      ReadPrimitiveElements(o);
+      ReadPrimitiveElements(o, total);
       slots = 0;
     } else {
       o.elementPrimitive = PrimitiveType::None;
-      o.values.reserve(std::min<size_t>(total, Remaining()));
       slots = total;
     }
     return NewObject(std::move(o));
@@ -703,37 +782,32 @@ class Reader {
 
   // Raw primitive elements; the length is checked against the bytes present
   // before anything is allocated.
-  void ReadPrimitiveElements(Object& o) {
-    int64_t n = o.ElementCount();
+  void ReadPrimitiveElements(Object& o, int64_t n) {
     size_t need = static_cast<size_t>(n) * MinPrimitiveSize(o.elementPrimitive);
     if (need > Remaining()) {
       Fail("array of " + std::to_string(n) + " " + std::string(PrimitiveName(o.elementPrimitive)) +
                " values needs " + std::to_string(need) + " bytes, " + std::to_string(Remaining()) + " left",
            pos_);
     }
-    o.values.reserve(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) o.values.push_back(Primitive(o.elementPrimitive));
+    o.firstValue = static_cast<uint32_t>(graph_.values.size());
+    o.valueCount = static_cast<uint32_t>(n);
+    for (int64_t i = 0; i < n; ++i) graph_.values.push_back(Primitive(o.elementPrimitive));
   }
 
   // ---- after the stream ----
 
+  [[noreturn, gnu::cold]] void FailDuplicate(const Object& a, const Object& b) const {
+    Fail("duplicate object id " + std::to_string(b.id) + " (first at byte " + std::to_string(std::min(a.offset, b.offset)) +
+             ")",
+         std::max(a.offset, b.offset));
+  }
+
   void Resolve() {
-    auto& byId = graph_.byId_;
-    byId.reserve(graph_.objects.size());
-    for (size_t i = 0; i < graph_.objects.size(); ++i) byId.emplace_back(graph_.objects[i].id, static_cast<int32_t>(i));
-    std::sort(byId.begin(), byId.end());
-    for (size_t i = 1; i < byId.size(); ++i) {
-      if (byId[i].first == byId[i - 1].first) {
-        const Object& a = graph_.objects[byId[i - 1].second];
-        const Object& b = graph_.objects[byId[i].second];
-        Fail("duplicate object id " + std::to_string(b.id) + " (first at byte " +
-                 std::to_string(std::min(a.offset, b.offset)) + ")",
-             std::max(a.offset, b.offset));
-      }
-    }
+    IndexIds();
+
     for (const PendingRef& ref : pending_) {
-      Value& v = graph_.objects[ref.object].values[ref.value];
-      const Object* target = graph_.Find(v.object);
+      Value& v = graph_.values[graph_.objects[ref.object].firstValue + ref.index];
+      const Object* target = Lookup(v.object);
       if (!target) Fail("reference to unknown object id " + std::to_string(v.object), v.offset);
       v.object = static_cast<int32_t>(target - graph_.objects.data());
     }
@@ -755,10 +829,39 @@ class Reader {
       }
     }
 
-    const Object* root = graph_.Find(graph_.rootId);
+    const Object* root = Lookup(graph_.rootId);
     if (!root) Fail("root id " + std::to_string(graph_.rootId) + " names no object", rootAt_);
     graph_.root = static_cast<int32_t>(root - graph_.objects.data());
   }
+
+  // Ids are unique. Writers number objects densely, so a table indexed by id
+  // is the usual index; scattered ids fall back to a sorted list.
+  void IndexIds() {
+    const auto& objects = graph_.objects;
+    if (objects.empty()) return;
+    int64_t lo = INT32_MAX, hi = INT32_MIN;
+    for (const Object& o : objects) lo = std::min<int64_t>(lo, o.id), hi = std::max<int64_t>(hi, o.id);
+    if (hi - lo < 4 * static_cast<int64_t>(objects.size()) + 64) {
+      graph_.idBase_ = lo;
+      auto& table = graph_.byIdTable_;
+      table.assign(static_cast<size_t>(hi - lo + 1), -1);
+      for (size_t i = 0; i < objects.size(); ++i) {
+        int32_t& slot = table[objects[i].id - lo];
+        if (slot >= 0) FailDuplicate(objects[slot], objects[i]);
+        slot = static_cast<int32_t>(i);
+      }
+      return;
+    }
+    auto& byId = graph_.byId_;
+    byId.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) byId.emplace_back(objects[i].id, static_cast<int32_t>(i));
+    std::sort(byId.begin(), byId.end());
+    for (size_t i = 1; i < byId.size(); ++i) {
+      if (byId[i].first == byId[i - 1].first) FailDuplicate(objects[byId[i - 1].second], objects[byId[i].second]);
+    }
+  }
+
+  const Object* Lookup(int32_t id) const { return graph_.Find(id); }
 
   std::span<const unsigned char> bytes_;
   const ReadOptions& options_;
@@ -766,9 +869,12 @@ class Reader {
   size_t rootAt_ = 0;
   Graph graph_;
   std::vector<Frame> stack_;
-  std::vector<PendingRef> pending_;
+  std::vector<PendingRef> pending_;  // values that are references
+  std::vector<Value> open_;          // values of the objects on stack_
+
   std::vector<LibraryUse> libraryUses_;
-  std::unordered_map<int32_t, int32_t> layoutById_;
+  std::vector<std::pair<int32_t, int32_t>> layoutIds_;
+  std::unordered_map<int32_t, int32_t> layoutMap_;
 };
 
 ReadResult ReadGraph(std::span<const unsigned char> bytes, const ReadOptions& options) {

@@ -92,7 +92,7 @@ struct Value {
   int32_t object = -1;  // Object only: index into Graph::objects
   // Primitive payload: integers, Boolean, Char (code point), TimeSpan and
   // DateTime (as stored) in `integer` (UInt64 as its bit pattern); Single and
-  // Double in `real`; Decimal as an index into Graph::decimals.
+  // Double in `real`; Decimal as its text (Graph::DecimalText).
   int64_t integer = 0;
   double real = 0;
 
@@ -100,66 +100,90 @@ struct Value {
   bool IsInteger() const;  // a primitive of one of the integer types
 };
 
-// Member names and types shared by all class records of one layout.
-struct ClassLayout {
-  std::string name;
-  int32_t libraryId = 0;  // 0 for system classes
-  bool system = false;
-  bool typed = false;     // member types were written
-  std::vector<std::string> memberNames;
-  std::vector<BinaryType> memberTypes;  // typed only
-  // Per member: the type of a primitive stored inline (without a record), or
-  // None when the member is a record. Untyped layouts take it from
-  // ReadOptions::knownMembers.
-  std::vector<PrimitiveType> memberPrimitives;
-  std::vector<std::string> memberClasses;  // per member: the declared class, if any
-  int MemberIndex(std::string_view member) const;  // -1 when absent
+// A piece of Graph::texts.
+struct TextRef {
+  uint32_t at = 0;
+  uint32_t size = 0;
 };
 
+struct Member {
+  TextRef name;
+  BinaryType type = BinaryType::Object;  // as declared (Object in untyped layouts)
+  // The type of a primitive stored inline (without a record), or None when
+  // the member is a record. Untyped layouts take it from ReadOptions::knownMembers.
+  PrimitiveType inlinePrimitive = PrimitiveType::None;
+  TextRef className;  // declared class of Class and SystemClass members
+};
+
+// Name and members shared by all class records of one layout.
+struct ClassLayout {
+  TextRef name;
+  int32_t libraryId = 0;  // 0 for system classes
+  bool system = false;
+  bool typed = false;  // member types were written
+  uint32_t firstMember = 0;
+  uint32_t memberCount = 0;
+};
+
+// One object record. Its members (classes) or elements (arrays) are
+// Graph::ValuesOf(object); arrays keep a run of nulls as one Null value of
+// `nulls` slots.
 struct Object {
   enum class Kind : uint8_t { Class, Array, String };
   Kind kind = Kind::Class;
   RecordType record = RecordType::ClassWithMembersAndTypes;
+  ArrayType arrayType = ArrayType::Single;                   // Array
+  BinaryType elementType = BinaryType::Object;               // Array
+  PrimitiveType elementPrimitive = PrimitiveType::None;      // Array of primitives
   int32_t id = 0;
-  uint32_t offset = 0;  // start of the record
-  // Class: index into Graph::layouts; values are the members in layout order.
-  int32_t layout = -1;
-  // Array: shape and element type; values are the elements in storage order,
-  // with null runs kept as one Null value of `nulls` slots.
-  ArrayType arrayType = ArrayType::Single;
-  std::vector<int32_t> lengths;
-  std::vector<int32_t> lowerBounds;
-  BinaryType elementType = BinaryType::Object;
-  PrimitiveType elementPrimitive = PrimitiveType::None;
-  std::string elementClass;
-  std::vector<Value> values;
-  // String: the text.
-  std::string text;
-
-  int64_t ElementCount() const;  // product of lengths (arrays)
+  uint32_t offset = 0;    // start of the record
+  int32_t layout = -1;    // Class: index into Graph::layouts
+  int32_t rank = 0;       // Array: Graph::Lengths and Graph::LowerBounds
+  uint32_t dims = 0;
+  TextRef text;           // String: its value; Array: the element class, if any
+  uint32_t firstValue = 0;
+  uint32_t valueCount = 0;
 };
 
 struct Library {
   int32_t id = 0;
-  std::string name;
+  TextRef name;
   uint32_t offset = 0;
 };
 
+// The objects of one stream, in stream order. Values referring to objects
+// hold their index in `objects`.
 struct Graph {
   int32_t rootId = 0;
   int32_t root = -1;  // index of the root object
   std::vector<Library> libraries;
   std::vector<ClassLayout> layouts;
+  std::vector<Member> members;  // of all layouts
   std::vector<Object> objects;
-  std::vector<std::string> decimals;  // texts of Decimal values
+  std::vector<Value> values;
+  std::vector<int32_t> dims;  // array lengths, then lower bounds for offset arrays
+  std::string texts;          // strings, element class names, Decimal texts
 
   const ClassLayout& LayoutOf(const Object& o) const { return layouts[o.layout]; }
+  std::span<const Member> MembersOf(const ClassLayout& l) const { return {members.data() + l.firstMember, l.memberCount}; }
+  std::string_view ClassName(const Object& o) const { return Text(layouts[o.layout].name); }  // classes only
+  int MemberIndex(const Object& o, std::string_view member) const;  // classes only; -1 when absent
+  std::span<const Value> ValuesOf(const Object& o) const { return {values.data() + o.firstValue, o.valueCount}; }
+  std::span<const int32_t> Lengths(const Object& o) const { return {dims.data() + o.dims, static_cast<size_t>(o.rank)}; }
+  std::span<const int32_t> LowerBounds(const Object& o) const;  // empty unless an offset array
+  int64_t ElementCount(const Object& o) const;                  // product of the lengths
+  std::string_view Text(TextRef t) const { return std::string_view(texts).substr(t.at, t.size); }
+  std::string_view DecimalText(const Value& v) const;           // a Decimal value's digits
   // The object with this id, or null.
   const Object* Find(int32_t id) const;
 
  private:
   friend class Reader;
-  std::vector<std::pair<int32_t, int32_t>> byId_;  // sorted (id, index)
+  // Index by id: a table over [idBase_, idBase_ + size) when the ids are
+  // dense, as writers make them, else (id, index) pairs sorted by id.
+  std::vector<int32_t> byIdTable_;
+  int64_t idBase_ = 0;
+  std::vector<std::pair<int32_t, int32_t>> byId_;
 };
 
 // Untyped class records (ClassWithMembers, SystemClassWithMembers) leave the

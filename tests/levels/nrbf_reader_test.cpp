@@ -103,22 +103,27 @@ TEST(NrbfReader, ReadsEveryRecordKind) {
   ASSERT_TRUE(g.ok) << g.error;
   const nrbf::Object* prims = g.graph.Find(14);
   ASSERT_NE(prims, nullptr);
-  ASSERT_EQ(prims->values.size(), 17u);
-  EXPECT_EQ(prims->values[1].integer, 200);
-  EXPECT_EQ(prims->values[2].integer, 0x1f642);  // the Char, as a code point
-  EXPECT_EQ(g.graph.decimals[prims->values[3].integer], "-12.50");
-  EXPECT_EQ(prims->values[8].integer, -128);
-  EXPECT_EQ(prims->values[12].integer, 0xffff);
-  EXPECT_EQ(prims->values[13].integer, 0xffffffff);
-  EXPECT_EQ(prims->values[14].integer, -1);  // UInt64 max, as its bit pattern
+  std::span<const nrbf::Value> values = g.graph.ValuesOf(*prims);
+  ASSERT_EQ(values.size(), 17u);
+  EXPECT_EQ(values[1].integer, 200);
+  EXPECT_EQ(values[2].integer, 0x1f642);  // the Char, as a code point
+  EXPECT_EQ(g.graph.DecimalText(values[3]), "-12.50");
+  EXPECT_EQ(values[8].integer, -128);
+  EXPECT_EQ(values[12].integer, 0xffff);
+  EXPECT_EQ(values[13].integer, 0xffffffff);
+  EXPECT_EQ(values[14].integer, -1);  // UInt64 max, as its bit pattern
   const nrbf::Object* strings = g.graph.Find(15);
-  ASSERT_EQ(strings->values.size(), 3u);  // the run of two nulls is one value
-  EXPECT_EQ(g.graph.objects[strings->values[1].object].text, "h\xc3\xa9llo");
-  EXPECT_EQ(strings->values[2].nulls, 2u);
+  std::span<const nrbf::Value> texts = g.graph.ValuesOf(*strings);
+  ASSERT_EQ(texts.size(), 3u);  // the run of two nulls is one value
+  EXPECT_EQ(g.graph.Text(g.graph.objects[texts[1].object].text), "h\xc3\xa9llo");
+  EXPECT_EQ(texts[2].nulls, 2u);
   const nrbf::Object* rect = g.graph.Find(17);
-  EXPECT_EQ(rect->lengths, (std::vector<int32_t>{2, 3}));
-  EXPECT_EQ(rect->lowerBounds, (std::vector<int32_t>{-1, 5}));
-  EXPECT_EQ(rect->values[5].integer, 5);
+  auto lengths = g.graph.Lengths(*rect), lower = g.graph.LowerBounds(*rect);
+  EXPECT_EQ(std::vector<int32_t>(lengths.begin(), lengths.end()), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(std::vector<int32_t>(lower.begin(), lower.end()), (std::vector<int32_t>{-1, 5}));
+  EXPECT_EQ(g.graph.ValuesOf(*rect)[5].integer, 5);
+  EXPECT_EQ(g.graph.Text(rect->text), "");  // primitive elements name no class
+  EXPECT_EQ(g.graph.Text(g.graph.Find(20)->text), "Game+BallColor[]");
   EXPECT_EQ(g.graph.libraries.size(), 3u);
 }
 
