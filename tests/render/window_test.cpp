@@ -1,0 +1,168 @@
+#include "engine/render/gl/window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/app/screen.h"
+#include "engine/render/gl/gl_app.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<Window> OpenOffscreen(int w, int h) {
+  WindowDef def;
+  def.width = w;
+  def.height = h;
+  def.offscreen = true;
+  def.vsync = false;
+  std::string error;
+  auto window = Window::Open(def, error);
+  EXPECT_TRUE(window) << "could not create an off-screen OpenGL context: " << error;
+  return window;
+}
+
+void PushMouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST(Window, MouseAndFingersBecomeTouchesInPixelsFromTheBottomLeft) {
+  auto window = OpenOffscreen(100, 200);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->width(), 100);
+  EXPECT_EQ(Screen::height(), 200);
+  std::vector<TouchPoint> touches;
+  window->Poll(touches);  // whatever SDL queued at start
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 50, 50, 0, SDL_BUTTON_RIGHT);   // other buttons are no touch
+  PushMouse(SDL_MOUSEBUTTONDOWN, 70, 70, SDL_TOUCH_MOUSEID);      // made up from a finger
+  window->Poll(touches);
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_EQ(touches[0].fingerId, 0);
+  EXPECT_EQ(touches[0].phase, TouchPhase::Began);
+  EXPECT_EQ(touches[0].position, Vec2(10.5f, 200 - 20.5f));
+
+  window->Poll(touches);
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_EQ(touches[0].phase, TouchPhase::Stationary);
+
+  PushMouse(SDL_MOUSEMOTION, 30, 40);
+  PushFinger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+  window->Poll(touches);
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(touches[0].position, Vec2(30.5f, 200 - 40.5f));
+  EXPECT_EQ(touches[1].fingerId, 1);
+  EXPECT_EQ(touches[1].phase, TouchPhase::Began);
+  EXPECT_EQ(touches[1].position, Vec2(50, 150));
+
+  PushMouse(SDL_MOUSEBUTTONUP, 30, 40);
+  PushFinger(SDL_FINGERUP, 77, 0.5f, 0.25f);
+  window->Poll(touches);
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(touches[1].phase, TouchPhase::Ended);
+  window->Poll(touches);
+  EXPECT_TRUE(touches.empty());
+}
+
+TEST(Window, QuitAndMinimiseReachTheMainLoop) {
+  auto window = OpenOffscreen(64, 64);
+  ASSERT_TRUE(window);
+  std::vector<bool> pauses;
+  window->onPause = [&](bool paused) { pauses.push_back(paused); };
+  std::vector<TouchPoint> touches;
+  window->Poll(touches);
+  EXPECT_FALSE(window->quitRequested());
+
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  SDL_PushEvent(&e);
+  window->PumpEvents();
+  EXPECT_TRUE(window->minimized());
+  e.window.event = SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  window->PumpEvents();
+  EXPECT_FALSE(window->minimized());
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(window->quitRequested());
+}
+
+TEST(Window, ResizingSetsTheScreenSize) {
+  auto window = OpenOffscreen(64, 64);
+  ASSERT_TRUE(window);
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  SDL_SetWindowSize(sdl, 120, 90);
+  window->PumpEvents();
+  EXPECT_EQ(window->width(), 120);
+  EXPECT_EQ(Screen::width(), 120);
+  EXPECT_EQ(Screen::height(), 90);
+}
+
+struct FrameCounter : BehaviourOf<FrameCounter> {
+  std::vector<float> deltas;
+  bool quit = false;
+  void Update() override { deltas.push_back(Time::unscaledDeltaTime()); }
+  void OnApplicationQuit() override { quit = true; }
+};
+
+TEST(GlApp, RunsFramesWithTheRealFrameTimeUntilQuit) {
+  WindowDef def;
+  def.width = def.height = 32;
+  def.offscreen = true;
+  std::string error;
+  auto gl = GlApp::Open(def, error);
+  ASSERT_TRUE(gl) << "could not create an off-screen OpenGL context: " << error;
+  Scene scene;
+  Application app(scene);
+  auto* counter = scene.CreateObject("counter")->AddComponent<FrameCounter>();
+  gl->Run(app, 4);
+  ASSERT_EQ(counter->deltas.size(), 4u);
+  for (float dt : counter->deltas) {
+    EXPECT_GT(dt, 0.0f);
+    EXPECT_LE(dt, 0.1f);
+  }
+  EXPECT_TRUE(counter->quit);
+
+  // A quit request ends the loop after the frame that saw it.
+  Scene second;
+  Application app2(second);
+  auto* c2 = second.CreateObject("counter")->AddComponent<FrameCounter>();
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  gl->Run(app2, 100);
+  EXPECT_EQ(c2->deltas.size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
