@@ -1,0 +1,25 @@
+#pragma once
+// Proving a folder of level files: every file whose name starts with "data"
+// (as the game counts them) must be named dataN, the numbers must run from 1
+// without a gap, and every level must decode, validate and be solved by the
+// solver. With a manifest beside them, each level's optimal move count must
+// match the one recorded there and every recorded level must exist.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "levels/solver.h"
+
+namespace hoopsort {
+
+struct FolderCheck {
+  bool ok = false;
+  std::string problem;  // the first problem, naming its file
+  int levels = 0;       // levels proven before it stopped
+  int fewestMoves = 0, mostMoves = 0;
+  SolveStats total;     // summed over the levels solved; peakBytes is the largest one
+};
+
+FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits = {});
+
+}  // namespace hoopsort

@@ -1,0 +1,53 @@
+#include "levels/level_manifest.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hoopsort {
+
+std::string ManifestToJson(const LevelManifest& manifest) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const ManifestEntry& e : manifest.levels) {
+    levels.push_back({{"name", e.name},
+                      {"moves", e.moves},
+                      {"colours", e.colours},
+                      {"posts", e.posts},
+                      {"capacity", e.capacity}});
+  }
+  nlohmann::ordered_json doc = {{"seed", manifest.seed}, {"levels", levels}};
+  std::string text = "{\n  \"seed\": " + doc["seed"].dump() + ",\n  \"levels\": [\n";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    text += "    " + levels[i].dump() + (i + 1 < levels.size() ? ",\n" : "\n");
+  }
+  return text + "  ]\n}\n";
+}
+
+std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::string& error) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+    error = "not a level manifest (expected an object with a \"levels\" array)";
+    return std::nullopt;
+  }
+  LevelManifest manifest;
+  if (doc.contains("seed") && doc["seed"].is_number_unsigned()) manifest.seed = doc["seed"].get<uint64_t>();
+  for (const nlohmann::json& item : doc["levels"]) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+        !item.contains("moves") || !item["moves"].is_number_integer()) {
+      error = "manifest entry " + std::to_string(manifest.levels.size()) +
+              " needs a \"name\" string and a \"moves\" integer";
+      return std::nullopt;
+    }
+    ManifestEntry e;
+    e.name = item["name"].get<std::string>();
+    e.moves = item["moves"].get<int>();
+    auto optional = [&](const char* key) {
+      return item.contains(key) && item[key].is_number_integer() ? item[key].get<int>() : 0;
+    };
+    e.colours = optional("colours");
+    e.posts = optional("posts");
+    e.capacity = optional("capacity");
+    manifest.levels.push_back(std::move(e));
+  }
+  return manifest;
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,32 @@
+#pragma once
+// The manifest beside a generated level set (manifest.json): per level its
+// name and the optimal move count the solver proved, plus what the generator
+// made it from. Its name must not start with "data", since every file of the
+// assets folder whose name does is counted as a level.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoopsort {
+
+inline constexpr const char* kManifestFileName = "manifest.json";
+
+struct ManifestEntry {
+  std::string name;  // "data12"
+  int moves = 0;
+  int colours = 0;
+  int posts = 0;
+  int capacity = 0;
+};
+
+struct LevelManifest {
+  uint64_t seed = 0;
+  std::vector<ManifestEntry> levels;
+};
+
+std::string ManifestToJson(const LevelManifest& manifest);
+// The manifest, or nothing with `error` naming what was wrong.
+std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::string& error);
+
+}  // namespace hoopsort

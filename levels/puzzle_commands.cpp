@@ -1,0 +1,208 @@
+#include "levels/puzzle_commands.h"
+
+#include <charconv>
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "core/level_file.h"
+#include "levels/generator.h"
+#include "levels/level_bridge.h"
+#include "levels/level_check.h"
+#include "levels/level_files.h"
+#include "levels/level_manifest.h"
+#include "levels/level_writer.h"
+#include "levels/solver.h"
+
+namespace hoopsort {
+namespace {
+
+constexpr int kRejected = 1;
+constexpr int kUsage = 2;
+constexpr int kUnsolvable = 3;
+constexpr int kLimit = 4;
+
+// "--name value" pairs after the positional arguments; false on a stray word
+// or a flag without its value.
+bool ParseFlags(const std::vector<std::string>& args, size_t from,
+                std::map<std::string, std::string>& flags) {
+  for (size_t i = from; i < args.size(); i += 2) {
+    if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) return false;
+    flags[args[i].substr(2)] = args[i + 1];
+  }
+  return true;
+}
+
+template <class T>
+std::optional<T> Number(const std::string& text) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int PostsIn(const Data& d) { return static_cast<int>(d.vialContents.size()); }
+
+int Usage(const char* usage) {
+  std::cerr << "usage: hoopsort-levels " << usage << "\n";
+  return kUsage;
+}
+
+}  // namespace
+
+int RunSolve(const std::vector<std::string>& args) {
+  constexpr const char* kUsageText = "solve FILE [--max-states N]";
+  std::map<std::string, std::string> flags;
+  if (args.empty() || !ParseFlags(args, 1, flags)) return Usage(kUsageText);
+  SolveLimits limits;
+  if (flags.count("max-states")) {
+    auto n = Number<size_t>(flags["max-states"]);
+    if (!n || *n == 0) return Usage(kUsageText);
+    limits.maxStates = *n;
+  }
+  std::string error;
+  auto bytes = ReadFileBytes(args[0], error);
+  if (!bytes) {
+    std::cerr << error << "\n";
+    return kRejected;
+  }
+  LevelDecodeResult decoded = DecodeLevel(*bytes);
+  if (!decoded.data) {
+    std::cerr << "error deserializing: " << decoded.error << "\n";
+    return kRejected;
+  }
+  const SolveResult r = Solve(*decoded.data, limits);
+  switch (r.status) {
+    case SolveStatus::Solved:
+      std::cout << "moves: " << r.moves << "\n";
+      for (SolveMove m : r.path) std::cout << m.from << " " << m.to << "\n";
+      return 0;
+    case SolveStatus::Unsolvable:
+      std::cout << "unsolvable\n";
+      return kUnsolvable;
+    case SolveStatus::LimitExceeded:
+      std::cerr << args[0] << ": " << r.detail << " without a solution\n";
+      return kLimit;
+    case SolveStatus::Invalid:
+      break;
+  }
+  std::cerr << args[0] << ": cannot be solved here: " << r.detail << "\n";
+  return kRejected;
+}
+
+int RunGenerate(const std::vector<std::string>& args) {
+  constexpr const char* kUsageText = "generate --count N --seed S --out DIR";
+  std::map<std::string, std::string> flags;
+  if (!ParseFlags(args, 0, flags) || !flags.count("count") || !flags.count("seed") ||
+      !flags.count("out")) {
+    return Usage(kUsageText);
+  }
+  auto count = Number<int>(flags["count"]);
+  auto seed = Number<uint64_t>(flags["seed"]);
+  if (!count || *count < 1 || *count > 100'000 || !seed) return Usage(kUsageText);
+  const std::filesystem::path out = flags["out"];
+
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (!std::filesystem::is_directory(out, ec)) {
+    std::cerr << out.string() << ": cannot create the folder\n";
+    return kRejected;
+  }
+  // A level file beyond the new count would be counted by the game too.
+  for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
+    const std::string stem = entry.path().stem().string();
+    if (stem.rfind("data", 0) != 0) continue;
+    auto n = Number<int>(stem.substr(4));
+    if (!n || *n > *count) {
+      std::cerr << entry.path().string() << ": already there and not one of the " << *count
+                << " levels; remove it or generate more\n";
+      return kRejected;
+    }
+  }
+
+  LevelRng rng(*seed);
+  GeneratedSet set = GenerateSet(*count, rng);
+  if (!set.error.empty()) {
+    std::cerr << "generate: " << set.error << "\n";
+    return kRejected;
+  }
+  LevelManifest manifest{*seed, {}};
+  for (size_t i = 0; i < set.levels.size(); ++i) {
+    const GeneratedLevel& level = set.levels[i];
+    const std::string name = "data" + std::to_string(i + 1);
+    std::string error;
+    if (!WriteFileBytes(out / (name + ".bytes"), EncodeLevel(level.data), error)) {
+      std::cerr << error << "\n";
+      return kRejected;
+    }
+    manifest.levels.push_back({name, level.moves, level.shape.colours, PostsIn(level.data),
+                               level.shape.capacity});
+    std::cout << name << ": " << level.shape.colours << " colours, " << PostsIn(level.data)
+              << " posts of " << level.shape.capacity << ", " << level.moves << " moves\n";
+  }
+  const std::string text = ManifestToJson(manifest);
+  std::string error;
+  if (!WriteFileBytes(out / kManifestFileName, std::vector<unsigned char>(text.begin(), text.end()),
+                      error)) {
+    std::cerr << error << "\n";
+    return kRejected;
+  }
+  return 0;
+}
+
+int RunCheck(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage("check DIR");
+  const FolderCheck check = CheckLevelFolder(args[0]);
+  if (!check.ok) {
+    std::cerr << "check: " << check.problem << "\n";
+    return kRejected;
+  }
+  std::cout << "check: " << check.levels << " levels in " << args[0]
+            << " solved, optimal moves " << check.fewestMoves << " to " << check.mostMoves << "\n";
+  return 0;
+}
+
+
+int RunServe(const std::vector<std::string>& args) {
+  constexpr const char* kUsageText = "serve --port P --dir DIR [--host H]";
+  std::map<std::string, std::string> flags;
+  if (!ParseFlags(args, 0, flags) || !flags.count("port") || !flags.count("dir")) {
+    return Usage(kUsageText);
+  }
+  auto port = Number<int>(flags["port"]);
+  if (!port || *port < 0 || *port > 65535) return Usage(kUsageText);
+  const std::string host = flags.count("host") ? flags["host"] : "127.0.0.1";
+  const std::filesystem::path dir = flags["dir"];
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::cerr << dir.string() << ": not a folder\n";
+    return kRejected;
+  }
+  LevelBridge bridge(dir);
+  const int bound = bridge.Bind(host, *port);
+  if (bound < 0) {
+    std::cerr << "serve: cannot listen on " << host << ":" << *port << "\n";
+    return kRejected;
+  }
+  std::cout << "level bridge listening on " << host << ":" << bound << ", storing into "
+            << dir.string() << std::endl;
+  // The server answers on its own thread; this one waits for Ctrl-C or a
+  // termination request and then shuts it down cleanly.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread serving([&bridge] { bridge.Serve(); });
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  bridge.Stop();
+  serving.join();
+  return 0;
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,165 @@
+// hoopsort-levels solve, generate and check, run in-process with their
+// output captured.
+#include "levels/puzzle_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "levels/level_check.h"
+#include "levels/level_manifest.h"
+#include "levels/level_writer.h"
+#include "tests/prefs/temp_folder.h"
+
+namespace hoopsort {
+namespace {
+
+namespace fs = std::filesystem;
+using C = BallColor;
+constexpr C _ = C::Null;
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCommand(int (*command)(const std::vector<std::string>&), std::vector<std::string> args) {
+  std::ostringstream out, err;
+  auto* oldOut = std::cout.rdbuf(out.rdbuf());
+  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+  const int code = command(args);
+  std::cout.rdbuf(oldOut);
+  std::cerr.rdbuf(oldErr);
+  return {code, out.str(), err.str()};
+}
+
+void WriteBytes(const fs::path& p, const std::vector<unsigned char>& b) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// Two moves: post 0's Red onto post 2, then post 0's Blue onto post 1.
+const Data kTwoMoves{{{_, C::Red, C::Blue}, {_, C::Blue, C::Blue}, {C::Red, C::Red, _}},
+                     {{-2, 0}, {0, 0}, {2, 0}}};
+// Three reds can never fill a post of four.
+const Data kUnsolvable{{{_, C::Red, C::Red, C::Red}, {_, _, _, _}}, {{-1, 0}, {1, 0}}};
+
+class Commands : public ::testing::Test {
+ protected:
+  fs::path Path(const std::string& name) const { return dir.path() / name; }
+  TempFolder dir;
+};
+
+TEST_F(Commands, SolvePrintsTheMoveCountAndOneOptimalMovePerLine) {
+  WriteBytes(Path("data1.bytes"), EncodeLevel(kTwoMoves));
+  const Outcome o = RunCommand(RunSolve, {Path("data1.bytes").string()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "moves: 2\n0 2\n0 1\n");
+}
+
+TEST_F(Commands, SolveSaysWhenALevelCannotBeSolvedOrRead) {
+  WriteBytes(Path("stuck.bytes"), EncodeLevel(kUnsolvable));
+  Outcome o = RunCommand(RunSolve, {Path("stuck.bytes").string()});
+  EXPECT_EQ(o.code, 3);
+  EXPECT_EQ(o.out, "unsolvable\n");
+
+  WriteText(Path("junk.bytes"), "these are not the bytes of a level");
+  o = RunCommand(RunSolve, {Path("junk.bytes").string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err.rfind("error deserializing: ", 0), 0u) << o.err;
+  EXPECT_TRUE(o.out.empty());
+
+  o = RunCommand(RunSolve, {Path("missing.bytes").string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(RunCommand(RunSolve, {}).code, 2);
+  EXPECT_EQ(RunCommand(RunSolve, {Path("stuck.bytes").string(), "--max-states"}).code, 2);
+}
+
+TEST_F(Commands, GeneratedFolderPassesCheck) {
+  const fs::path out = Path("set");
+  Outcome o = RunCommand(RunGenerate, {"--count", "8", "--seed", "5", "--out", out.string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  for (int n = 1; n <= 8; ++n) EXPECT_TRUE(fs::exists(out / ("data" + std::to_string(n) + ".bytes")));
+  EXPECT_TRUE(fs::exists(out / kManifestFileName));
+  o = RunCommand(RunCheck, {out.string()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("8 levels"), std::string::npos) << o.out;
+
+  // A stale level beyond the new count would be counted by the game: refused.
+  WriteBytes(out / "data9.bytes", EncodeLevel(kTwoMoves));
+  o = RunCommand(RunGenerate, {"--count", "8", "--seed", "5", "--out", out.string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("data9.bytes"), std::string::npos) << o.err;
+}
+
+// A good folder of three levels with a manifest, then one fault at a time.
+class CheckFolder : public ::testing::Test {
+ public:
+  void SetUp() override {
+    for (int n = 1; n <= 3; ++n) WriteBytes(Level(n), EncodeLevel(kTwoMoves));
+    WriteManifest({{"data1", 2}, {"data2", 2}, {"data3", 2}});
+  }
+  fs::path Level(int n) const { return dir.path() / ("data" + std::to_string(n) + ".bytes"); }
+  void WriteManifest(std::vector<std::pair<std::string, int>> levels) {
+    LevelManifest m;
+    for (auto& [name, moves] : levels) m.levels.push_back({name, moves});
+    WriteText(dir.path() / kManifestFileName, ManifestToJson(m));
+  }
+  TempFolder dir;
+};
+
+TEST_F(CheckFolder, AcceptsAGoodFolder) {
+  const FolderCheck check = CheckLevelFolder(dir.path());
+  EXPECT_TRUE(check.ok) << check.problem;
+  EXPECT_EQ(check.levels, 3);
+  EXPECT_EQ(check.mostMoves, 2);
+}
+
+TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
+  const struct {
+    const char* name;
+    std::function<void(CheckFolder&)> spoil;
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"undecodable", [](CheckFolder& f) { WriteText(f.Level(2), "garbage"); }, "data2.bytes",
+       "error deserializing: "},
+      {"unsolvable", [](CheckFolder& f) { WriteBytes(f.Level(3), EncodeLevel(kUnsolvable)); },
+       "data3.bytes", "unsolvable"},
+      {"gap", [](CheckFolder& f) { fs::remove(f.Level(2)); }, "data3.bytes", "level 2 is missing"},
+      {"bad name", [](CheckFolder& f) { WriteText(f.dir.path() / "data_extra.txt", "x"); },
+       "data_extra.txt", "not named dataN"},
+      {"same name twice",
+       [](CheckFolder& f) { WriteBytes(f.dir.path() / "data1.txt", EncodeLevel(kTwoMoves)); },
+       "data1", "a second file"},
+      {"wrong moves", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 2}}); },
+       "data2.bytes", "the manifest says 3"},
+      {"unlisted", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 2}}); },
+       "data3.bytes", "not listed"},
+      {"listed, no file",
+       [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 2}, {"data3", 2}, {"data4", 5}}); },
+       "manifest.json", "data4"},
+      {"broken manifest", [](CheckFolder& f) { WriteText(f.dir.path() / kManifestFileName, "{"); },
+       "manifest.json", "not a level manifest"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+    SetUp();
+    c.spoil(*this);
+    const FolderCheck check = CheckLevelFolder(dir.path());
+    EXPECT_FALSE(check.ok) << c.name;
+    EXPECT_NE(check.problem.find(c.file), std::string::npos) << c.name << ": " << check.problem;
+    EXPECT_NE(check.problem.find(c.says), std::string::npos) << c.name << ": " << check.problem;
+
+    const Outcome o = RunCommand(RunCheck, {dir.path().string()});
+    EXPECT_EQ(o.code, 1) << c.name;
+    EXPECT_NE(o.err.find(c.file), std::string::npos) << c.name << ": " << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort
