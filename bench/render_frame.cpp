@@ -1,0 +1,86 @@
+// Frame cost of the GL renderer, off-screen at phone size (on this machine
+// that is Mesa's software rasteriser, so it measures the CPU side and the
+// rasteriser together), and the cost of building and re-uploading meshes.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "engine/app/application.h"
+#include "engine/app/screen.h"
+#include "engine/render/gl/gl_app.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shapes.h"
+#include "engine/scene/scene.h"
+#include "tests/render/demo_board.h"
+
+namespace {
+
+std::unique_ptr<engine::GlApp> OpenOffscreen() {
+  engine::WindowDef def;
+  def.offscreen = true;
+  def.vsync = false;
+  def.width = 540;
+  def.height = 960;
+  std::string error;
+  auto gl = engine::GlApp::Open(def, error);
+  if (!gl) std::fprintf(stderr, "no off-screen GL context: %s\n", error.c_str());
+  return gl;
+}
+
+void BM_RenderDemoBoardFrame(benchmark::State& state) {
+  auto gl = OpenOffscreen();
+  if (!gl) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  engine::Scene scene;
+  engine::Application app(scene);
+  engine::testing::BuildDemoBoard(scene);
+  gl->Attach(app);
+  app.Frame();
+  glFinish();
+  for (auto _ : state) {
+    app.Frame();
+    glFinish();  // the frame is drawn, not only queued
+  }
+  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+}
+BENCHMARK(BM_RenderDemoBoardFrame)->Unit(benchmark::kMillisecond);
+
+// A dynamic mesh of about 10 000 vertices changed and drawn every frame.
+void BM_ReuploadChangedMesh(benchmark::State& state) {
+  auto gl = OpenOffscreen();
+  if (!gl) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  engine::Scene scene;
+  engine::Application app(scene);
+  engine::testing::BuildDemoBoard(scene);
+  auto mesh = engine::CreateTorus({0.5f, 0.1f, 200, 48});
+  mesh->MarkDynamic();
+  auto* o = scene.CreateObject("changing");
+  o->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  o->AddComponent<engine::MeshRenderer>()->SetMaterials({std::make_shared<engine::Material>()});
+  o->SetPosition({0, 3, -2});
+  gl->Attach(app);
+  for (auto _ : state) {
+    mesh->MarkChanged();
+    app.Frame();
+    glFinish();
+  }
+  state.counters["vertices"] = static_cast<double>(mesh->vertices.size());
+  state.counters["uploads"] = static_cast<double>(gl->renderer().stats().meshUploads);
+}
+BENCHMARK(BM_ReuploadChangedMesh)->Unit(benchmark::kMillisecond);
+
+void BM_CreateRoundedTorus(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(engine::CreateRoundedTorus({}));
+}
+BENCHMARK(BM_CreateRoundedTorus)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
