@@ -159,10 +159,22 @@ class Reader {
   ReadResult Run() {
     ReadResult result;
     try {
-      // Level files hold about one object per 20 bytes and a value per 10.
-      graph_.objects.reserve(bytes_.size() / 16);
-      graph_.values.reserve(bytes_.size() / 8);
+      // Sized for level files, which hold about one object per 20 bytes, a
+      // value per 10 and a handful of layouts, so that reading them rarely
+      // grows a vector; larger streams grow as usual.
+      const size_t n = bytes_.size();
+      graph_.objects.reserve(n / 16);
+      graph_.values.reserve(n / 8);
+      graph_.dims.reserve(n / 32);
+      graph_.texts.reserve(std::min<size_t>(n, 512));
+      graph_.layouts.reserve(8);
+      graph_.members.reserve(16);
+      graph_.libraries.reserve(4);
       open_.reserve(64);
+      stack_.reserve(16);
+      pending_.reserve(n / 32);
+      libraryUses_.reserve(16);
+      layoutIds_.reserve(16);
       ReadStream();
       Resolve();
       result.ok = true;
@@ -317,12 +329,13 @@ class Reader {
     return std::string_view::npos;
   }
 
-  PrimitiveType PrimitiveTypeByte(const char* what, bool allowNullAndString) {
+  // A primitive type of a value: Null and String have no values of their own.
+  PrimitiveType PrimitiveTypeByte(const char* what) {
     size_t at = pos_;
     uint8_t v = U8(what);
     if (!IsValidPrimitive(v)) Fail(std::string("bad primitive type ") + std::to_string(v) + " in " + what, at);
     auto t = static_cast<PrimitiveType>(v);
-    if (!allowNullAndString && (t == PrimitiveType::Null || t == PrimitiveType::String)) {
+    if (t == PrimitiveType::Null || t == PrimitiveType::String) {
       Fail(std::string("primitive type ") + std::string(PrimitiveName(t)) + " not allowed in " + what, at);
     }
     return t;
@@ -533,7 +546,7 @@ class Reader {
         return;
       }
       case RecordType::MemberPrimitiveTyped: {
-        PrimitiveType p = PrimitiveTypeByte("MemberPrimitiveTyped", false);
+        PrimitiveType p = PrimitiveTypeByte("MemberPrimitiveTyped");
         Value v = Primitive(p);
         v.offset = static_cast<uint32_t>(at);
         Append(parent, std::move(v));
@@ -638,7 +651,7 @@ class Reader {
         graph_.dims.push_back(length);
         if (t == RecordType::ArraySinglePrimitive) {
           o.elementType = BinaryType::Primitive;
-          o.elementPrimitive = PrimitiveTypeByte("ArraySinglePrimitive", false);
+          o.elementPrimitive = PrimitiveTypeByte("ArraySinglePrimitive");
           ReadPrimitiveElements(o, length);
           slots = 0;
         } else {
@@ -729,7 +742,7 @@ class Reader {
   void ReadTypeInfo(BinaryType type, PrimitiveType& primitive, TextRef& className) {
     switch (type) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: primitive = PrimitiveTypeByte("member type information", false); break;
+      case BinaryType::PrimitiveArray: primitive = PrimitiveTypeByte("member type information"); break;
       case BinaryType::SystemClass: className = StringRef("class name"); break;
       case BinaryType::Class: {
         className = StringRef("class name");
@@ -878,6 +891,11 @@ class Reader {
 };
 
 ReadResult ReadGraph(std::span<const unsigned char> bytes, const ReadOptions& options) {
+  if (bytes.size() > UINT32_MAX) {  // offsets are 32-bit
+    ReadResult r;
+    r.error = "stream of " + std::to_string(bytes.size()) + " bytes is too large at byte 0";
+    return r;
+  }
   return Reader(bytes, options).Run();
 }
 
