@@ -28,7 +28,11 @@ struct DrawItem {
   Mat4 model{1.0f};
   float distance = 0;  // from the camera, for sorting glass
   Bounds bounds;       // world bounds of the renderer
+  const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
 };
+
+// Which faces a draw shows: glass draws its inner faces, then its outer ones.
+enum class Faces { Both, Inner, Outer };
 
 bool Blended(const Material& m) {
   return m.shading == Shading::Transparent || (m.shading == Shading::Unlit && m.color.a < 1.0f);
@@ -95,7 +99,8 @@ struct GlRenderer::Impl {
 
   void Collect(Scene& scene);
   void Use(const gl::Program& p);
-  void Draw(const DrawItem& item, GLuint textureOverride);
+  void Draw(const DrawItem& item, GLuint textureOverride, Faces faces = Faces::Both);
+  void DrawBlended();
   void DrawDepth(const DrawItem& item);
   bool PrepareDepthTarget(int width, int height);
   bool PrepareShadowTarget(int size);
@@ -115,6 +120,7 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       const MeshFilter* filter = o->GetComponent<MeshFilter>();
       if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
       DrawItem item;
+      item.owner = r;
       item.mesh = filter->sharedMesh;
       item.model = o->LocalToWorld();
       // A zero scale hides the object (and has no normal matrix).
@@ -170,7 +176,7 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
 }
 
-void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride) {
+void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride, Faces faces) {
   const Material& m = *item.material;
   const gl::GpuMesh& gpu = meshes.Get(item.mesh);
   if (item.subMesh < 0 || item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
@@ -198,11 +204,16 @@ void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the glass shader writes premultiplied colour
     glDepthMask(GL_FALSE);
     // Inner walls first, then the outer ones over them.
-    glCullFace(GL_FRONT);
-    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
-    glCullFace(GL_BACK);
-    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
-    stats.drawCalls += 2;
+    if (faces != Faces::Outer) {
+      glCullFace(GL_FRONT);
+      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+      ++stats.drawCalls;
+    }
+    if (faces != Faces::Inner) {
+      glCullFace(GL_BACK);
+      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+      ++stats.drawCalls;
+    }
   } else {
     if (Blended(m)) {
       glEnable(GL_BLEND);
@@ -216,7 +227,25 @@ void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride) {
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
     ++stats.drawCalls;
   }
-  ++stats.itemsDrawn;
+  if (faces != Faces::Inner) ++stats.itemsDrawn;
+}
+
+// Back to front; the sub-meshes of one glass renderer (they sort together)
+// show all their inner faces before any of their outer ones.
+void GlRenderer::Impl::DrawBlended() {
+  for (size_t i = 0; i < blended.size();) {
+    size_t end = i + 1;
+    while (end < blended.size() && blended[end].owner == blended[i].owner && blended[i].owner) ++end;
+    if (end - i == 1) {
+      Draw(blended[i], 0);
+    } else {
+      for (size_t k = i; k < end; ++k)
+        if (blended[k].material->shading == Shading::Transparent) Draw(blended[k], 0, Faces::Inner);
+      for (size_t k = i; k < end; ++k)
+        Draw(blended[k], 0, blended[k].material->shading == Shading::Transparent ? Faces::Outer : Faces::Both);
+    }
+    i = end;
+  }
 }
 
 void GlRenderer::Impl::DrawDepth(const DrawItem& item) {
@@ -454,7 +483,7 @@ void GlRenderer::Render(Scene& scene) {
 
   for (const DrawItem& item : d.opaque) d.Draw(item, 0);
   d.RunPasses(*this, PassStage::AfterOpaque);
-  for (const DrawItem& item : d.blended) d.Draw(item, 0);
+  d.DrawBlended();
   d.RunPasses(*this, PassStage::AfterTransparent);
 
   // Leave the context as a frame expects to find it.
