@@ -1,0 +1,57 @@
+// Hoop-like rings dropped onto a rod inside a hollow tube must come to rest
+// in a tidy stack: in drop order, flat, inside the tube, and still.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/physics/physics_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
+  PhysicsScene s;
+  Post(s.scene, "post", {0, 0, 0}, 3.0f);
+  const RingShape shape;
+  std::vector<SceneObject*> rings;
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 5; ++i) {
+    // Each ring is held above the tube, kinematic and without colliders,
+    // then let go a little off centre, as a drop does.
+    SceneObject* r = Ring(s.scene, "ring " + std::to_string(i), {0.004f * (i % 2 ? 1 : -1), 3.4f, 0}, shape);
+    r->SetLocalEulerAngles({0, 37.0f * i, 0});
+    bodies.push_back(r->GetComponent<Rigidbody>());
+    bodies.back()->isKinematic = true;
+    for (auto* c : r->GetComponentsInChildren<Collider>()) c->enabled = false;
+    rings.push_back(r);
+  }
+  for (int i = 0; i < 5; ++i) {
+    bodies[i]->isKinematic = false;
+    for (auto* c : rings[i]->GetComponentsInChildren<Collider>()) c->enabled = true;
+    s.Steps(25);  // half a second between drops
+  }
+  s.Steps(150);
+  std::vector<Vec3> before;
+  for (SceneObject* r : rings) before.push_back(r->position());
+  s.Steps(50);
+
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("ring " + std::to_string(i));
+    Vec3 p = rings[i]->position();
+    std::printf("ring %d at (%.4f, %.4f, %.4f) up.y %.4f speed %.5f sleeping %d moved %.6f\n", i, p.x, p.y, p.z,
+                rings[i]->up().y, glm::length(bodies[i]->velocity()), bodies[i]->IsSleeping(),
+                glm::length(p - before[i]));
+    EXPECT_LT(std::abs(p.x), 0.6f);
+    EXPECT_LT(std::abs(p.z), 0.6f);
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.y, 3.0f);
+    EXPECT_GT(rings[i]->up().y, 0.99f) << "lies flat";
+    EXPECT_NEAR(p.y, shape.thickness + 2.0f * shape.thickness * i, 0.03f) << "one ring on the next";
+    EXPECT_LT(glm::length(bodies[i]->velocity()), 0.02f);
+    EXPECT_LT(glm::length(p - before[i]), 1e-3f) << "no drift over the last second";
+    if (i > 0) EXPECT_GT(p.y, rings[i - 1]->position().y);
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
