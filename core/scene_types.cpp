@@ -2,6 +2,7 @@
 
 #include "core/register_components.h"
 #include "engine/assets/engine_types.h"
+#include "fx/fx_types.h"
 #include "services/service_types.h"
 
 namespace hoopsort {
@@ -10,6 +11,7 @@ void RegisterSceneTypes() {
   engine::RegisterEngineTypes();
   RegisterGameComponents();
   RegisterServiceTypes();
+  RegisterFxTypes();
   // Each game module adds its register function here (core, play, motion,
   // ui, services, fx) as its behaviours land.
 }

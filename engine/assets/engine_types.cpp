@@ -4,6 +4,7 @@ namespace engine {
 
 void RegisterEngineTypes() {
   RegisterRenderTypes();
+  RegisterSpriteTypes();
   // Physics and UI add their register functions here as they land.
 }
 

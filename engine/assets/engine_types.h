@@ -9,5 +9,6 @@ void RegisterEngineTypes();
 
 // Per module (defined beside the module's own code).
 void RegisterRenderTypes();
+void RegisterSpriteTypes();
 
 }  // namespace engine

@@ -1,0 +1,73 @@
+// Scene-file types of the paper peel and the procedural meshes:
+//   { "type": "MaskFollow", "frontside": "paper/front", "backside": "paper/back",
+//     "originDot": "paper/origin dot", "fingerDot": "paper/finger dot", "cam": "Paper Camera",
+//     "buf": 0.1 }
+//   (the four sprites are objects with a SpriteRenderer, cam one with a Camera)
+//   { "type": "Grid", "xSize": 10, "ySize": 5 }
+//   { "type": "Water", "waveSource1": [2, 0, 2], "waveFrequency": 0.53, "waveHeight": 0.48,
+//     "waveLength": 0.71, "linearWaveFrequency": ..., "linearWaveHeight": ..., "linearWaveLength": ...,
+//     "linear2WaveFrequency": ..., "linear2WaveHeight": ..., "linear2WaveLength": ...,
+//     "edgeBlend": true, "forceFlatShading": true }
+#include "fx/fx_types.h"
+
+#include <string>
+
+#include "engine/assets/component_registry.h"
+#include "fx/grid.h"
+#include "fx/mask_follow.h"
+#include "fx/water.h"
+
+namespace hoopsort {
+namespace {
+
+using engine::ComponentRegistry;
+using engine::Fields;
+using engine::LoadContext;
+
+void LoadMaskFollow(MaskFollow& m, const Fields& f, LoadContext&) {
+  f.ReadRef("frontside", m.frontside);
+  f.ReadRef("backside", m.backside);
+  f.ReadRef("originDot", m.originDot);
+  f.ReadRef("fingerDot", m.fingerDot);
+  f.ReadRef("cam", m.cam);
+  f.Read("buf", m.buf);
+}
+
+void LoadGrid(Grid& g, const Fields& f, LoadContext&) {
+  // Bounded so that a slip of the pen cannot ask for millions of vertices.
+  constexpr int kMaxCells = 512;
+  for (auto [key, value] : {std::pair{"xSize", &g.xSize}, {"ySize", &g.ySize}}) {
+    *value = f.Require<int>(key);
+    if (*value < 1 || *value > kMaxCells)
+      f.Fail(key, "must be 1 to " + std::to_string(kMaxCells) + ", got " + std::to_string(*value));
+  }
+}
+
+void Length(const Fields& f, const char* key, float& out) {
+  if (f.Read(key, out) && !(out > 0.0f)) f.Fail(key, "must be greater than 0, got " + std::to_string(out));
+}
+
+void LoadWater(Water& w, const Fields& f, LoadContext&) {
+  f.Read("waveSource1", w.waveSource1);
+  f.Read("waveFrequency", w.waveFrequency);
+  f.Read("waveHeight", w.waveHeight);
+  Length(f, "waveLength", w.waveLength);
+  f.Read("linearWaveFrequency", w.linearWaveFrequency);
+  f.Read("linearWaveHeight", w.linearWaveHeight);
+  Length(f, "linearWaveLength", w.linearWaveLength);
+  f.Read("linear2WaveFrequency", w.linear2WaveFrequency);
+  f.Read("linear2WaveHeight", w.linear2WaveHeight);
+  Length(f, "linear2WaveLength", w.linear2WaveLength);
+  f.Read("edgeBlend", w.edgeBlend);
+  f.Read("forceFlatShading", w.forceFlatShading);
+}
+
+}  // namespace
+
+void RegisterFxTypes() {
+  ComponentRegistry::RegisterType<MaskFollow>("MaskFollow", LoadMaskFollow);
+  ComponentRegistry::RegisterType<Grid>("Grid", LoadGrid);
+  ComponentRegistry::RegisterType<Water>("Water", LoadWater);
+}
+
+}  // namespace hoopsort
