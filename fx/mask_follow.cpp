@@ -40,10 +40,14 @@ Vec2 MaskFollow::ScreenToSceneSpace(Vec2 pos) const {
 
 Vec2 MaskFollow::GetOrigin(FoldPos fold) const {
   switch (fold) {
-    case FoldPos::Top: return topBacksideOrigin;
-    case FoldPos::Bottom: return bottomBacksideOrigin;
-    case FoldPos::Left: return leftBacksideOrigin;
-    case FoldPos::Right: return rightBacksideOrigin;
+    case FoldPos::Top:
+      return topBacksideOrigin;
+    case FoldPos::Bottom:
+      return bottomBacksideOrigin;
+    case FoldPos::Left:
+      return leftBacksideOrigin;
+    case FoldPos::Right:
+      return rightBacksideOrigin;
   }
   return topBacksideOrigin;
 }

@@ -55,7 +55,6 @@ class MaskFollow : public engine::BehaviourOf<MaskFollow> {
 
 // The edge whose resting origin is nearest `touch`; ties go to the first of
 // Top, Bottom, Left, Right.
-FoldPos NearestFold(engine::Vec2 touch, engine::Vec2 top, engine::Vec2 bottom, engine::Vec2 left,
-                    engine::Vec2 right);
+FoldPos NearestFold(engine::Vec2 touch, engine::Vec2 top, engine::Vec2 bottom, engine::Vec2 left, engine::Vec2 right);
 
 }  // namespace hoopsort

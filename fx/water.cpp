@@ -29,8 +29,7 @@ void Unweld(std::vector<T>& values, const std::vector<uint32_t>& list, size_t ve
 }  // namespace
 
 void Water::Start() {
-  if (engine::Camera* main = engine::Camera::main())
-    main->depthTextureMode |= engine::DepthTextureDepth;
+  if (engine::Camera* main = engine::Camera::main()) main->depthTextureMode |= engine::DepthTextureDepth;
   auto* filter = sceneObject()->GetComponent<engine::MeshFilter>();
   if (!filter || !filter->sharedMesh) {
     engine::LogError("Water on '" + sceneObject()->name + "' has no mesh to move");

@@ -9,6 +9,7 @@ void RegisterEngineTypes();
 
 // Per module (defined beside the module's own code).
 void RegisterRenderTypes();
+// Sprites and the flat plane shape (engine/render/sprite_types.cpp).
 void RegisterSpriteTypes();
 
 }  // namespace engine

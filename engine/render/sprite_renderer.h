@@ -27,7 +27,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   std::string sprite;           // picture path under assets/, empty for a plain rectangle
   Vec2 pixels{100.0f, 100.0f};  // the picture's size in pixels
   float pixelsPerUnit = 100.0f;
-  Color color{1.0f};            // multiplies the picture
+  Color color{1.0f};  // multiplies the picture
   int sortingOrder = 0;
   bool flipX = false;
   bool flipY = false;

@@ -3,10 +3,15 @@
 //     "color": "#ffffff", "sortingOrder": 0, "enabled": true, "flipX": false, "flipY": false }
 // Every field is optional; without "sprite" the sprite is a plain rectangle
 // of "color", "pixels" / "pixelsPerUnit" units large.
+//
+// Mesh generator (the "meshes" section):
+//   plane         size [x, z], xCells, zCells (1 to 256 each)
 #include <string>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
+#include "engine/assets/mesh_registry.h"
+#include "engine/render/plane_shape.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {
@@ -28,8 +33,20 @@ void LoadSprite(SpriteRenderer& s, const Fields& f, LoadContext&) {
   f.Read("flipY", s.flipY);
 }
 
+MeshPtr MakePlane(const Fields& p, LoadContext&) {
+  PlaneDef d;
+  if (p.Read("size", d.size) && !(d.size.x > 0 && d.size.y > 0)) p.Fail("size", "both sides must be greater than 0");
+  for (auto [key, cells] : {std::pair{"xCells", &d.xCells}, {"zCells", &d.zCells}})
+    if (p.Read(key, *cells) && (*cells < 1 || *cells > 256))
+      p.Fail(key, "must be 1 to 256, got " + std::to_string(*cells));
+  return CreatePlane(d);
+}
+
 }  // namespace
 
-void RegisterSpriteTypes() { ComponentRegistry::RegisterType<SpriteRenderer>("SpriteRenderer", LoadSprite); }
+void RegisterSpriteTypes() {
+  ComponentRegistry::RegisterType<SpriteRenderer>("SpriteRenderer", LoadSprite);
+  MeshRegistry::Register("plane", MakePlane);
+}
 
 }  // namespace engine

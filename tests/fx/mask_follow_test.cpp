@@ -1,3 +1,5 @@
+#include "fx/mask_follow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
-#include "fx/mask_follow.h"
 #include "tests/support/harness.h"
 
 namespace hoopsort {
@@ -24,17 +25,16 @@ TEST(MaskFollow, NearestFoldBreaksTiesInTheOrderTopBottomLeftRight) {
     Vec2 touch;
     FoldPos expected;
   } table[] = {
-      {{0, 1.5f}, FoldPos::Top},    {{0, -1.5f}, FoldPos::Bottom}, {{-1.5f, 0}, FoldPos::Left},
-      {{1.5f, 0}, FoldPos::Right},  {{-1, 1}, FoldPos::Top},       // top = left
-      {{1, 1}, FoldPos::Top},       // top = right
-      {{0, 0}, FoldPos::Top},       // all four
-      {{-1, -1}, FoldPos::Bottom},  // bottom = left
-      {{1, -1}, FoldPos::Bottom},   // bottom = right
-      {{-5, 0}, FoldPos::Left},     {{0.1f, -0.0f}, FoldPos::Right},
+      {{0, 1.5f}, FoldPos::Top},   {{0, -1.5f}, FoldPos::Bottom},   {{-1.5f, 0}, FoldPos::Left},
+      {{1.5f, 0}, FoldPos::Right}, {{-1, 1}, FoldPos::Top},  // top = left
+      {{1, 1}, FoldPos::Top},                                // top = right
+      {{0, 0}, FoldPos::Top},                                // all four
+      {{-1, -1}, FoldPos::Bottom},                           // bottom = left
+      {{1, -1}, FoldPos::Bottom},                            // bottom = right
+      {{-5, 0}, FoldPos::Left},    {{0.1f, -0.0f}, FoldPos::Right},
   };
   for (const auto& row : table)
-    EXPECT_EQ(NearestFold(row.touch, top, bottom, left, right), row.expected)
-        << row.touch.x << ", " << row.touch.y;
+    EXPECT_EQ(NearestFold(row.touch, top, bottom, left, right), row.expected) << row.touch.x << ", " << row.touch.y;
 }
 
 // A sheet 3 wide and 2 high centred at (1, 0.5), its flap, the mask and the
@@ -192,7 +192,7 @@ TEST(MaskFollow, MissingSpritesAreReportedOnceAndNothingMoves) {
   p.Touch({1, 1, 0}, engine::TouchPhase::Began);
   p.h.Frames(3);
   engine::SetLogEcho(true);
-  EXPECT_EQ(log.Count("MaskFollow on 'mask' has no backside; it stays still"), 1);
+  EXPECT_EQ(log.Count("error: MaskFollow on 'mask' has no backside; it stays still"), 1);
   EXPECT_EQ(p.maskObject->position(), Vec3(0));
   EXPECT_EQ(p.peel->foldPos, FoldPos::Top);
 }

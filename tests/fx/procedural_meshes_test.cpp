@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "fx/grid.h"
 #include "fx/water.h"
 
@@ -51,8 +52,8 @@ TEST(Grid, SizesOutsideTheBoundsFailTheLoad) {
   RegisterSceneTypes();
   for (const char* grid : {R"("xSize": 0, "ySize": 1)", R"("xSize": 2, "ySize": 513)", R"("xSize": 2)"}) {
     engine::Scene scene;
-    std::string text = std::string(R"({ "objects": [ { "name": "g", "components": [ { "type": "Grid", )") + grid +
-                       " } ] } ] }";
+    std::string text =
+        std::string(R"({ "objects": [ { "name": "g", "components": [ { "type": "Grid", )") + grid + " } ] } ] }";
     auto loaded = engine::LoadSceneFromText(scene, text);
     EXPECT_FALSE(loaded) << grid;
     EXPECT_NE(loaded.error.find("Grid"), std::string::npos) << loaded.error;
@@ -103,24 +104,25 @@ engine::MeshPtr Sheet(int n, float cell) {
 }
 
 TEST(Water, StartUnweldsEveryTriangleAndAsksForTheDepthTexture) {
-  WaterFixture f(TwoTriangles());
-  engine::MeshPtr shared = f.filter->sharedMesh;
-  Water* w = f.Add();
-  EXPECT_EQ(w->waveSource1, Vec3(2, 0, 2));
-  EXPECT_EQ(w->waveHeight, 0.48f);
-  EXPECT_EQ(w->linear2WaveLength, 0.71f);
-  EXPECT_TRUE(w->edgeBlend && w->forceFlatShading);
-  // Unweld directly, before any wave moved the heights.
-  w->makeMeshLowPoly(f.filter);
-  const engine::Mesh& m = *shared;
-  EXPECT_EQ(w->mesh, shared);
-  EXPECT_EQ(m.vertices,
-            (std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}));
-  EXPECT_EQ(m.AllTriangles(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(m.uv, (std::vector<engine::Vec2>{{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}}));
-  EXPECT_EQ(m.normals.size(), 6u);
-  EXPECT_TRUE(m.dynamic());
-  EXPECT_EQ(w->verts, m.vertices);
+  {
+    WaterFixture f(TwoTriangles());
+    engine::MeshPtr shared = f.filter->sharedMesh;
+    Water* w = f.Add();
+    EXPECT_EQ(w->waveSource1, Vec3(2, 0, 2));
+    EXPECT_EQ(w->waveHeight, 0.48f);
+    EXPECT_EQ(w->linear2WaveLength, 0.71f);
+    EXPECT_TRUE(w->edgeBlend && w->forceFlatShading);
+    // Unweld directly, before any wave moved the heights.
+    w->makeMeshLowPoly(f.filter);
+    const engine::Mesh& m = *shared;
+    EXPECT_EQ(w->mesh, shared);
+    EXPECT_EQ(m.vertices, (std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}));
+    EXPECT_EQ(m.AllTriangles(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(m.uv, (std::vector<engine::Vec2>{{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(m.normals.size(), 6u);
+    EXPECT_TRUE(m.dynamic());
+    EXPECT_EQ(w->verts, m.vertices);
+  }
 
   // Start through the frame loop: the camera keeps its flag and gains depth.
   WaterFixture g(TwoTriangles());
@@ -155,7 +157,9 @@ TEST(Water, VerticesAtTheSameXAndZAlwaysShareTheirHeight) {
     std::map<std::pair<float, float>, float> heights;
     for (const Vec3& p : v) {
       auto [it, fresh] = heights.emplace(std::pair{p.x, p.z}, p.y);
-      if (!fresh) ASSERT_EQ(it->second, p.y) << p.x << " " << p.z << " frame " << frame;
+      if (!fresh) {
+        ASSERT_EQ(it->second, p.y) << p.x << " " << p.z << " frame " << frame;
+      }
     }
     ASSERT_EQ(heights.size(), 7u * 7u);
   }
@@ -191,6 +195,37 @@ TEST(Water, CalcWaveSumsTheThreeWavesOfGameTime) {
   const auto& v = f.filter->sharedMesh->vertices;
   const Vec3 n = glm::normalize(glm::cross(v[1] - v[0], v[2] - v[0]));
   EXPECT_NEAR(glm::distance(f.filter->sharedMesh->normals.at(0), n), 0.0f, 1e-5f);
+}
+
+TEST(Water, SceneFileGivesItAPlaneAndItsWaves) {
+  RegisterSceneTypes();
+  engine::Scene scene;
+  auto loaded = engine::LoadSceneFromText(scene, R"({
+    "meshes": { "pond": { "generator": "plane", "size": [4, 2], "xCells": 4, "zCells": 2 } },
+    "objects": [ { "name": "water", "components": [ { "type": "MeshFilter", "mesh": "pond" },
+      { "type": "Water", "waveSource1": [0, 0, 1], "waveHeight": 0.05, "linearWaveLength": 2.5,
+        "edgeBlend": false } ] } ] })");
+  ASSERT_TRUE(loaded) << loaded.error;
+  engine::SceneObject* o = loaded.roots.at(0);
+  const engine::Mesh& pond = *o->GetComponent<engine::MeshFilter>()->sharedMesh;
+  EXPECT_EQ(pond.vertices.size(), 5u * 3u);
+  EXPECT_EQ(pond.IndexCount(), 4u * 2u * 6u);
+  EXPECT_EQ(pond.bounds.Min(), Vec3(-2, 0, -1));
+  for (const Vec3& n : pond.normals) EXPECT_EQ(n, Vec3(0, 1, 0));
+  auto* w = o->GetComponent<Water>();
+  EXPECT_EQ(w->waveSource1, Vec3(0, 0, 1));
+  EXPECT_EQ(w->waveHeight, 0.05f);
+  EXPECT_EQ(w->linearWaveLength, 2.5f);
+  EXPECT_EQ(w->waveLength, 0.71f);
+  EXPECT_FALSE(w->edgeBlend);
+
+  for (const char* bad : {R"("waveLength": 0)", R"("linear2WaveLength": -1)"}) {
+    engine::Scene other;
+    auto failed = engine::LoadSceneFromText(
+        other, std::string(R"({ "objects": [ { "name": "w", "components": [ { "type": "Water", )") + bad +
+                   " } ] } ] }");
+    EXPECT_FALSE(failed) << bad;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// Cost of one water frame: CalcWave over the low-poly water surface the
+// scene uses (a plane of 24 x 14 cells, unwelded into 2,016 vertices), wave
+// heights, the mesh's positions and its normals. When the scene file has a
+// Water object, the same is measured on the mesh the file gives it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/scene_types.h"
+#include "engine/app/application.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/plane_shape.h"
+#include "engine/scene/scene.h"
+#include "fx/water.h"
+
+namespace {
+
+void Measure(benchmark::State& state, hoopsort::Water& water, engine::Application& app) {
+  app.Frame();  // Start: unweld
+  for (auto _ : state) {
+    water.CalcWave();
+    benchmark::DoNotOptimize(water.mesh->normals.data());
+  }
+  state.counters["vertices"] = static_cast<double>(water.verts.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(water.verts.size()));
+}
+
+void BM_WaterWave(benchmark::State& state) {
+  engine::Scene scene;
+  engine::Application app(scene);
+  engine::SceneObject* o = scene.CreateObject("water");
+  o->AddComponent<engine::MeshFilter>()->sharedMesh = engine::CreatePlane({{24.0f, 14.0f}, 24, 14});
+  auto* water = o->AddComponent<hoopsort::Water>();
+  Measure(state, *water, app);
+}
+BENCHMARK(BM_WaterWave);
+
+void BM_WaterWaveOfTheSceneFile(benchmark::State& state) {
+  const std::filesystem::path file = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets" / "hoopsort.scene";
+  hoopsort::RegisterSceneTypes();
+  engine::Scene scene;
+  engine::Application app(scene);
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("no assets/hoopsort.scene");
+    return;
+  }
+  auto loaded = engine::LoadScene(scene, file);
+  if (!loaded) {
+    state.SkipWithError(loaded.error.c_str());
+    return;
+  }
+  hoopsort::Water* water = nullptr;
+  for (engine::SceneObject* root : loaded.roots)
+    if (!water) water = root->GetComponentInChildren<hoopsort::Water>(true);
+  if (!water) {
+    state.SkipWithError("the scene has no Water");
+    return;
+  }
+  Measure(state, *water, app);
+}
+BENCHMARK(BM_WaterWaveOfTheSceneFile);
+
+}  // namespace
+
+BENCHMARK_MAIN();
