@@ -91,7 +91,7 @@ void BM_ReadLargeGraph(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadLargeGraph)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeGraph)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
