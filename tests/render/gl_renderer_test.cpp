@@ -195,6 +195,31 @@ TEST_F(GlRendererTest, LitSurfacesFaceTheKeyLightAndSubMeshesTakeTheirMaterials)
   EXPECT_NEAR(lit.r, lit.g, 25) << "a grey surface stays grey under a warm light";
 }
 
+// Paper with both windings and one normal, seen from the side its normal
+// points away from, is lit like a one-sided sheet facing the viewer.
+TEST_F(GlRendererTest, TwoSidedSheetsAreLitOnTheSideInView) {
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  cam->sceneObject()->SetPosition({0, 0, 5});
+  cam->sceneObject()->SetEulerAngles({0, 180, 0});
+  auto sheet = [](Vec3 normal, bool twoSided) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    m->normals.assign(4, normal);
+    std::vector<uint32_t> t = {0, 2, 1, 0, 3, 2};  // faces +z
+    if (twoSided) t.insert(t.end(), {0, 1, 2, 0, 2, 3});
+    m->SetTriangles(t);
+    m->RecalculateBounds();
+    return m;
+  };
+  Show(scene, sheet({0, 0, -1}, true), Make(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {0.7f, 0, 0});
+  Show(scene, sheet({0, 0, 1}, false), Make(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {-0.7f, 0, 0});
+  Draw(scene);
+  Rgb paper = At(*cam, {0.7f, 0, 0}), plain = At(*cam, {-0.7f, 0, 0});
+  ASSERT_NE(paper.r, 153) << "the sheet is drawn";
+  ExpectNear(paper, plain, 6, "two-sided sheet");
+}
+
 TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) {
   Scene scene;
   Camera* cam = AddCamera(scene);

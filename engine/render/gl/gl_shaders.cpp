@@ -67,10 +67,14 @@ vec4 BaseColor() {
   return c;
 }
 
-// Normal towards the viewer's side for back faces (glass shows its inside).
+// The normal of the side the viewer sees: a mesh normal that points away
+// from the face in view is turned round (the inside of glass, the far side
+// of two-sided paper).
 vec3 SurfaceNormal() {
   vec3 n = normalize(vNormal);
-  return gl_FrontFacing ? n : -n;
+  vec3 face = cross(dFdx(vWorldPos), dFdy(vWorldPos));
+  if (dot(face, uCameraPos - vWorldPos) < 0.0) face = -face;
+  return dot(n, face) < 0.0 ? -n : n;
 }
 
 vec3 Ambient(vec3 n) { return mix(uGround, uSky, n.y * 0.5 + 0.5); }
