@@ -5,7 +5,8 @@ namespace engine {
 void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterSpriteTypes();
-  // Physics and UI add their register functions here as they land.
+  RegisterUiTypes();
+  // Physics adds its register function here as it lands.
 }
 
 }  // namespace engine

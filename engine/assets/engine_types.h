@@ -11,5 +11,7 @@ void RegisterEngineTypes();
 void RegisterRenderTypes();
 // Sprites and the flat plane shape (engine/render/sprite_types.cpp).
 void RegisterSpriteTypes();
+// The UI components (engine/ui/ui_types.cpp).
+void RegisterUiTypes();
 
 }  // namespace engine

@@ -14,12 +14,16 @@ std::unique_ptr<GlApp> GlApp::Open(const WindowDef& def, std::string& error) {
   app->window_ = Window::Open(def, error);
   if (!app->window_) return nullptr;
   app->renderer_ = std::make_unique<GlRenderer>();
+  app->ui_ = std::make_unique<UiPass>();
+  app->renderer_->AddPass(PassStage::AfterTransparent, app->ui_.get());
   return app;
 }
 
 GlApp::~GlApp() {
   // GL objects go before their context.
   if (window_) window_->MakeCurrent();
+  if (renderer_ && ui_) renderer_->RemovePass(ui_.get());
+  ui_.reset();
   renderer_.reset();
   window_.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// GlApp: a window with its renderer, driving an Application. Run() plays
+// GlApp: a window with its renderer (and the renderer's UI pass), driving an
+// Application. Run() plays
 // frames with the real frame time until the window is closed; Screenshot()
 // runs a number of fixed-time frames and writes the last one as a PNG.
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/window.h"
 
 namespace engine {
@@ -34,11 +36,13 @@ class GlApp : public FrameRenderer {
 
   Window& window() { return *window_; }
   GlRenderer& renderer() { return *renderer_; }
+  UiPass& ui() { return *ui_; }
 
  private:
   GlApp() = default;
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<UiPass> ui_;
   Application* app_ = nullptr;
 };
 

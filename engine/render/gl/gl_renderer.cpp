@@ -398,6 +398,9 @@ const RenderStats& GlRenderer::stats() const {
 }
 
 unsigned GlRenderer::Texture(const std::string& path) { return impl_->textures.Get(path); }
+bool GlRenderer::TextureSize(const std::string& path, int& width, int& height) const {
+  return impl_->textures.Size(path, width, height);
+}
 unsigned GlRenderer::UploadTexture(int width, int height, const uint8_t* rgba) {
   return gl::TextureCache::Upload(width, height, rgba, false);
 }

@@ -115,6 +115,8 @@ class GlRenderer : public FrameRenderer {
   // The GL texture of a picture under the assets folder, loaded once; a
   // plain white texture when it cannot be read (logged once).
   unsigned Texture(const std::string& path);
+  // The size in pixels of a picture Texture() has loaded; false when unknown.
+  bool TextureSize(const std::string& path, int& width, int& height) const;
   // A texture from RGBA pixels, top row first (text, generated pictures).
   // The caller owns it (DeleteTexture).
   unsigned UploadTexture(int width, int height, const uint8_t* rgba);

@@ -272,6 +272,32 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   return true;
 }
 
+GLuint BuildCustomProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, Header() + vertexBody, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, Header() + fragmentBody, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  glLinkProgram(id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {0};
+    glGetProgramInfoLog(id, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(id);
+    return 0;
+  }
+  return id;
+}
+
 void DestroyProgram(Program& program) {
   if (program.id) glDeleteProgram(program.id);
   program = Program{};

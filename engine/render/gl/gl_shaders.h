@@ -27,6 +27,10 @@ enum TextureUnit : GLint { kMaterialUnit = 0, kDepthUnit = 1, kShadowUnit = 2 };
 bool BuildProgram(ProgramKind kind, Program& out, std::string& error);
 void DestroyProgram(Program& program);
 
+// A program of a pass's own from the bodies of its two shaders (the version
+// line is added); 0 with the compiler's message on failure.
+GLuint BuildCustomProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+
 // Vertex attribute slots shared by every program.
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
 

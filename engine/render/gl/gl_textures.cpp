@@ -18,43 +18,51 @@ TextureCache::TextureCache() {
 }
 
 TextureCache::~TextureCache() {
-  for (auto& [path, texture] : byPath_)
-    if (texture != white_) glDeleteTextures(1, &texture);
+  for (auto& [path, entry] : byPath_)
+    if (entry.texture != white_) glDeleteTextures(1, &entry.texture);
   glDeleteTextures(1, &white_);
 }
 
 GLuint TextureCache::Get(const std::string& path) {
   if (path.empty()) return white_;
   auto it = byPath_.find(path);
-  if (it != byPath_.end()) return it->second;
-  GLuint texture = Load(path);
-  byPath_.emplace(path, texture);
-  return texture;
+  if (it != byPath_.end()) return it->second.texture;
+  Entry entry = Load(path);
+  byPath_.emplace(path, entry);
+  return entry.texture;
 }
 
-GLuint TextureCache::Load(const std::string& path) {
+bool TextureCache::Size(const std::string& path, int& width, int& height) const {
+  auto it = byPath_.find(path);
+  if (it == byPath_.end() || it->second.width <= 0) return false;
+  width = it->second.width;
+  height = it->second.height;
+  return true;
+}
+
+TextureCache::Entry TextureCache::Load(const std::string& path) {
   ++loads_;
   std::filesystem::path file(path);
   if (file.is_relative()) file = ResourceStore::Default().PathOf(path);
   SDL_Surface* picture = IMG_Load(file.string().c_str());
   if (!picture) {
     LogWarning("texture '" + path + "' could not be read: " + IMG_GetError());
-    return white_;
+    return {white_, 0, 0};
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(picture);
   if (!rgba) {
     LogWarning("texture '" + path + "' could not be converted: " + SDL_GetError());
-    return white_;
+    return {white_, 0, 0};
   }
   // Rows tightly packed for the upload.
   std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
                 static_cast<size_t>(rgba->w) * 4);
-  GLuint texture = Upload(rgba->w, rgba->h, pixels.data(), true);
+  Entry entry{Upload(rgba->w, rgba->h, pixels.data(), true), rgba->w, rgba->h};
   SDL_FreeSurface(rgba);
-  return texture;
+  return entry;
 }
 
 GLuint TextureCache::Upload(int width, int height, const uint8_t* rgba, bool mipmaps) {

@@ -19,6 +19,9 @@ class TextureCache {
   // The texture of a picture path (relative to the assets folder, or
   // absolute), loaded once; white when the picture cannot be read.
   GLuint Get(const std::string& path);
+  // The picture's size in pixels once Get has loaded it; false when it
+  // could not be read (or was never asked for).
+  bool Size(const std::string& path, int& width, int& height) const;
   GLuint white() const { return white_; }
   uint64_t loads() const { return loads_; }
 
@@ -26,10 +29,14 @@ class TextureCache {
   static GLuint Upload(int width, int height, const uint8_t* rgba, bool mipmaps);
 
  private:
-  GLuint Load(const std::string& path);
+  struct Entry {
+    GLuint texture = 0;
+    int width = 0, height = 0;  // 0 when the picture could not be read
+  };
+  Entry Load(const std::string& path);
 
   GLuint white_ = 0;
-  std::map<std::string, GLuint, std::less<>> byPath_;
+  std::map<std::string, Entry, std::less<>> byPath_;
   uint64_t loads_ = 0;
 };
 

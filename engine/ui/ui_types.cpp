@@ -1,0 +1,76 @@
+// Scene-file types of the UI module.
+//
+//   { "type": "Canvas", "worldCamera": "Main Camera", "sortingOrder": 0 }
+//     (no worldCamera: the main camera at run time)
+//   { "type": "Image", "sprite": "gem", "color": "#ffffff", "size": [100, 100],
+//     "raycastTarget": true, "preserveAspect": false }
+//   { "type": "Text", "text": "level 1", "fontSize": 36, "bold": false, "align": "Center",
+//     "color": ..., "size": ..., "raycastTarget": false }
+//   { "type": "RichText", "text": "<b>tap</b> a post", "fontSize": 36, "align": "Left", ... }
+//   { "type": "Button", "interactable": true }
+//   { "type": "EventTrigger" }   (its entries are added by code)
+//   { "type": "EventSystem", "dragThreshold": 10 }
+#include <string>
+
+#include "engine/assets/component_registry.h"
+#include "engine/assets/engine_types.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMaxExtent = 100000.0f;  // local units; far past any phone layout
+
+void LoadGraphic(Graphic& g, const Fields& f) {
+  f.Read("color", g.color);
+  if (f.Read("size", g.size) && !(g.size.x >= 0 && g.size.y >= 0 && g.size.x <= kMaxExtent && g.size.y <= kMaxExtent))
+    f.Fail("size", "must be 0 to " + std::to_string(kMaxExtent) + " on both axes");
+  f.Read("raycastTarget", g.raycastTarget);
+}
+
+void FontSize(const Fields& f, float& out) {
+  if (f.Read("fontSize", out) && !(out > 0.0f && out <= 2000.0f))
+    f.Fail("fontSize", "must be greater than 0 and at most 2000, got " + std::to_string(out));
+}
+
+void Align(const Fields& f, TextAlign& out) {
+  f.ReadEnum("align", out, {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+}
+
+}  // namespace
+
+void RegisterUiTypes() {
+  ComponentRegistry::RegisterType<Canvas>("Canvas", [](Canvas& c, const Fields& f, LoadContext&) {
+    f.ReadRef("worldCamera", c.worldCamera);
+    f.Read("sortingOrder", c.sortingOrder);
+  });
+  ComponentRegistry::RegisterType<Image>("Image", [](Image& i, const Fields& f, LoadContext&) {
+    LoadGraphic(i, f);
+    f.ReadPicture("sprite", i.sprite);
+    f.Read("preserveAspect", i.preserveAspect);
+  });
+  ComponentRegistry::RegisterType<Text>("Text", [](Text& t, const Fields& f, LoadContext&) {
+    LoadGraphic(t, f);
+    f.Read("text", t.text);
+    FontSize(f, t.fontSize);
+    f.Read("bold", t.bold);
+    Align(f, t.align);
+  });
+  ComponentRegistry::RegisterType<RichText>("RichText", [](RichText& t, const Fields& f, LoadContext&) {
+    LoadGraphic(t, f);
+    f.Read("text", t.text);
+    FontSize(f, t.fontSize);
+    Align(f, t.align);
+  });
+  ComponentRegistry::RegisterType<Button>(
+      "Button", [](Button& b, const Fields& f, LoadContext&) { f.Read("interactable", b.interactable); });
+  ComponentRegistry::RegisterType<EventTrigger>("EventTrigger");
+  ComponentRegistry::RegisterType<EventSystem>("EventSystem", [](EventSystem& e, const Fields& f, LoadContext&) {
+    if (f.Read("dragThreshold", e.dragThreshold) && !(e.dragThreshold >= 0.0f))
+      f.Fail("dragThreshold", "must be 0 or more");
+  });
+}
+
+}  // namespace engine
