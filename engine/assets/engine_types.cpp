@@ -6,7 +6,7 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterSpriteTypes();
   RegisterUiTypes();
-  // Physics adds its register function here as it lands.
+  RegisterPhysicsTypes();
 }
 
 }  // namespace engine

@@ -13,5 +13,7 @@ void RegisterRenderTypes();
 void RegisterSpriteTypes();
 // The UI components (engine/ui/ui_types.cpp).
 void RegisterUiTypes();
+// Colliders, rigid bodies and the layer table (engine/physics/physics_types.cpp).
+void RegisterPhysicsTypes();
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/physics/layer_collision.h"
+
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
@@ -170,9 +172,61 @@ void WakeBody(Rigidbody& r) {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
+// Layer collisions: pairs of layers switched off never reach the narrow
+// phase. A body counts with the layer of its own object.
+
+namespace {
+
+int LayerOf(const btBroadphaseProxy* proxy) {
+  const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* r = static_cast<const detail::PhysicsRecord*>(o->getUserPointer());
+  if (const auto* c = dynamic_cast<const ColliderRecord*>(r)) return c->layer;
+  if (const auto* b = dynamic_cast<const BodyRecord*>(r))
+    return b->component && b->component->sceneObject() ? b->component->sceneObject()->layer() : 0;
+  return 0;
+}
+
+struct LayerFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    const bool groups = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                        (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    return groups && !Physics::GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
+  }
+};
+LayerFilter g_layerFilter;
+
+struct DropFiltered final : btOverlapCallback {
+  bool processOverlap(btBroadphasePair& pair) override {
+    return !g_layerFilter.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+  }
+};
+
+std::vector<PhysicsWorld::Impl*>& Impls() {
+  static std::vector<PhysicsWorld::Impl*> impls;
+  return impls;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Pairs that touch now but are switched off part at once.
+void DropIgnoredPairs() {
+  for (PhysicsWorld::Impl* impl : Impls()) {
+    DropFiltered drop;
+    impl->world.getPairCache()->processAllOverlappingPairs(&drop, &impl->dispatcher);
+    impl->WakeAll();
+  }
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
 // The world.
 
 PhysicsWorld::Impl::Impl(Scene& s, const PhysicsWorldDef& d) : scene(s), def(d) {
+  world.getPairCache()->setOverlapFilterCallback(&g_layerFilter);
+  Impls().push_back(this);
   world.setGravity(ToBt(def.gravity));
   btContactSolverInfo& info = world.getSolverInfo();
   info.m_numIterations = std::max(1, def.solverIterations);
@@ -185,6 +239,7 @@ PhysicsWorld::Impl::Impl(Scene& s, const PhysicsWorldDef& d) : scene(s), def(d) 
 }
 
 PhysicsWorld::Impl::~Impl() {
+  std::erase(Impls(), this);
   for (auto& b : bodies) {
     if (b->inWorld) world.removeRigidBody(b->body.get());
     if (b->component) PhysicsAccess::Link(*b->component).record = nullptr;

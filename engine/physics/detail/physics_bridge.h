@@ -23,4 +23,7 @@ bool WriteBodyVelocity(Rigidbody& body, Vec3 linear, Vec3 angular);
 bool BodySleeping(const Rigidbody& body);
 void WakeBody(Rigidbody& body);
 
+// The layer table changed: pairs of layers now switched off part at once.
+void DropIgnoredPairs();
+
 }  // namespace engine::detail
