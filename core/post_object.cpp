@@ -7,6 +7,7 @@
 #include "core/post.h"
 #include "core/rounded_cube.h"
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
@@ -44,8 +45,16 @@ float MeshHeight(const SceneObject* o) {
 // The tap collider on "box" and the target collider on "box2", 0.1 larger on
 // every axis, both around the post's measured box.
 void AddTargetColliders(SceneObject* box, SceneObject* box2, const engine::Bounds& b) {
-  // Not built yet: the box colliders come with the engine's physics.
-  (void)box, (void)box2, (void)b;
+  box->SetLocalPosition(Vec3(0.0f));
+  box->SetLocalScale(Vec3(1.0f));
+  box->AddComponent<engine::BoxCollider>(engine::BoxColliderDef{b.center, b.Size()});
+  if (!box2) {
+    engine::LogError("post template: \"box\" without \"box2\"");
+    return;
+  }
+  box2->SetLocalPosition(Vec3(0.0f));
+  box2->SetLocalScale(Vec3(1.0f));
+  box2->AddComponent<engine::BoxCollider>(engine::BoxColliderDef{b.center, b.Size() + Vec3(0.1f)});
 }
 
 void GenerateTubes(SceneObject* obj, int32_t capacity) {

@@ -3,12 +3,17 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene_object.h"
 #include "fx/inverse_collider.h"
 
 namespace hoopsort {
 
+using engine::SceneObject;
 using engine::Vec3;
 
 void RoundedCube::Awake() {
@@ -188,9 +193,53 @@ int RoundedCube::CreateBottomFace(std::vector<uint32_t>& triangles, int t, int r
 
 void RoundedCube::CreateColliders(bool meshCollider) {
   if (autoRenderer && !autoCollider) return;
-  // The physics side (mesh collider, or boxes and edge capsules) is added
-  // once the engine has colliders.
-  (void)meshCollider;
+  SceneObject* o = sceneObject();
+  if (meshCollider) {
+    auto* collider = o->AddComponent<engine::MeshCollider>(engine::MeshColliderDef{mesh});
+    if (o->GetComponent<InverseCollider>()) {
+      collider->convex = false;
+      if (auto* body = o->GetComponent<engine::Rigidbody>()) body->isKinematic = true;
+    } else {
+      collider->convex = true;
+    }
+    return;
+  }
+  const float x = static_cast<float>(xSize), y = static_cast<float>(ySize), z = static_cast<float>(zSize);
+  const float r = static_cast<float>(roundness);
+  AddBoxCollider(x, y - 2 * r, z - 2 * r);
+  AddBoxCollider(x - 2 * r, y, z - 2 * r);
+  AddBoxCollider(x - 2 * r, y - 2 * r, z);
+
+  const Vec3 min = Vec3(1.0f) * outbuf * r;
+  const Vec3 half = Vec3(x, y, z) * outbuf * 0.5f;
+  const Vec3 max = Vec3(x, y, z) * outbuf - min;
+  AddCapsuleCollider(0, half.x, min.y, min.z);
+  AddCapsuleCollider(0, half.x, min.y, max.z);
+  AddCapsuleCollider(0, half.x, max.y, min.z);
+  AddCapsuleCollider(0, half.x, max.y, max.z);
+  AddCapsuleCollider(1, min.x, half.y, min.z);
+  AddCapsuleCollider(1, min.x, half.y, max.z);
+  AddCapsuleCollider(1, max.x, half.y, min.z);
+  AddCapsuleCollider(1, max.x, half.y, max.z);
+  AddCapsuleCollider(2, min.x, min.y, half.z);
+  AddCapsuleCollider(2, min.x, max.y, half.z);
+  AddCapsuleCollider(2, max.x, min.y, half.z);
+  AddCapsuleCollider(2, max.x, max.y, half.z);
+}
+
+void RoundedCube::AddBoxCollider(float x, float y, float z) {
+  sceneObject()->AddComponent<engine::BoxCollider>(engine::BoxColliderDef{Vec3(0.0f), Vec3(x, y, z)});
+}
+
+void RoundedCube::AddCapsuleCollider(int direction, float x, float y, float z) {
+  const Vec3 corner(x, y, z);
+  engine::CapsuleColliderDef def;
+  def.center = corner - Vec3(static_cast<float>(xSize), static_cast<float>(ySize), static_cast<float>(zSize)) *
+                            outbuf * 0.5f;
+  def.direction = direction;
+  def.radius = static_cast<float>(roundness);
+  def.height = corner[direction] * 2.0f;
+  sceneObject()->AddComponent<engine::CapsuleCollider>(def);
 }
 
 }  // namespace hoopsort

@@ -60,6 +60,8 @@ class RoundedCube : public engine::BehaviourOf<RoundedCube> {
   int CreateTopFace(std::vector<uint32_t>& triangles, int t, int ring);
   int CreateBottomFace(std::vector<uint32_t>& triangles, int t, int ring);
   void CreateColliders(bool meshCollider);
+  void AddBoxCollider(float x, float y, float z);
+  void AddCapsuleCollider(int direction, float x, float y, float z);
 };
 
 }  // namespace hoopsort

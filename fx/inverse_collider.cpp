@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene_object.h"
 
@@ -18,6 +19,7 @@ void InverseCollider::Invert() {
     mesh->SetTriangles(std::move(triangles), s);
   }
   mesh->MarkChanged();
+  if (auto* collider = sceneObject()->GetComponent<engine::MeshCollider>()) collider->SetMesh(mesh);
 }
 
 }  // namespace hoopsort

@@ -9,6 +9,7 @@
 #include "core/rounded_cube.h"
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
 #include "engine/random/random.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -130,6 +131,22 @@ TEST_F(PostScene, TubesAndRodsFollowTheCapacity) {
   // The template itself is never generated or moved.
   EXPECT_FALSE(Post::postTemplate->GetComponentInChildren<RoundedCube>()->generated);
   EXPECT_EQ(Post::postTemplate->position(), Vec3(100, 0, 0));
+}
+
+TEST_F(PostScene, TapAndTargetBoxesSurroundThePost) {
+  for (int capacity : {2, 4, 6}) {
+    Post& post = Post::Create({0, 0}, {}, capacity);
+    auto* box = SOE::Child(post.go, "box")->GetComponent<engine::BoxCollider>();
+    auto* box2 = SOE::Child(post.go, "box2")->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(box && box2);
+    EXPECT_EQ(box2->center, box->center);
+    for (int a = 0; a < 3; a++) EXPECT_NEAR(box2->size[a] - box->size[a], 0.1f, 1e-5f);
+    // Measured with every rod still on: at least the visible tube.
+    EXPECT_GE(box->size.y + 1e-4f, SOE::Size(SOE::Child(SOE::Child(post.go, "obj"), "vis")).y);
+    EXPECT_NEAR(box->size.x, 1.0f, 1e-4f);
+    EXPECT_EQ(SOE::Child(post.go, "box")->layer(), 10);
+    EXPECT_EQ(SOE::Child(post.go, "box2")->layer(), 12);
+  }
 }
 
 TEST_F(PostScene, RowStacksFromItsLastEntryUpWithTheFirstOnTop) {

@@ -5,7 +5,12 @@
 #include <map>
 #include <utility>
 
+#include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene.h"
 #include "fx/inverse_collider.h"
@@ -191,6 +196,80 @@ TEST(InverseCollider, TurnsTheTubeInsideOutAndBackAgain) {
   inverted->sceneObject()->GetComponent<InverseCollider>()->Invert();
   EXPECT_EQ(b.normals, a.normals);
   for (int s = 0; s < 3; s++) EXPECT_EQ(b.GetTriangles(s), a.GetTriangles(s));
+}
+
+TEST(RoundedCube, CapacityGivesAMeshColliderInsideOutForATube) {
+  engine::Scene scene;
+  RoundedCube* tube = MakeCube(scene, {10, 5, 10, 1}, true);
+  auto* body = tube->sceneObject()->AddComponent<engine::Rigidbody>();
+  tube->Generate(3, true);
+  auto* collider = tube->sceneObject()->GetComponent<engine::MeshCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_FALSE(collider->convex);
+  EXPECT_TRUE(body->isKinematic);
+  EXPECT_EQ(collider->sharedMesh, tube->mesh);
+  // The collider was handed the mesh again after it was turned inside out.
+  EXPECT_GE(collider->rebuildRequests(), 1u);
+  const auto& t = tube->mesh->GetTriangles(2);
+  const engine::Mesh& m = *tube->mesh;
+  const Vec3 centre = (m.vertices[t[0]] + m.vertices[t[1]] + m.vertices[t[2]]) / 3.0f;
+  EXPECT_LT(glm::dot(FaceNormal(m, t, 0), centre), 0.0f);
+
+  RoundedCube* solid = MakeCube(scene, {4, 5, 4, 1});
+  solid->Generate(2, true);
+  ASSERT_NE(solid->sceneObject()->GetComponent<engine::MeshCollider>(), nullptr);
+  EXPECT_TRUE(solid->sceneObject()->GetComponent<engine::MeshCollider>()->convex);
+  EXPECT_TRUE(solid->sceneObject()->GetComponents<engine::BoxCollider>().empty());
+
+  RoundedCube* visible = MakeCube(scene, {4, 5, 4, 1});
+  visible->Generate(2, false);
+  EXPECT_EQ(visible->sceneObject()->GetComponent<engine::MeshCollider>(), nullptr);
+}
+
+TEST(RoundedCube, SceneSizeGetsBoxesAndEdgeCapsules) {
+  engine::Scene scene;
+  RoundedCube* cube = MakeCube(scene, {6, 4, 8, 1});
+  cube->Generate(-1, true);
+  EXPECT_EQ(cube->sceneObject()->GetComponent<engine::MeshCollider>(), nullptr);
+  const auto boxes = cube->sceneObject()->GetComponents<engine::BoxCollider>();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0]->size, Vec3(6, 2, 6));
+  EXPECT_EQ(boxes[1]->size, Vec3(4, 4, 6));
+  EXPECT_EQ(boxes[2]->size, Vec3(4, 2, 8));
+  for (auto* b : boxes) EXPECT_EQ(b->center, Vec3(0.0f));
+
+  const auto capsules = cube->sceneObject()->GetComponents<engine::CapsuleCollider>();
+  ASSERT_EQ(capsules.size(), 12u);
+  const float o = 1.1f;
+  const Vec3 half = Vec3(6, 4, 8) * o * 0.5f;
+  for (size_t i = 0; i < capsules.size(); i++) {
+    const int axis = static_cast<int>(i / 4);
+    EXPECT_EQ(capsules[i]->direction, axis) << i;
+    EXPECT_FLOAT_EQ(capsules[i]->radius, 1.0f);
+    EXPECT_NEAR(capsules[i]->height, Vec3(6, 4, 8)[axis] * o, 1e-5f) << i;
+    EXPECT_NEAR(capsules[i]->center[axis], 0.0f, 1e-5f) << "centred along its edge " << i;
+    for (int a = 0; a < 3; a++) {
+      if (a == axis) continue;
+      EXPECT_NEAR(std::abs(capsules[i]->center[a]), half[a] - o, 1e-5f) << i << " axis " << a;
+    }
+  }
+  // First along x: low y, low z; the last along z: high x, high y.
+  EXPECT_LT(capsules[0]->center.y, 0);
+  EXPECT_LT(capsules[0]->center.z, 0);
+  EXPECT_GT(capsules[11]->center.x, 0);
+  EXPECT_GT(capsules[11]->center.y, 0);
+
+  // Built at creation with the scene's size, and no colliders when they are
+  // switched off.
+  scene.BeginLoad();
+  RoundedCube* shown = MakeCube(scene, {3, 3, 3, 1});
+  shown->autoRenderer = true;
+  shown->autoCollider = false;
+  scene.EndLoad();
+  engine::SceneObject* o2 = shown->sceneObject();
+  EXPECT_TRUE(shown->generated);
+  EXPECT_TRUE(o2->GetComponents<engine::BoxCollider>().empty());
+  EXPECT_TRUE(o2->GetComponents<engine::CapsuleCollider>().empty());
 }
 
 }  // namespace
