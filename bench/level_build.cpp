@@ -1,0 +1,80 @@
+// Cost of building the largest level the board layout allows (18 posts of
+// four places, 56 hoops): cloning the posts and generating both tubes of
+// each, the tap and target colliders, cloning and colouring the hoops, and
+// the physics world taking every new collider and body, as a level start
+// does. The previous level is reset and freed in each iteration, outside
+// the timing.
+#include <benchmark/benchmark.h>
+
+#include "core/hoop.h"
+#include "core/post.h"
+#include "core/scene_types.h"
+#include "engine/app/application.h"
+#include "engine/assets/resource_store.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene.h"
+#include "levels/board_layout.h"
+
+namespace {
+
+using namespace hoopsort;
+
+Data LargestLevel() {
+  Data d;
+  d.vialPositions = LayoutPosts(18, 4).value();
+  int colour = 0;
+  for (int p = 0; p < 18; p++) {
+    std::vector<BallColor> row(4, BallColor::Null);
+    if (p < 14)
+      for (BallColor& c : row) c = static_cast<BallColor>(colour++ % kColorCount);
+    d.vialContents.push_back(row);
+  }
+  return d;
+}
+
+void Build(const Data& level, int skin) {
+  for (size_t i = 0; i < level.vialPositions.size(); i++) {
+    std::vector<Hoop*> row;
+    for (BallColor c : level.vialContents[i])
+      if (c != BallColor::Null) row.push_back(&Hoop::Create(c, skin));
+    Post::Create(ToVector2(level.vialPositions[i]), row, static_cast<int32_t>(level.vialContents[i].size()));
+  }
+}
+
+void BM_BuildLargestLevel(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  RegisterSceneTypes();
+  engine::Scene scene;
+  engine::Application app(scene);
+  engine::PhysicsWorld world(scene);
+  app.SetPhysics(&world);
+  const auto loaded = engine::LoadScene(scene, engine::DefaultAssetsRoot() / "hoopsort.scene");
+  if (!loaded.ok()) {
+    state.SkipWithError(loaded.error.c_str());
+    return;
+  }
+  const Data level = LargestLevel();
+  const int skin = static_cast<int>(state.range(0));
+  app.Frame();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Post::Reset();
+    Hoop::Reset();
+    scene.FreeDestroyed();
+    world.SyncTransforms();
+    state.ResumeTiming();
+    Build(level, skin);
+    world.SyncTransforms();
+  }
+  state.counters["posts"] = static_cast<double>(Post::pool.size());
+  state.counters["hoops"] = static_cast<double>(Hoop::pool.size());
+  Post::Reset();
+  Hoop::Reset();
+}
+BENCHMARK(BM_BuildLargestLevel)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
