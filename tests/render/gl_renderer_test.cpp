@@ -5,7 +5,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,6 +20,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/render/demo_board.h"
 
@@ -318,21 +322,26 @@ TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
   ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "corner");
 }
 
-TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
-  // A picture: top half green, bottom half red.
-  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-two-tone.png";
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+// Writes a picture of w x h pixels; `pixel(x, y)` gives RGBA, row 0 on top.
+void WritePicture(const std::filesystem::path& path, int w, int h,
+                  const std::function<std::array<uint8_t, 4>(int, int)>& pixel) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(s, nullptr);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      px[0] = y < 2 ? 0 : 255;
-      px[1] = y < 2 ? 255 : 0;
-      px[2] = 0;
-      px[3] = 255;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto rgba = pixel(x, y);
+      std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, rgba.data(), 4);
     }
   ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(s);
+}
+
+TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
+  // A picture: top half green, bottom half red.
+  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-two-tone.png";
+  WritePicture(path, 4, 4, [](int, int y) {
+    return std::array<uint8_t, 4>{uint8_t(y < 2 ? 0 : 255), uint8_t(y < 2 ? 255 : 0), 0, 255};
+  });
 
   Scene scene;
   Camera* cam = AddCamera(scene);
@@ -352,6 +361,40 @@ TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
   for (const std::string& line : log.Lines()) warnings += line.find("no/such/picture.png") != std::string::npos;
   EXPECT_EQ(warnings, 1) << "a missing picture is reported once";
   EXPECT_EQ(renderer_->stats().textureLoads, 2u);
+}
+
+TEST_F(GlRendererTest, SpritesDrawOverOpaqueSurfacesBySortingOrderThroughTheirPictures) {
+  // Left half opaque green, right half clear.
+  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-half-clear.png";
+  WritePicture(path, 4, 4, [](int x, int) {
+    return x < 2 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{0, 0, 0, 0};
+  });
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {-0.8f, 0, 0});
+  auto sprite = [&](Vec3 at, Color color, int order, std::string picture = "") {
+    SceneObject* o = scene.CreateObject("sprite");
+    o->SetPosition(at);
+    auto* s = o->AddComponent<SpriteRenderer>();
+    s->color = color;
+    s->sortingOrder = order;
+    s->sprite = std::move(picture);
+    s->pixels = {60, 60};  // 0.6 units across
+    return s;
+  };
+  sprite({-0.8f, 0, -1}, {1, 1, 1, 1}, 0, path.string());
+  sprite({-0.8f, 0.8f, 2}, {1, 0, 1, 1}, 5);   // behind the box's top edge
+  sprite({1.35f, 0, 1}, {1, 1, 0, 1}, 1);      // further away on the same line of sight, drawn later
+  sprite({0.9f, 0, -1}, {0, 0, 1, 1}, 0);
+  sprite({0.9f, 1.0f, 0}, {0, 0, 1, 1}, 0)->enabled = false;
+  Draw(scene);
+
+  ExpectNear(At(*cam, {-0.95f, 0, -1}), {0, 255, 0}, 2, "opaque half of the picture");
+  ExpectNear(At(*cam, {-0.65f, 0, -1}), {255, 0, 0}, 2, "the box through the clear half");
+  ExpectNear(At(*cam, {-0.8f, 0.45f, -0.5f}), {255, 0, 0}, 1, "a sprite behind the box stays hidden");
+  ExpectNear(At(*cam, {-0.8f, 0.8f, 2}), {255, 0, 255}, 1, "and shows beside it");
+  ExpectNear(At(*cam, {0.9f, 0, -1}), {255, 255, 0}, 1, "the higher sorting order on top");
+  ExpectNear(At(*cam, {0.9f, 1.0f, 0}), {51, 102, 153}, 1, "a disabled sprite");
 }
 
 // A pass added at a stage draws inside the frame, through DrawMesh.

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/sprite_pass.h"
 #include "engine/render/gl/gl_textures.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -59,6 +60,7 @@ struct GlRenderer::Impl {
   gl::TextureCache textures;
   LightingDef lighting;
   std::vector<std::pair<PassStage, RenderPass*>> passes;
+  SpritePass sprites;
 
   std::vector<MeshRenderer*> renderers;
   std::vector<DrawItem> opaque, blended;
@@ -99,7 +101,7 @@ struct GlRenderer::Impl {
 
   void Collect(Scene& scene);
   void Use(const gl::Program& p);
-  void Draw(const DrawItem& item, GLuint textureOverride, Faces faces = Faces::Both);
+  void Draw(const DrawItem& item, const DrawOptions& options, Faces faces = Faces::Both);
   void DrawBlended();
   void DrawDepth(const DrawItem& item);
   bool PrepareDepthTarget(int width, int height);
@@ -176,7 +178,7 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
 }
 
-void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride, Faces faces) {
+void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Faces faces) {
   const Material& m = *item.material;
   const gl::GpuMesh& gpu = meshes.Get(item.mesh);
   if (item.subMesh < 0 || item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
@@ -193,7 +195,15 @@ void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride, Faces 
   glUniform1f(p.useVertexColor, m.useVertexColor ? 1.0f : 0.0f);
   glUniform1f(p.smoothness, glm::clamp(m.smoothness, 0.0f, 1.0f));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureOverride ? textureOverride : textures.Get(m.texture));
+  glBindTexture(GL_TEXTURE_2D, options.texture ? options.texture : textures.Get(m.texture));
+  if (options.depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  if (options.twoSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
 
   // A mirrored object turns its winding around.
   glFrontFace(glm::determinant(Mat3(item.model)) < 0 ? GL_CCW : GL_CW);
@@ -215,19 +225,21 @@ void GlRenderer::Impl::Draw(const DrawItem& item, GLuint textureOverride, Faces 
       ++stats.drawCalls;
     }
   } else {
-    if (Blended(m)) {
+    if (Blended(m) || options.alphaBlend) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     } else {
       glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
+      glDepthMask(options.depthWrite ? GL_TRUE : GL_FALSE);
     }
     glCullFace(GL_BACK);
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
     ++stats.drawCalls;
   }
   if (faces != Faces::Inner) ++stats.itemsDrawn;
+  if (!options.depthTest) glEnable(GL_DEPTH_TEST);
+  if (options.twoSided) glEnable(GL_CULL_FACE);
 }
 
 // Back to front; the sub-meshes of one glass renderer (they sort together)
@@ -237,12 +249,12 @@ void GlRenderer::Impl::DrawBlended() {
     size_t end = i + 1;
     while (end < blended.size() && blended[end].owner == blended[i].owner && blended[i].owner) ++end;
     if (end - i == 1) {
-      Draw(blended[i], 0);
+      Draw(blended[i], {});
     } else {
       for (size_t k = i; k < end; ++k)
-        if (blended[k].material->shading == Shading::Transparent) Draw(blended[k], 0, Faces::Inner);
+        if (blended[k].material->shading == Shading::Transparent) Draw(blended[k], {}, Faces::Inner);
       for (size_t k = i; k < end; ++k)
-        Draw(blended[k], 0, blended[k].material->shading == Shading::Transparent ? Faces::Outer : Faces::Both);
+        Draw(blended[k], {}, blended[k].material->shading == Shading::Transparent ? Faces::Outer : Faces::Both);
     }
     i = end;
   }
@@ -410,14 +422,15 @@ void GlRenderer::DeleteTexture(unsigned texture) {
 }
 
 void GlRenderer::DrawMesh(const MeshPtr& mesh, int subMesh, const Material& material, const Mat4& model,
-                          unsigned texture) {
+                          const DrawOptions& options) {
   if (!impl_->inFrame || !mesh || mesh->vertices.empty()) return;
+  if (std::abs(glm::determinant(Mat3(model))) < 1e-12f) return;  // scaled away
   DrawItem item;
   item.mesh = mesh;
   item.subMesh = subMesh;
   item.material = &material;
   item.model = model;
-  impl_->Draw(item, texture);
+  impl_->Draw(item, options);
 }
 
 void GlRenderer::Render(Scene& scene) {
@@ -484,7 +497,9 @@ void GlRenderer::Render(Scene& scene) {
   glBindTexture(GL_TEXTURE_2D, d.shadowThisFrame ? d.shadowTexture : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  for (const DrawItem& item : d.opaque) d.Draw(item, 0);
+  for (const DrawItem& item : d.opaque) d.Draw(item, {});
+  d.bound = nullptr;
+  d.sprites.Draw(*this, d.view);
   d.RunPasses(*this, PassStage::AfterOpaque);
   d.DrawBlended();
   d.RunPasses(*this, PassStage::AfterTransparent);

@@ -18,10 +18,10 @@
 // DepthTextureDepth, a depth pre-pass of the opaque surfaces fills a depth
 // texture that materials read (glass brightens where it meets a surface).
 //
-// Extension points: further kinds of renderers join CollectDrawItems() as
-// draw items of their own (a sprite is a textured quad in the transparent
-// queue); whole passes, such as the world-space UI canvas, are RenderPass
-// objects called at a stage of the frame, drawing through DrawMesh().
+// Sprites (SpriteRenderer) are drawn by the built-in SpritePass after the
+// opaque surfaces. Whole passes of their own, such as the world-space UI
+// canvas, are RenderPass objects called at a stage of the frame, drawing
+// through DrawMesh().
 //
 // Needs a current GL context for its whole life (see Window).
 #include <cstdint>
@@ -83,6 +83,15 @@ enum class PassStage {
   AfterTransparent,  // last: world-space UI
 };
 
+// How a pass wants one mesh drawn, beyond what its material says.
+struct DrawOptions {
+  unsigned texture = 0;     // GL name replacing the material's picture (text, generated pictures)
+  bool alphaBlend = false;  // blend by alpha even when the colour is opaque (pictures with holes)
+  bool depthTest = true;    // hidden by nearer surfaces
+  bool depthWrite = true;   // (blended draws never write depth)
+  bool twoSided = false;    // no back-face culling
+};
+
 struct RenderStats {
   int drawCalls = 0;          // in the last frame
   int itemsDrawn = 0;         // sub-meshes in the last frame
@@ -107,10 +116,10 @@ class GlRenderer : public FrameRenderer {
   void RemovePass(RenderPass* pass);
 
   // Draws one sub-mesh with a material and a model matrix, setting the
-  // blending and depth state its shading needs. For passes; only valid
-  // inside Render(). A non-zero `texture` (GL name) replaces the material's.
+  // blending and depth state its shading needs (adjusted by `options`). For
+  // passes; only valid inside Render().
   void DrawMesh(const MeshPtr& mesh, int subMesh, const Material& material, const Mat4& model,
-                unsigned texture = 0);
+                const DrawOptions& options = {});
 
   // The GL texture of a picture under the assets folder, loaded once; a
   // plain white texture when it cannot be read (logged once).
