@@ -1,12 +1,19 @@
-// One fixed physics step of a full board: 14 posts (a hollow tube with a
-// rod) and 60 hoop-like rings. "Falling" times the first two seconds after
-// the rings are let go above their posts (falling, landing, stacking);
-// "Resting" times a step once every ring has settled.
+// One fixed physics step of a full board: 14 posts and 60 hoop-like
+// bodies. "Falling" times the first two seconds after the hoops are let go
+// above their posts (falling, landing, stacking); "Resting" times a step
+// once every hoop has settled. Two boards: rings of eight capsules on a rod
+// in an open tube of small quads (the stacking test's shapes), and the
+// game's own: rounded tubes from the tube generator, turned inside out,
+// holding hoops that collide as a convex cylinder and do not turn.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
+#include "core/rounded_cube.h"
 #include "engine/log/log.h"
+#include "engine/render/mesh_filter.h"
+#include "fx/inverse_collider.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace {
@@ -17,7 +24,7 @@ using engine::testing::PhysicsScene;
 constexpr int kPosts = 14;
 constexpr int kRings = 60;
 
-std::unique_ptr<PhysicsScene> Board() {
+std::unique_ptr<PhysicsScene> RingBoard() {
   auto s = std::make_unique<PhysicsScene>();
   for (int p = 0; p < kPosts; ++p) engine::testing::Post(s->scene, "post", {1.5f * p, 0, 0}, 3.0f);
   for (int i = 0; i < kRings; ++i) {
@@ -29,7 +36,58 @@ std::unique_ptr<PhysicsScene> Board() {
   return s;
 }
 
-void BM_PhysicsStepFalling(benchmark::State& state) {
+MeshPtr Cylinder(float radius, float height, int segments) {
+  auto mesh = std::make_shared<Mesh>();
+  for (int i = 0; i < segments; ++i) {
+    float a = 6.2831853f * i / segments;
+    for (float y : {-0.5f * height, 0.5f * height})
+      mesh->vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+  }
+  std::vector<uint32_t> tris;
+  for (int i = 0; i < segments; ++i) {
+    uint32_t a = 2 * i, b = 2 * ((i + 1) % segments);
+    tris.insert(tris.end(), {a, b, a + 1, b, b + 1, a + 1});
+  }
+  mesh->SetTriangles(tris);
+  return mesh;
+}
+
+// The post's physical tube as the game builds it: a rounded box of 10 by
+// 10 cells, as tall as five places need, scaled to a tenth, inside out.
+void GamePost(Scene& scene, Vec3 position) {
+  SceneObject* post = scene.CreateObject("post");
+  post->SetPosition(position);
+  SceneObject* phys = scene.CreateObject("phys", post);
+  phys->SetLocalScale(Vec3(0.1f));
+  phys->AddComponent<MeshFilter>();
+  auto* cube = phys->AddComponent<hoopsort::RoundedCube>();
+  cube->xSize = cube->zSize = 10;
+  cube->roundness = 1;
+  phys->AddComponent<hoopsort::InverseCollider>();
+  cube->Generate(5, true);
+  if (!phys->GetComponent<MeshCollider>()) phys->AddComponent<MeshCollider>();
+  phys->SetLocalPosition({0, 0.05f * cube->ySize, 0});
+}
+
+std::unique_ptr<PhysicsScene> GameBoard() {
+  auto s = std::make_unique<PhysicsScene>();
+  for (int p = 0; p < kPosts; ++p) GamePost(s->scene, {1.5f * p, 0, 0});
+  MeshPtr body = Cylinder(0.38f, 0.5f, 24);
+  for (int i = 0; i < kRings; ++i) {
+    int post = i % kPosts, level = i / kPosts;
+    SceneObject* h = s->scene.CreateObject("hoop");
+    h->SetPosition({1.5f * post + 0.003f * (level % 2), 0.5f + 0.7f * level, 0});
+    h->AddComponent<MeshCollider>(MeshColliderDef{.mesh = body, .convex = true});
+    h->AddComponent<Rigidbody>(
+        RigidbodyDef{.mass = 1, .drag = 1, .constraints = kFreezeRotation, .friction = 0.4f});
+  }
+  s->world.SyncTransforms();
+  return s;
+}
+
+using BoardMaker = std::unique_ptr<PhysicsScene> (*)();
+
+void BM_PhysicsStepFalling(benchmark::State& state, BoardMaker board) {
   SetLogEcho(false);
   std::unique_ptr<PhysicsScene> s;
   int stepsLeft = 0;
@@ -37,7 +95,7 @@ void BM_PhysicsStepFalling(benchmark::State& state) {
     if (stepsLeft == 0) {
       state.PauseTiming();
       s.reset();
-      s = Board();
+      s = board();
       stepsLeft = 100;
       state.ResumeTiming();
     }
@@ -46,16 +104,23 @@ void BM_PhysicsStepFalling(benchmark::State& state) {
   }
   state.counters["bodies"] = kRings;
 }
-BENCHMARK(BM_PhysicsStepFalling)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepFalling, rings, RingBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepFalling, game, GameBoard)->Unit(benchmark::kMicrosecond);
 
-void BM_PhysicsStepResting(benchmark::State& state) {
+void BM_PhysicsStepResting(benchmark::State& state, BoardMaker board) {
   SetLogEcho(false);
-  auto s = Board();
+  auto s = board();
   s->Steps(500);
   for (auto _ : state) s->world.FixedStep(0.02f);
   state.counters["awake"] = s->world.counts().awakeBodies;
+  int lost = 0;  // bodies that left their tube: a broken board, not a fast one
+  for (SceneObject* root : s->scene.roots())
+    if (root->GetComponent<Rigidbody>() && (root->position().y < 0.0f || root->position().y > 4.2f)) ++lost;
+  state.counters["lost"] = lost;
+  if (lost) state.SkipWithError("bodies left their tubes");
 }
-BENCHMARK(BM_PhysicsStepResting)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepResting, rings, RingBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PhysicsStepResting, game, GameBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

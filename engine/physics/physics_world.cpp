@@ -92,6 +92,9 @@ detail::BodySettings SettingsOf(const Rigidbody& r) {
   return {r.mass, r.drag, r.angularDrag, r.useGravity, r.isKinematic, r.constraints, r.friction, r.restitution};
 }
 
+// Static scenery has no material of its own.
+constexpr float kSceneryFriction = 0.5f;
+
 float Damping(float perSecond) { return std::clamp(1.0f - std::exp(-std::max(perSecond, 0.0f)), 0.0f, 1.0f); }
 
 btTransform Lerp(const btTransform& a, const btTransform& b, btScalar t) {
@@ -460,7 +463,7 @@ void PhysicsWorld::Impl::ApplyStatic(ColliderRecord& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.built->concave) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   o.setCollisionFlags(flags);
-  o.setFriction(0.5f);
+  o.setFriction(std::sqrt(kSceneryFriction));
   o.setRestitution(0.0f);
   o.setUserPointer(&c);
   if (c.inWorld) {
@@ -519,6 +522,14 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& b) {
     shape = b.compound.get();
   }
 
+  b.thinHalf = 0.0f;
+  if (shape != &b.empty) {
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 half = (hi - lo) * 0.5f;
+    b.thinHalf = std::min({half.x(), half.y(), half.z()});
+  }
+
   const float mass = s.isKinematic ? 0.0f : std::max(s.mass, 1e-6f);
   btVector3 inertia(0, 0, 0);
   if (mass > 0.0f) {
@@ -551,8 +562,10 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& b) {
   body.setLinearFactor(btVector3(axis(kFreezePositionX), axis(kFreezePositionY), axis(kFreezePositionZ)));
   body.setAngularFactor(btVector3(axis(kFreezeRotationX), axis(kFreezeRotationY), axis(kFreezeRotationZ)));
   body.setDamping(Damping(s.drag), Damping(s.angularDrag));
-  body.setFriction(s.friction);
-  body.setRestitution(s.restitution);
+  // Bullet multiplies the two sides' values; the roots make two equal
+  // materials meet with their own value (the geometric mean in general).
+  body.setFriction(std::sqrt(std::max(s.friction, 0.0f)));
+  body.setRestitution(std::sqrt(std::clamp(s.restitution, 0.0f, 1.0f)));
   body.setSleepingThresholds(def.sleepLinearSpeed, def.sleepAngularSpeed);
 
   // Small single shapes sweep ahead so they cannot pass through thin walls;
@@ -560,12 +573,8 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& b) {
   // the hole, where a swept sphere would catch on the rod).
   body.setCcdMotionThreshold(0.0f);
   if (!s.isKinematic && b.colliders.size() == 1 && !b.colliders[0]->built->concave) {
-    btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 half = (hi - lo) * 0.5f;
-    float r = std::min({half.x(), half.y(), half.z()});
-    body.setCcdMotionThreshold(r);
-    body.setCcdSweptSphereRadius(r * 0.8f);
+    body.setCcdMotionThreshold(b.thinHalf);
+    body.setCcdSweptSphereRadius(b.thinHalf * 0.8f);
   }
 
   btTransform t(ToBt(b.pose.q), ToBt(b.pose.p));
@@ -650,9 +659,18 @@ void PhysicsWorld::Impl::Sync() {
   seenEpoch = SceneObject::TransformEpoch();
 }
 
+int PhysicsWorld::Impl::Substeps(float dt) const {
+  float most = 1.0f;
+  for (auto& b : bodies) {
+    if (!b->inWorld || !b->dynamic() || !b->body->isActive() || b->thinHalf <= 0.0f) continue;
+    most = std::max(most, b->body->getLinearVelocity().length() * dt / b->thinHalf);
+  }
+  return std::clamp(static_cast<int>(std::ceil(most)), 1, std::max(1, def.maxSubsteps));
+}
+
 void PhysicsWorld::Impl::Step(float dt) {
   Sync();
-  const int n = std::max(1, def.substeps);
+  const int n = Substeps(dt);
   const float h = dt / static_cast<float>(n);
   struct Glide {
     btRigidBody* body;

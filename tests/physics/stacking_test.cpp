@@ -2,14 +2,13 @@
 // in a tidy stack: in drop order, flat, inside the tube, and still.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "tests/physics/physics_fixture.h"
 
 namespace engine::testing {
 namespace {
 
-TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
+// One drop of five rings, each turned `turn` degrees further about the rod.
+void DropFive(float turn) {
   PhysicsScene s;
   Post(s.scene, "post", {0, 0, 0}, 3.0f);
   const RingShape shape;
@@ -19,7 +18,7 @@ TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
     // Each ring is held above the tube, kinematic and without colliders,
     // then let go a little off centre, as a drop does.
     SceneObject* r = Ring(s.scene, "ring " + std::to_string(i), {0.004f * (i % 2 ? 1 : -1), 3.4f, 0}, shape);
-    r->SetLocalEulerAngles({0, 37.0f * i, 0});
+    r->SetLocalEulerAngles({0, turn * i, 0});
     bodies.push_back(r->GetComponent<Rigidbody>());
     bodies.back()->isKinematic = true;
     for (auto* c : r->GetComponentsInChildren<Collider>()) c->enabled = false;
@@ -38,9 +37,6 @@ TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE("ring " + std::to_string(i));
     Vec3 p = rings[i]->position();
-    std::printf("ring %d at (%.4f, %.4f, %.4f) up.y %.4f speed %.5f sleeping %d moved %.6f\n", i, p.x, p.y, p.z,
-                rings[i]->up().y, glm::length(bodies[i]->velocity()), bodies[i]->IsSleeping(),
-                glm::length(p - before[i]));
     EXPECT_LT(std::abs(p.x), 0.6f);
     EXPECT_LT(std::abs(p.z), 0.6f);
     EXPECT_GT(p.y, 0.0f);
@@ -49,7 +45,16 @@ TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
     EXPECT_NEAR(p.y, shape.thickness + 2.0f * shape.thickness * i, 0.03f) << "one ring on the next";
     EXPECT_LT(glm::length(bodies[i]->velocity()), 0.02f);
     EXPECT_LT(glm::length(p - before[i]), 1e-3f) << "no drift over the last second";
-    if (i > 0) EXPECT_GT(p.y, rings[i - 1]->position().y);
+    if (i > 0) {
+      EXPECT_GT(p.y, rings[i - 1]->position().y);
+    }
+  }
+}
+
+TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
+  for (float turn : {0.0f, 37.0f, 113.0f}) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    DropFive(turn);
   }
 }
 

@@ -86,6 +86,7 @@ struct BodyRecord final : PhysicsRecord {
 
   std::vector<ColliderRecord*> colliders;  // live colliders, in creation order
   btVector3 com{0, 0, 0};                  // centre of mass in the object's frame
+  float thinHalf = 0.0f;                   // half the body's thinnest size (0: no shape)
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
   std::unique_ptr<btRigidBody> body;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/detail/coplanar_merge.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
@@ -118,6 +119,8 @@ float TypicalEdge(const std::vector<btScalar>& v, const std::vector<int>& idx) {
 }
 
 std::unique_ptr<BuiltShape> TriangleMesh(std::vector<btScalar> vertices, std::vector<int> indices) {
+  static_assert(sizeof(btScalar) == sizeof(float));
+  MergeCoplanarTriangles(vertices, indices);
   auto out = std::make_unique<BuiltShape>();
   out->vertices = std::move(vertices);
   out->indices = std::move(indices);

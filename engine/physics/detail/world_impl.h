@@ -20,6 +20,7 @@ struct PhysicsWorld::Impl {
   // Brings the Bullet side up to date with the scene.
   void Sync();
   void Step(float dt);
+  int Substeps(float dt) const;
   void WriteBack();
   std::vector<RaycastHit> Cast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, bool nearestOnly);
 
