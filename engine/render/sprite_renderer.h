@@ -8,9 +8,10 @@
 // Without a picture (empty `sprite`) the quad is a plain rectangle of
 // `color`; `pixels` then still gives its size.
 //
-// Drawing: the GL backend's SpritePass (engine/render/gl/sprite_pass.h)
-// draws every live, enabled sprite of an active object through Quad() and
-// DrawMaterial(); any other backend can do the same with these two.
+// Drawing: the GL renderer's SpritePass (engine/render/gl/sprite_pass.h)
+// draws every live, enabled sprite of an active object through Quad(),
+// QuadMatrix() and DrawMaterial(); any other backend can do the same with
+// these three.
 #include <string>
 #include <vector>
 
