@@ -150,15 +150,16 @@ void main() {
 
   // A soft sky above, a darker floor below, and two tall bright windows off
   // to the sides that show as highlight streaks down round glass.
-  vec3 env = mix(uGround * 0.5, uSky * 1.4, smoothstep(-0.3, 0.6, r.y));
+  vec3 env = mix(uGround * 0.5, uSky * 1.2, smoothstep(-0.3, 0.6, r.y));
   float window1 = exp(-pow((r.x + 0.42) / 0.075, 2.0)) * smoothstep(-0.3, 0.3, r.y);
   float window2 = exp(-pow((r.x - 0.55) / 0.05, 2.0)) * smoothstep(-0.1, 0.5, r.y) * 0.45;
   vec3 h = normalize(uKeyDir + v);
   float spec = pow(max(dot(n, h), 0.0), 200.0) * 4.0;
 
   float key = max((dot(n, uKeyDir) + 0.5) / 1.5, 0.0);
-  vec3 body = tint * (Ambient(n) + uKeyColor * key * 0.5) * mix(0.9, 0.55, edge);
-  float cover = clamp(base.a + edge * 0.45, 0.0, 1.0) * (1.0 - fresnel);
+  // Seen edge-on the light crosses more glass: darker and more covering.
+  vec3 body = tint * (Ambient(n) + uKeyColor * key * 0.5) * mix(0.62, 0.32, edge);
+  float cover = clamp(base.a + edge * 0.4, 0.0, 1.0) * (1.0 - fresnel);
 
   float contact = 0.0;
   if (uHasDepth > 0.5) {
