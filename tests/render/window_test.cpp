@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/app/screen.h"
 #include "engine/render/gl/gl_app.h"
 #include "engine/scene/behaviour.h"
@@ -162,6 +164,33 @@ TEST(GlApp, RunsFramesWithTheRealFrameTimeUntilQuit) {
   SDL_PushEvent(&e);
   gl->Run(app2, 100);
   EXPECT_EQ(c2->deltas.size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// This machine has no display: a visible window is refused with the reason,
+// unless the video driver was chosen on purpose.
+TEST(Window, NoDisplayMeansNoVisibleWindow) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is attached";
+  const char* before = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = before ? before : "";
+  unsetenv("SDL_VIDEODRIVER");
+  WindowDef def;
+  def.width = def.height = 32;
+  std::string error;
+  EXPECT_FALSE(Window::Open(def, error));
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  EXPECT_TRUE(Window::Open(def, error)) << error;
+  if (before)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -34,7 +34,16 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
   }
   std::unique_ptr<Window> w(new Window());
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (def.offscreen && (!driver || std::string(driver) != "offscreen")) {
+  const std::string driverName = driver ? driver : "?";
+  // Without a display SDL falls back to a driver that shows nothing; a
+  // window nobody can see or close is refused unless it was asked for.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!def.offscreen && (driverName == "offscreen" || driverName == "dummy") && !(asked && driverName == asked)) {
+    error = "no display to open a window on (SDL fell back to its '" + driverName +
+            "' video driver); run headless or write a screenshot instead";
+    return nullptr;  // the destructor stops video again
+  }
+  if (def.offscreen && driverName != "offscreen") {
     error = std::string("SDL video already runs on the '") + (driver ? driver : "?") +
             "' driver; an off-screen window needs 'offscreen'";
     return nullptr;  // the destructor stops video again
