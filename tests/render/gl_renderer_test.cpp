@@ -285,7 +285,7 @@ TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone)
   EXPECT_EQ(renderer_->cachedMeshCount(), 0u);
 }
 
-TEST_F(GlRendererTest, HiddenAndScaledAwayRenderersAreNotDrawn) {
+TEST_F(GlRendererTest, HiddenScaledAwayAndOutOfViewRenderersAreNotDrawn) {
   Scene scene;
   Camera* cam = AddCamera(scene);
   SceneObject* off = Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {-1, 0, 0});
@@ -294,10 +294,16 @@ TEST_F(GlRendererTest, HiddenAndScaledAwayRenderersAreNotDrawn) {
   Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {1, 0, 0})->SetParent(parent);
   parent->SetActive(false);
   Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0})->SetLocalScale(Vec3(0.0f));
+  // Out of view: behind the camera, far off to the side, beyond the far plane.
+  for (Vec3 p : {Vec3(0, 0, -8), Vec3(40, 0, 0), Vec3(0, 0, 2000)})
+    Show(scene, CreateBox(), Make(Shading::Transparent, {1, 0, 0, 0.5f}), p);
+  // Half in view at the left edge.
+  Show(scene, CreateBox(), Make(Shading::Unlit, {0, 1, 0, 1}), {-2.8f, 0, 0});
   Draw(scene);
   for (Vec3 p : {Vec3(-1, 0, -0.5f), Vec3(1, 0, -0.5f), Vec3(0, 1.2f, -0.5f)})
     ExpectNear(At(*cam, p), {51, 102, 153}, 1, "background");
-  EXPECT_EQ(renderer_->stats().itemsDrawn, 0);
+  ExpectNear(At(*cam, {-2.45f, 0, -0.5f}), {0, 255, 0}, 1, "the box at the edge");
+  EXPECT_EQ(renderer_->stats().itemsDrawn, 1);
 }
 
 TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {

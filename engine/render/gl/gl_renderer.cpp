@@ -30,6 +30,26 @@ struct DrawItem {
   float distance = 0;  // from the camera, for sorting glass
   Bounds bounds;       // world bounds of the renderer
   const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
+  bool visible = true;          // its bounds touch the camera's view
+};
+
+// The six planes of a view-projection's frustum (inside: dot(n, p) + d >= 0).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int axis = 0; axis < 3; ++axis) {
+      planes[axis * 2] = row(3) + row(axis);
+      planes[axis * 2 + 1] = row(3) - row(axis);
+    }
+  }
+  bool Touches(const Bounds& b) const {
+    for (const Vec4& p : planes) {
+      Vec3 n(p);
+      if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0) return false;
+    }
+    return true;
+  }
 };
 
 // Which faces a draw shows: glass draws its inner faces, then its outer ones.
@@ -113,6 +133,7 @@ struct GlRenderer::Impl {
 void GlRenderer::Impl::Collect(Scene& scene) {
   opaque.clear();
   blended.clear();
+  const Frustum frustum(view.viewProjection);
   for (SceneObject* root : scene.roots()) {
     renderers.clear();
     root->GetComponentsInChildren(renderers);
@@ -128,6 +149,7 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       // A zero scale hides the object (and has no normal matrix).
       if (std::abs(glm::determinant(Mat3(item.model))) < 1e-12f) continue;
       item.bounds = r->WorldBounds();
+      item.visible = frustum.Touches(item.bounds);
       Vec3 centre = item.bounds.center;
       item.distance = view.orthographic ? glm::dot(centre - view.cameraPosition, view.cameraForward)
                                         : glm::distance(centre, view.cameraPosition);
@@ -137,10 +159,14 @@ void GlRenderer::Impl::Collect(Scene& scene) {
         if (!m) continue;
         item.subMesh = s;
         item.material = m;
-        (Blended(*m) ? blended : opaque).push_back(item);
+        // Lit surfaces out of view are kept: they may cast shadows into it.
+        if (Blended(*m)) {
+          if (item.visible) blended.push_back(item);
+        } else if (item.visible || m->shading == Shading::Lit) {
+          opaque.push_back(item);
+        }
       }
     }
-    // Further kinds of renderers (sprites) add their draw items here.
   }
   // Opaque surfaces grouped by program; glass back to front.
   std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -333,14 +359,14 @@ bool GlRenderer::Impl::PrepareShadowTarget(int size) {
   return true;
 }
 
-// The key light looks at the lit surfaces of the frame from outside their
+// The key light looks at the lit surfaces in view from outside their
 // bounding sphere; everything lit casts.
 void GlRenderer::Impl::RenderShadowMap() {
   shadowThisFrame = false;
   Bounds all;
   bool any = false;
   for (const DrawItem& item : opaque) {
-    if (item.material->shading != Shading::Lit) continue;
+    if (item.material->shading != Shading::Lit || !item.visible) continue;
     if (any) {
       all.Encapsulate(item.bounds);
     } else {
@@ -478,7 +504,8 @@ void GlRenderer::Render(Scene& scene) {
     glDisable(GL_BLEND);
     glClear(GL_DEPTH_BUFFER_BIT);
     glCullFace(GL_BACK);
-    for (const DrawItem& item : d.opaque) d.DrawDepth(item);
+    for (const DrawItem& item : d.opaque)
+      if (item.visible) d.DrawDepth(item);
     d.depthThisFrame = true;
     d.view.depthTexture = d.depthTexture;
     d.bound = nullptr;  // the frame uniforms change (depth now available)
@@ -497,7 +524,8 @@ void GlRenderer::Render(Scene& scene) {
   glBindTexture(GL_TEXTURE_2D, d.shadowThisFrame ? d.shadowTexture : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  for (const DrawItem& item : d.opaque) d.Draw(item, {});
+  for (const DrawItem& item : d.opaque)
+    if (item.visible) d.Draw(item, {});
   d.bound = nullptr;
   d.sprites.Draw(*this, d.view);
   d.RunPasses(*this, PassStage::AfterOpaque);
