@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/detail/coplanar_merge.h"
@@ -118,20 +120,91 @@ float TypicalEdge(const std::vector<btScalar>& v, const std::vector<int>& idx) {
   return lengths[lengths.size() / 2];
 }
 
-std::unique_ptr<BuiltShape> TriangleMesh(std::vector<btScalar> vertices, std::vector<int> indices) {
+}  // namespace
+
+// The bounding-volume tree and internal-edge table of one set of triangles.
+// Building them is most of the cost of a mesh shape, and a level has many
+// tubes with the same triangles, so shapes with equal triangles share one.
+struct MeshTree {
+  std::vector<btScalar> vertices;  // the triangles as the collider gave them
+  std::vector<int> indices;
+  std::vector<btScalar> merged;  // with flat patches merged: what collides
+  std::vector<int> mergedIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> triangles;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;  // owns the tree
+  std::unique_ptr<btTriangleInfoMap> edgeInfo;
+};
+
+namespace {
+
+uint64_t HashOf(const std::vector<btScalar>& vertices, const std::vector<int>& indices) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  const auto mix = [&h](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(vertices.data(), vertices.size() * sizeof(btScalar));
+  mix(indices.data(), indices.size() * sizeof(int));
+  return h;
+}
+
+// The trees of the last few meshes stay alive after their shapes are gone,
+// so the next level's tubes, which mostly repeat the last level's, find them.
+void KeepRecent(const std::shared_ptr<const MeshTree>& tree) {
+  constexpr size_t kKept = 8;
+  static std::deque<std::shared_ptr<const MeshTree>> recent;
+  auto at = std::find(recent.begin(), recent.end(), tree);
+  if (at != recent.end()) recent.erase(at);
+  recent.push_front(tree);
+  if (recent.size() > kKept) recent.pop_back();
+}
+
+std::shared_ptr<const MeshTree> TreeFor(const std::vector<btScalar>& vertices, const std::vector<int>& indices) {
+  static std::unordered_multimap<uint64_t, std::weak_ptr<const MeshTree>> cache;
+  const uint64_t key = HashOf(vertices, indices);
+  auto [first, last] = cache.equal_range(key);
+  for (auto it = first; it != last;) {
+    std::shared_ptr<const MeshTree> tree = it->second.lock();
+    if (!tree) {
+      it = cache.erase(it);
+      continue;
+    }
+    if (tree->vertices == vertices && tree->indices == indices) {
+      KeepRecent(tree);
+      return tree;
+    }
+    ++it;
+  }
+  auto tree = std::make_shared<MeshTree>();
+  tree->vertices = vertices;
+  tree->indices = indices;
   static_assert(sizeof(btScalar) == sizeof(float));
-  MergeCoplanarTriangles(vertices, indices);
+  tree->merged = tree->vertices;
+  tree->mergedIndices = tree->indices;
+  MergeCoplanarTriangles(tree->merged, tree->mergedIndices);
+  tree->triangles = std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(tree->mergedIndices.size() / 3), tree->mergedIndices.data(), static_cast<int>(3 * sizeof(int)),
+      static_cast<int>(tree->merged.size() / 3), tree->merged.data(), static_cast<int>(3 * sizeof(btScalar)));
+  tree->shape = std::make_unique<btBvhTriangleMeshShape>(tree->triangles.get(), true, true);
+  // Shapes made over these triangles later take this box instead of
+  // measuring the triangles again.
+  tree->triangles->setPremadeAabb(tree->shape->getLocalAabbMin(), tree->shape->getLocalAabbMax());
+  tree->edgeInfo = std::make_unique<btTriangleInfoMap>();
+  tree->edgeInfo->m_edgeDistanceThreshold = std::min(0.1f, 0.25f * TypicalEdge(tree->merged, tree->mergedIndices));
+  btGenerateInternalEdgeInfo(tree->shape.get(), tree->edgeInfo.get());
+  cache.emplace(key, tree);
+  KeepRecent(tree);
+  return tree;
+}
+
+std::unique_ptr<BuiltShape> TriangleMesh(const std::vector<btScalar>& vertices, const std::vector<int>& indices) {
   auto out = std::make_unique<BuiltShape>();
-  out->vertices = std::move(vertices);
-  out->indices = std::move(indices);
+  out->tree = TreeFor(vertices, indices);
   out->concave = true;
-  out->triangles = std::make_unique<btTriangleIndexVertexArray>(
-      static_cast<int>(out->indices.size() / 3), out->indices.data(), static_cast<int>(3 * sizeof(int)),
-      static_cast<int>(out->vertices.size() / 3), out->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-  auto mesh = std::make_unique<btBvhTriangleMeshShape>(out->triangles.get(), true, true);
-  out->edgeInfo = std::make_unique<btTriangleInfoMap>();
-  out->edgeInfo->m_edgeDistanceThreshold = std::min(0.1f, 0.25f * TypicalEdge(out->vertices, out->indices));
-  btGenerateInternalEdgeInfo(mesh.get(), out->edgeInfo.get());
+  // A shape of its own over the shared triangles, tree and edge table.
+  auto mesh = std::make_unique<btBvhTriangleMeshShape>(out->tree->triangles.get(), true, false);
+  mesh->setOptimizedBvh(out->tree->shape->getOptimizedBvh());
+  mesh->setTriangleInfoMap(out->tree->edgeInfo.get());
   out->shape = std::move(mesh);
   return out;
 }
@@ -157,7 +230,7 @@ std::unique_ptr<BuiltShape> MeshShape(const MeshCollider& collider, const ShapeK
     problem = "has no triangles";
     return nullptr;
   }
-  return TriangleMesh(std::move(vertices), std::move(indices));
+  return TriangleMesh(vertices, indices);
 }
 
 }  // namespace

@@ -32,12 +32,13 @@ Vec3 CenterOf(const Collider& collider);
 
 ShapeKey KeyOf(const Collider& collider, Vec3 scale, bool onMovingBody);
 
+struct MeshTree;
+
 struct BuiltShape {
-  // Triangle data the mesh shape points into (declared first, freed last).
-  std::vector<btScalar> vertices;
-  std::vector<int> indices;
-  std::unique_ptr<btTriangleIndexVertexArray> triangles;
-  std::unique_ptr<btTriangleInfoMap> edgeInfo;
+  // A triangle mesh's triangles, tree and edge table, shared by every mesh
+  // shape with the same triangles; the shape points into it (declared
+  // first, freed last).
+  std::shared_ptr<const MeshTree> tree;
   std::unique_ptr<btCollisionShape> shape;
   bool concave = false;
   float volume = 0.0f;  // for the body's centre of mass
