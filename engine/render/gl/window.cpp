@@ -196,6 +196,7 @@ bool Window::SaveScreenshotPng(const std::string& path, std::string& error) cons
     return false;
   }
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  SDL_GL_MakeCurrent(window_, context_);  // this window's frame, whichever context was current
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
