@@ -127,6 +127,44 @@ TEST(Bodies, ABodyIsTheCompoundOfTheCollidersUnderIt) {
   EXPECT_EQ(s.world.counts().bodies, 1);
 }
 
+TEST(Bodies, CopiesOfABodyAreBodiesOfTheirOwn) {
+  PhysicsScene s;
+  Post(s.scene, "post", {0, 0, 0});
+  SceneObject* ring = Ring(s.scene, "ring", {0, 1.0f, 0});
+  ring->GetComponent<Rigidbody>()->isKinematic = true;  // the template stays put
+  SceneObject* copy = s.scene.Instantiate(*ring);
+  copy->GetComponent<Rigidbody>()->isKinematic = false;
+  copy->SetPosition({0, 2.0f, 0});
+  s.Steps(100);
+  EXPECT_EQ(ring->position(), Vec3(0, 1.0f, 0));
+  EXPECT_NEAR(copy->position().y, 1.0f + 2.0f * RingShape{}.thickness, 0.02f) << "landed on the template";
+  EXPECT_EQ(s.world.counts().bodies, 2);
+  EXPECT_EQ(s.world.counts().bodyColliders, 16);
+}
+
+TEST(Bodies, AKinematicTubeCarriesWhatIsInsideIt) {
+  PhysicsScene s;
+  s.Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  SceneObject* tube = s.Object("tube", {0, 0.01f, 0});
+  tube->AddComponent<Rigidbody>(RigidbodyDef{.isKinematic = true});
+  tube->AddComponent<MeshCollider>(MeshColliderDef{.mesh = OpenTubeMesh(0.6f, 1.0f, 0.1f)});
+  SceneObject* ball = s.Object("ball", {0, 0.5f, 0});
+  ball->AddComponent<Rigidbody>();
+  ball->AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.25f});
+  s.Steps(50);
+  EXPECT_NEAR(ball->position().y, 0.26f, 0.01f) << "rests on the tube's floor";
+  for (int i = 0; i < 50; ++i) {
+    tube->SetPosition(tube->position() + Vec3(0.02f, 0, 0));
+    s.Steps(1);
+  }
+  EXPECT_NEAR(tube->position().x, 1.0f, 1e-4f);
+  EXPECT_GT(ball->position().x, 0.5f) << "the walls pushed it along";
+  EXPECT_LT(std::abs(ball->position().x - tube->position().x), 0.36f) << "still inside";
+  auto hit = Physics::Raycast({1.0f, 3, 0.45f}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->rigidbody, tube->GetComponent<Rigidbody>());
+}
+
 TEST(Bodies, DisabledCollidersAndInactiveBodiesNeverCollide) {
   PhysicsScene s;
   SceneObject* floor = s.Box("floor", {0, 0, 0}, {10, 1, 10});

@@ -8,6 +8,7 @@ namespace hoopsort::testing {
 
 Harness::Harness(float frameTime) : app_(scene_, engine::AppOptions{frameTime}) {
   app_.SetTouchSource(&touches_);
+  app_.SetPhysics(&physics_);
 }
 
 Harness::~Harness() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// The headless harness: a scene, a frame loop with a fixed frame time and
-// scripted touches. Whole flows are driven through it frame by frame; world
+// The headless harness: a scene with its physics world, a frame loop with a
+// fixed frame time and scripted touches. Whole flows are driven through it frame by frame; world
 // points are turned into screen touches through the main camera.
 #include <functional>
 #include <memory>
@@ -8,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/math/math.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"
 
 namespace hoopsort::testing {
@@ -19,6 +20,7 @@ class Harness {
 
   engine::Scene& scene() { return scene_; }
   engine::Application& app() { return app_; }
+  engine::PhysicsWorld& physics() { return physics_; }
   engine::ScriptedTouches& touches() { return touches_; }
 
   void Frames(int n) { app_.RunFrames(n); }
@@ -35,6 +37,7 @@ class Harness {
 
  private:
   engine::Scene scene_;
+  engine::PhysicsWorld physics_{scene_};
   engine::Application app_;
   engine::ScriptedTouches touches_;
 };
