@@ -6,6 +6,7 @@
 //   { "type": "Slider", "speed": 1, "max": 0.2, "min": 0 }
 //   { "type": "Rotato", "speed": 60, "on": false }
 //   { "type": "InverseCollider" }, { "type": "HideIfAndroid" }, { "type": "Animato" }
+//   { "type": "Movable", "moveParent": true }, { "type": "Pressed" }
 //   { "type": "ConfettiBurst", "count": 60, "speed": 7, "spread": 35, "gravity": 9,
 //     "lifetime": 2, "size": 0.18, "colors": [...] }
 //   { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
@@ -20,6 +21,8 @@
 #include "fx/confetti_burst.h"
 #include "fx/hide_if_android.h"
 #include "fx/inverse_collider.h"
+#include "fx/movable.h"
+#include "fx/pressed.h"
 #include "fx/pulsar.h"
 #include "fx/rotato.h"
 #include "fx/slider.h"
@@ -104,6 +107,9 @@ void RegisterGameComponents() {
   ComponentRegistry::RegisterType<InverseCollider>("InverseCollider");
   ComponentRegistry::RegisterType<HideIfAndroid>("HideIfAndroid");
   ComponentRegistry::RegisterType<Animato>("Animato");
+  ComponentRegistry::RegisterType<Movable>(
+      "Movable", [](Movable& m, const Fields& f, LoadContext&) { f.Read("moveParent", m.moveParent); });
+  ComponentRegistry::RegisterType<Pressed>("Pressed");
   ComponentRegistry::RegisterType<ConfettiBurst>("ConfettiBurst", LoadConfetti);
   ComponentRegistry::RegisterType<Ads>("Ads", LoadAds);
   ComponentRegistry::RegisterType<Notification>("Notification");
