@@ -136,9 +136,23 @@ TextPicture TextRasterizer::Rasterize(const std::vector<TextRun>& runs, TextAlig
     Line* line = &lines.back();
     if (piece.space && line->pieces.empty() && lines.size() > 1) return;  // no leading space after a wrap
     if (!piece.space && wrapWidth > 0 && line->width > 0 && line->width + piece.width > wrapWidth) {
-      finish(*line);
-      lines.emplace_back();
-      line = &lines.back();
+      // Break at the last space: a word split over runs ("colour" + "!")
+      // moves to the next line whole. A line of one long word overflows.
+      size_t cut = line->pieces.size();
+      while (cut > 0 && !line->pieces[cut - 1].space) --cut;
+      if (cut > 0) {
+        std::vector<Piece> carried(line->pieces.begin() + static_cast<std::ptrdiff_t>(cut), line->pieces.end());
+        line->pieces.resize(cut);
+        line->width = 0;
+        for (const Piece& p : line->pieces) line->width += p.width;
+        finish(*line);
+        lines.emplace_back();
+        line = &lines.back();
+        for (Piece& p : carried) {
+          line->width += p.width;
+          line->pieces.push_back(std::move(p));
+        }
+      }
     }
     line->width += piece.width;
     line->pieces.push_back(std::move(piece));

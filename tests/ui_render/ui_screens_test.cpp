@@ -1,0 +1,113 @@
+// The game's interface rendered off-screen at phone size, one picture per
+// page, over the board when hoopsort.scene is there. The pictures are kept
+// for looking at: HOOPSORT_UI_SHOTS names the folder (default: the test's
+// temporary folder).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/scene_types.h"
+#include "engine/app/application.h"
+#include "engine/app/screen.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_app.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(HOOPSORT_SOURCE_DIR) / "assets";
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelOf(SDL_Surface* shot, int x, int y) {  // top row first
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  Rgb out{p[0], p[1], p[2]};
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+fs::path ShotFolder() {
+  const char* wanted = std::getenv("HOOPSORT_UI_SHOTS");
+  fs::path folder = wanted ? fs::path(wanted) : fs::path(::testing::TempDir()) / "hoopsort-ui";
+  fs::create_directories(folder);
+  return folder;
+}
+
+TEST(UiScreens, EveryPageRendersAtPhoneSize) {
+  Screen::SetSize(540, 960);
+  hoopsort::RegisterSceneTypes();
+  Scene scene;
+  Application app(scene);
+  if (fs::exists(kAssets / "hoopsort.scene")) {
+    SceneLoadResult board = LoadScene(scene, kAssets / "hoopsort.scene");
+    ASSERT_TRUE(board.ok()) << board.error;
+  } else {
+    SceneObject* eye = scene.CreateObject("Main Camera");
+    eye->SetPosition({0, 10.836f, -36.047f});
+    eye->SetLocalEulerAngles({16, 0, 0});
+    Camera* cam = eye->AddComponent<Camera>();
+    cam->fieldOfView = 30;
+    cam->backgroundColor = Color(0.992f, 0.953f, 0.882f, 1.0f);
+  }
+  SceneLoadResult ui = LoadScene(scene, kAssets / "ui.scene");
+  ASSERT_TRUE(ui.ok()) << ui.error;
+
+  struct Shot {
+    const char* file;
+    std::vector<const char*> shown;
+  };
+  const char* pages[] = {"game page", "ending page", "store page", "settings page", "tutorial page"};
+  const Shot shots[] = {
+      {"game.png", {"game page"}},
+      {"ending.png", {"ending page"}},
+      {"store.png", {"store page"}},
+      {"settings.png", {"settings page"}},
+      {"tutorial.png", {"tutorial page"}},
+  };
+  const fs::path folder = ShotFolder();
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.file);
+    for (const char* page : pages) {
+      SceneObject* o = scene.FindIncludingInactive(page);
+      ASSERT_NE(o, nullptr) << page;
+      o->SetActive(std::find(shot.shown.begin(), shot.shown.end(), std::string_view(page)) != shot.shown.end());
+    }
+    const std::string path = (folder / shot.file).string();
+    std::string error;
+    ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << error;
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
+    // The level number's dark letters on the game page, the store's cream
+    // background where the board would be, the settings dim.
+    if (std::string_view(shot.file) == "store.png") {
+      Rgb p = PixelOf(picture, 20, 600);
+      EXPECT_NEAR(p.r, 0xfd, 3);
+      EXPECT_NEAR(p.g, 0xf3, 3);
+      EXPECT_NEAR(p.b, 0xe1, 3);
+    }
+    if (std::string_view(shot.file) == "game.png") {
+      int dark = 0;
+      for (int x = 200; x < 340; ++x)
+        for (int y = 60; y < 100; ++y)
+          if (PixelOf(picture, x, y).r < 140) ++dark;
+      EXPECT_GT(dark, 50) << "the level number";
+    }
+    SDL_FreeSurface(picture);
+    std::printf("ui screenshot: %s\n", path.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace engine
