@@ -43,6 +43,7 @@ std::vector<RaycastHit> PhysicsWorld::Impl::Cast(Vec3 origin, Vec3 direction, fl
   std::vector<RaycastHit> hits;
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return hits;
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return hits;
   const Vec3 dir = direction / length;
   const float reach = std::min(maxDistance, kLongestRay);
   const btVector3 from(origin.x, origin.y, origin.z);

@@ -47,6 +47,17 @@ btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Pose& p) {
+  return Finite(p.p) && Finite(p.s) && std::isfinite(p.q.w) && std::isfinite(p.q.x) && std::isfinite(p.q.y) &&
+         std::isfinite(p.q.z);
+}
+bool Finite(const btTransform& t) {
+  const btVector3& o = t.getOrigin();
+  const btQuaternion q = t.getRotation();
+  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.w());
+}
+
 Pose Compose(const Pose& parent, const SceneObject& o) {
   return Pose{parent.p + parent.q * (parent.s * o.localPosition()), parent.q * o.localRotation(),
               parent.s * o.localScale()};
@@ -336,12 +347,18 @@ void PhysicsWorld::Impl::Reconcile() {
 
 void PhysicsWorld::Impl::ReadBody(BodyRecord& b) {
   const SceneObject* o = b.component->sceneObject();
-  bool active = o->activeInHierarchy();
+  Pose pose = WorldPose(o);
+  const bool finite = Finite(pose);
+  if (!finite && !b.badPoseLogged) {
+    b.badPoseLogged = true;
+    LogWarning("physics: '" + o->name + "' has a position, turn or scale that is not a number; " +
+               "its body leaves the simulation until they are numbers again");
+  }
+  bool active = o->activeInHierarchy() && finite;
   if (active != b.active) {
     b.active = active;
     MarkDirty(&b);
   }
-  Pose pose = WorldPose(o);
   if (!b.hasPose || !(pose == b.pose)) {
     if (b.hasPose && pose.s != b.pose.s) MarkDirty(&b);
     b.poseMoved = b.hasPose;
@@ -433,10 +450,11 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderRecord& c, bool moved, bool stru
   Collider& col = *c.component;
   if (moved) {
     if (structural || !ChainHolds(c)) FindOwner(c);
-    c.active = col.sceneObject()->activeInHierarchy();
     PlaceCollider(c, changed);
+    // Not-a-number poses stay out of Bullet (its trees cannot hold them).
+    c.active = col.sceneObject()->activeInHierarchy() && Finite(c.placement) && Finite(c.scale);
   }
-  if (RefreshShape(c, changed) && !moved) PlaceCollider(c, changed);  // a new centre
+  if (c.active && RefreshShape(c, changed) && !moved) PlaceCollider(c, changed);  // a new centre
   bool live = col.enabled && c.active && c.built && c.built->shape;
   if (live != c.live) {
     c.live = live;

@@ -2,6 +2,8 @@
 // of the colliders under it, and that the same start gives the same result.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh_filter.h"
@@ -188,6 +190,31 @@ TEST(Bodies, DisabledCollidersAndInactiveBodiesNeverCollide) {
   other->SetActive(true);
   s.Steps(100);
   EXPECT_NEAR(other->position().y, 1.0f, 0.02f);
+}
+
+TEST(Bodies, PosesThatAreNotNumbersStayOutOfTheSimulation) {
+  PhysicsScene s;
+  LogCapture log;
+  SetLogEcho(false);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SceneObject* floor = s.Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  SceneObject* ball = s.Object("ball", {0, 1, 0});
+  ball->AddComponent<Rigidbody>();
+  ball->AddComponent<SphereCollider>();
+  s.Steps(5);
+  ball->SetPosition({nan, 1, 0});
+  floor->SetLocalScale({1, nan, 1});
+  s.Steps(5);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f).has_value());
+  EXPECT_FALSE(Physics::Raycast({nan, 5, 0}, {0, -1, 0}, 10.0f).has_value());
+  EXPECT_EQ(s.world.counts().bodies, 0);
+  EXPECT_EQ(log.Lines().size(), 1u) << "said once, naming the object";
+  EXPECT_TRUE(log.Contains("'ball'"));
+  ball->SetPosition({0, 2, 0});
+  floor->SetLocalScale({1, 1, 1});
+  s.Steps(100);
+  EXPECT_NEAR(ball->position().y, 0.5f, 0.02f) << "back, and resting on the floor again";
+  SetLogEcho(true);
 }
 
 TEST(Bodies, TheApplicationStepsTheWorldAtTheFixedRate) {

@@ -83,6 +83,7 @@ struct BodyRecord final : PhysicsRecord {
   Pose pose;              // the object's world pose as last seen or written
   bool hasPose = false;
   bool poseMoved = false;  // code moved the object since the last sync
+  bool badPoseLogged = false;
 
   std::vector<ColliderRecord*> colliders;  // live colliders, in creation order
   btVector3 com{0, 0, 0};                  // centre of mass in the object's frame
