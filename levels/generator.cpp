@@ -42,8 +42,8 @@ constexpr std::array<Stage, 8> kCurve = {{
     {0.02, 2, 3, 3, 3, 1, true, 2, 5'000},     // first steps: lots of room
     {0.06, 3, 3, 3, 4, 2, true, 4, 5'000},
     {0.15, 3, 5, 4, 3, 4, true, 6, 10'000},
-    {0.30, 4, 6, 4, 5, 3, false, 8, 15'000},   // taller posts appear
-    {0.50, 5, 7, 4, 6, 5, false, 10, 20'000},  // up to six places
+    {0.30, 5, 6, 4, 5, 3, false, 8, 15'000},   // taller posts appear
+    {0.50, 6, 7, 4, 6, 5, false, 10, 20'000},  // up to six places
     {0.70, 7, 9, 4, 3, 3, false, 14, 60'000},  // three rows
     {0.85, 9, 11, 3, 4, 4, false, 18, 100'000},
     {1.00, 11, 12, 3, 3, 1, false, 22, 100'000},  // every colour in play

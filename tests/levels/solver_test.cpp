@@ -8,6 +8,8 @@
 #include <random>
 
 #include "core/post.h"
+#include "levels/generator.h"
+#include "play/move_rules.h"
 
 namespace hoopsort {
 namespace {
@@ -187,6 +189,38 @@ TEST(Solver, ReadsLivePostsRestingHoopsOnly) {
   EXPECT_EQ(p.capacity, (std::vector<int>{2, 2}));
   EXPECT_EQ(p.stacks[0], (std::vector<C>{C::Green, C::Yellow}));
   EXPECT_EQ(p.stacks[1], (std::vector<C>{C::Yellow}));
+}
+
+TEST(Solver, PathPlaysThroughTheMoveRules) {
+  // Build posts as the level start does and play each solver move as a tap
+  // on the source and a tap on the destination would.
+  LevelRng rng(21);
+  const std::optional<GeneratedLevel> level = GenerateLevel(ShapeFor(60), rng);
+  ASSERT_TRUE(level);
+  std::vector<std::unique_ptr<Post>> posts;
+  std::vector<std::unique_ptr<Hoop>> hoops;
+  for (const std::vector<BallColor>& row : level->data.vialContents) {
+    Post& post = *posts.emplace_back(std::make_unique<Post>(static_cast<int>(row.size())));
+    for (auto it = row.rbegin(); it != row.rend(); ++it) {
+      if (*it != C::Null) post.hoops.push_back(hoops.emplace_back(std::make_unique<Hoop>(*it)).get());
+    }
+  }
+  const SolveResult r = Solve(level->data);
+  ASSERT_EQ(r.status, SolveStatus::Solved);
+  ASSERT_GT(r.moves, 5);
+  for (size_t k = 0; k < r.path.size(); ++k) {
+    const SolveMove m = r.path[k];
+    Post& from = *posts[m.from];
+    Post& to = *posts[m.to];
+    ASSERT_TRUE(CanLift(from, nullptr));
+    Hoop* held = from.Pop();
+    const DropTarget drop = TapDrop(to, from);
+    ASSERT_EQ(drop.destination, &to);
+    ASSERT_EQ(drop.flight, FlightKind::DropFromAbove);
+    to.Project(held);
+    to.Push(held);
+    EXPECT_EQ(LevelComplete(posts), k + 1 == r.path.size()) << "after move " << k + 1;
+  }
 }
 
 }  // namespace
