@@ -1,6 +1,7 @@
 #include "levels/level_bridge.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -31,6 +32,7 @@ bool WriteInto(const std::filesystem::path& dir, const std::string& name, const 
     error = std::string("cannot create a file in the level folder: ") + std::strerror(errno);
     return false;
   }
+  fchmod(fd, 0644);  // readable like any other asset, not private to the receiver
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = write(fd, content.data() + done, content.size() - done);
