@@ -1,34 +1,63 @@
-// hoopsort: the game. Until the board can be played, a run drives the
-// headless frame loop for a few seconds and reports what it did.
+// hoopsort: the game. Plays in a window; headless with --headless (and a bot
+// with --autoplay N); renders off-screen pictures with --screenshot; lists and
+// delivers reminders with --reminders.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "engine/app/application.h"
+#include "app/hoopsort_autoplay.h"
+#include "core/game_session.h"
 #include "engine/log/log.h"
-#include "engine/scene/behaviour.h"
-#include "engine/scene/scene.h"
+#include "engine/platform/attribution.h"
+#include "engine/prefs/data_folder.h"
+#include "engine/prefs/memory_preferences.h"
+#include "engine/render/gl/gl_app.h"
 #include "engine/time/time.h"
 #include "services/desktop_services.h"
+#include "services/reminders_command.h"
+#include "services/util.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
   int frames = 180;
+  int autoplay = 0;
+  bool shop = false;
+  std::string screenshot;
+  int level = 0;
+  int screenshotFrames = 90;
+  bool reminders = false;
   std::string dataDir;
   std::string bridgeHost;
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: hoopsort [--headless] [--frames N] [--data-dir DIR] [--bridge-host HOST]\n"
-               "  --headless     run the frame loop without a window (fixed 1/60 s frames)\n"
-               "  --frames N     frames to run headless (default 180)\n"
-               "  --data-dir DIR where progress is stored\n"
-               "  --bridge-host HOST  level-bridge server for development uploads\n");
+               "usage: hoopsort [options]\n"
+               "  (no option)          play in a window\n"
+               "  --headless           run the game without a window (fixed 1/60 s frames)\n"
+               "  --frames N           frames to run headless (default 180)\n"
+               "  --autoplay N         headless: a bot plays N levels through touches\n"
+               "  --shop               with --autoplay: the bot also buys skins in the store\n"
+               "  --screenshot FILE    render off-screen and write a PNG\n"
+               "  --level N            with --screenshot: the level to show (default: the stored one)\n"
+               "  --reminders          list pending reminders and deliver the due ones\n"
+               "  --data-dir DIR       where progress is stored\n"
+               "  --bridge-host HOST   level-bridge server for development uploads\n");
+}
+
+bool ParseCount(const char* what, const char* v, int lo, int hi, int& out) {
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (!*v || *end || n < lo || n > hi) {
+    std::fprintf(stderr, "hoopsort: %s wants a number from %d to %d, got '%s'\n", what, lo, hi, v);
+    return false;
+  }
+  out = static_cast<int>(n);
+  return true;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -41,25 +70,26 @@ bool Parse(int argc, char** argv, Options& o) {
       }
       return argv[++i];
     };
+    const char* v = nullptr;
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--frames") {
-      const char* v = value("--frames");
-      if (!v) return false;
-      char* end = nullptr;
-      long n = std::strtol(v, &end, 10);
-      if (*end || n < 0 || n > 10'000'000) {
-        std::fprintf(stderr, "hoopsort: --frames wants a number of frames, got '%s'\n", v);
-        return false;
-      }
-      o.frames = static_cast<int>(n);
+    } else if (a == "--shop") {
+      o.shop = true;
+    } else if (a == "--reminders") {
+      o.reminders = true;
+    } else if (a == "--frames" || a == "--autoplay" || a == "--level") {
+      if (!(v = value(argv[i]))) return false;
+      int& target = a == "--frames" ? o.frames : a == "--autoplay" ? o.autoplay : o.level;
+      if (!ParseCount(argv[i - 1], v, a == "--level" ? 1 : 0, 10'000'000, target)) return false;
+      if (a == "--frames") o.screenshotFrames = o.frames;
+    } else if (a == "--screenshot") {
+      if (!(v = value("--screenshot"))) return false;
+      o.screenshot = v;
     } else if (a == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v) return false;
+      if (!(v = value("--data-dir"))) return false;
       o.dataDir = v;
     } else if (a == "--bridge-host") {
-      const char* v = value("--bridge-host");
-      if (!v) return false;
+      if (!(v = value("--bridge-host"))) return false;
       o.bridgeHost = v;
     } else if (a == "--help" || a == "-h") {
       Usage();
@@ -70,43 +100,74 @@ bool Parse(int argc, char** argv, Options& o) {
       return false;
     }
   }
+  if (o.autoplay > 0) o.headless = true;
   return true;
 }
 
-// Counts what the frame loop did, for the report at the end of a run.
-struct Heartbeat : engine::BehaviourOf<Heartbeat> {
-  int updates = 0;
-  int routineSteps = 0;
-  void Start() override { StartRoutine(Tick(this)); }
-  void Update() override { ++updates; }
-  static engine::Routine Tick(Heartbeat* self) {
-    engine::Ref<Heartbeat> me(self);
-    for (;;) {
-      co_await engine::WaitSeconds{0.5f};
-      if (!me) co_return;
-      ++me->routineSteps;
-    }
+int Screenshot(const Options& o) {
+  // A picture never touches the player's progress.
+  engine::MemoryPreferences prefs;
+  if (o.level > 0) prefs.SetInt("level", o.level);
+  engine::Preferences::SetCurrent(&prefs);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  hoopsort::GameSession session;
+  if (!session.Load()) return 1;
+  std::string error;
+  if (!engine::RenderScreenshot(session.app(), std::max(1, o.screenshotFrames), o.screenshot, error)) {
+    std::fprintf(stderr, "hoopsort: screenshot failed: %s\n", error.c_str());
+    return 1;
   }
-};
+  engine::Preferences::SetCurrent(nullptr);
+  std::printf("wrote %s\n", o.screenshot.c_str());
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 2;
+  if (options.reminders) return hoopsort::RunRemindersCommand(options.dataDir);
+  if (!options.screenshot.empty()) return Screenshot(options);
 
   hoopsort::DesktopServices services({options.dataDir, options.bridgeHost});
-  engine::Scene scene;
-  engine::Application app(scene);
-  auto* beat = scene.CreateObject("heartbeat")->AddComponent<Heartbeat>();
+  engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
+  engine::Attribution::SetCurrent(&attribution);
 
-  auto t0 = std::chrono::steady_clock::now();
-  app.RunFrames(options.frames);
-  app.Quit();
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  hoopsort::GameSession session;
+  if (!session.Load()) {
+    std::fprintf(stderr, "hoopsort: %s\n", session.error().c_str());
+    return 1;
+  }
 
-  std::printf("hoopsort: the board is not playable yet; ran the headless frame loop\n");
-  std::printf("frames=%d game_time=%.3fs updates=%d half_second_routine_steps=%d wall=%.1fms\n",
-              engine::Time::frameCount(), engine::Time::time(), beat->updates, beat->routineSteps, ms);
-  return 0;
+  int code = 0;
+  if (options.autoplay > 0) {
+    engine::SetLogEcho(false);
+    engine::ScriptedTouches touches;
+    hoopsort::AutoplayDef def;
+    def.levels = options.autoplay;
+    def.shop = options.shop;
+    code = hoopsort::RunAutoplay(session, touches, def);
+    session.app().Quit();
+  } else if (options.headless) {
+    auto t0 = std::chrono::steady_clock::now();
+    session.app().RunFrames(options.frames);
+    session.app().Quit();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("frames=%d game_time=%.3fs level=%d gemcount=%d wall=%.1fms\n", engine::Time::frameCount(),
+                engine::Time::time(), hoopsort::Util::GInt("level", 1), hoopsort::Util::GInt("gemcount", 0), ms);
+  } else {
+    std::string error;
+    engine::WindowDef def;
+    auto window = engine::GlApp::Open(def, error);
+    if (!window) {
+      std::fprintf(stderr, "hoopsort: no window (%s); try --headless\n", error.c_str());
+      code = 1;
+    } else {
+      window->Attach(session.app());
+      window->Run(session.app());
+    }
+  }
+  engine::Attribution::SetCurrent(nullptr);
+  return code;
 }

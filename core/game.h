@@ -5,6 +5,7 @@
 // several files, one per concern (core/game_level.cpp, play/..., ui/...).
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,10 @@ class Game : public engine::BehaviourOf<Game> {
   Registry<engine::Image> images;
 
   void EstablishUI();
+  // The page registered under `name`; null (with an error in the log) when
+  // the canvas has none.
   engine::SceneObject* page(std::string_view name) const;
+  void ShowPage(std::string_view name, bool visible);
   void text(std::string_view name, std::string_view value);
   void text(std::string_view name, bool active);
   std::vector<engine::SceneObject*> image(std::string_view name) const;
@@ -74,6 +78,48 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Button dispatcher (ui/button_dispatcher.cpp).
   void OnButton(engine::SceneObject* go);
+  engine::Routine Wait();
+
+  // Store and unlocks (ui/store.cpp).
+  void ShowStore();
+  void HideStore();
+  void UpdateUnlocks();
+  void UpdateUnlockButtons();
+  bool IsUnlocked(int index);
+  void SetUnlocked(int index);
+  void UnlockRandom();                          // the "unlock random" press
+  void StoreItemPress(engine::SceneObject* item);  // a "paperunlock (N)" press
+
+  // Level set-up and lifecycle (core/game_level.cpp).
+  void Start() override;  // the creation step
+  void StartLevel();
+  void ToNextLevel();
+  std::optional<Data> GetData(int levelNum);
+
+  // Move engine (play/move_engine.cpp).
+  void Update() override;
+
+  // Hoop flights (play/hoop_flights.cpp).
+  void OutOfPost(Post* post, Hoop* hoop);
+  void ToPostShort(Post* post, Hoop* hoop);
+  void ToPost(Post* post, Hoop* hoop);
+  void HapticMed();
+
+  // Level completion (play/level_completion.cpp).
+  engine::Routine End();
+  static engine::Routine Confetti();
+
+  // Gem rewards (ui/gem_rewards.cpp).
+  void RewardGemsForLevel();
+  void RewardGems(int amt);
+  void HapticLight();
+
+ private:
+  // Shows or hides every post and hoop of the level (store, settings).
+  static void SetBoardVisible(bool visible);
+  engine::Routine Move(Post* post, Hoop* hoop);
+  // A level that always builds, for when no level file can be read.
+  static Data FallbackLevel();
 };
 
 }  // namespace hoopsort

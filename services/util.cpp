@@ -69,6 +69,10 @@ engine::Routine BridgePost(std::string name, std::string path) {
 void Util::Init(Utility* u) { utility = u; }
 
 int Util::GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
+void Util::Ints(const std::vector<std::pair<std::string, int>>& values) {
+  engine::Preferences::Current().SetIntsTogether(values);
+}
+
 void Util::Int(std::string_view key, int value) { Prefs().SetInt(key, value); }
 
 std::string Util::GString(std::string_view key, std::string_view defaultValue) {

@@ -45,6 +45,8 @@ class Util {
 
   static int GInt(std::string_view key, int defaultValue);
   static void Int(std::string_view key, int value);
+  // Several integers stored as one step: all of them or, after a crash, none.
+  static void Ints(const std::vector<std::pair<std::string, int>>& values);
   static std::string GString(std::string_view key, std::string_view defaultValue);
   static void String(std::string_view key, std::string_view value);
   static float GFloat(std::string_view key, float defaultValue);

@@ -8,6 +8,8 @@
 // between threads.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,12 @@ class Preferences {
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
+  // Several integers written as one step: after a crash either all of them
+  // are stored or none is. The default writes them one by one (fine for
+  // stores that cannot crash half-way, such as the in-memory one).
+  virtual void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) {
+    for (const auto& [key, value] : values) SetInt(key, value);
+  }
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;

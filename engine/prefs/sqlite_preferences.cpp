@@ -286,6 +286,24 @@ void SqlitePreferences::SetInt(std::string_view key, int value) {
   Write(key, kInt, value, 0, {});
 }
 
+void SqlitePreferences::SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) {
+  if (!db_) return Preferences::SetIntsTogether(values);
+  // One transaction: the journal makes it all or nothing, and the commit is
+  // durable when it returns, as a single write is.
+  char* err = nullptr;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, &err) != SQLITE_OK) {
+    LogError(std::string("preferences: starting a combined write failed: ") + (err ? err : "?"));
+    sqlite3_free(err);
+    return;
+  }
+  for (const auto& [key, value] : values) Write(key, kInt, value, 0, {});
+  if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, &err) != SQLITE_OK) {
+    LogError(std::string("preferences: a combined write failed: ") + (err ? err : "?"));
+    sqlite3_free(err);
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  }
+}
+
 void SqlitePreferences::SetFloat(std::string_view key, float value) {
   if (!db_) return fallback_.SetFloat(key, value);
   Write(key, kFloat, 0, value, {});

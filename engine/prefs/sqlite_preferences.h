@@ -34,6 +34,7 @@ class SqlitePreferences : public Preferences {
   float GetFloat(std::string_view key, float defaultValue) const override;
   std::string GetString(std::string_view key, std::string_view defaultValue) const override;
   void SetInt(std::string_view key, int value) override;
+  void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
   bool HasKey(std::string_view key) const override;

@@ -1,0 +1,126 @@
+#include "app/hoopsort_autoplay.h"
+
+#include <functional>
+#include <string>
+
+#include "core/game.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "levels/solver.h"
+#include "motion/scene_object_extension.h"
+#include "play/move_rules.h"
+#include "services/util.h"
+
+namespace hoopsort {
+namespace {
+
+namespace SOE = SceneObjectExtension;
+
+class Bot {
+ public:
+  Bot(GameSession& s, engine::ScriptedTouches& t, const AutoplayDef& d) : session_(s), touches_(t), def_(d) {}
+
+  int Run() {
+    Game* game = session_.game();
+    // The creation step runs in the first frame.
+    if (!Frames([&] { return !Post::pool.empty(); }, 10)) {
+      Fail("the first level did not start");
+      return 1;
+    }
+    for (int n = 0; n < def_.levels; ++n) {
+      if (!PlayLevel(*game)) return 1;
+    }
+    std::fprintf(def_.out, "level=%d gemcount=%d\n", Util::GInt("level", 1), Util::GInt("gemcount", 0));
+    return 0;
+  }
+
+ private:
+  bool PlayLevel(Game& game) {
+    int level = Util::GInt("level", 1);
+    levelFrames_ = 0;
+    Puzzle puzzle = PuzzleFromPosts(Post::pool);
+    SolveResult solved = Solve(puzzle);
+    if (solved.status != SolveStatus::Solved) return Fail("level " + std::to_string(level) + " has no solution");
+
+    for (const SolveMove& m : solved.path) {
+      Post* from = Post::pool[m.from].get();
+      Post* to = Post::pool[m.to].get();
+      if (!Frames([&] { return !game.activePost && CanLift(*from, game.receivingPost); }, def_.frameBudgetPerLevel))
+        return Fail("level " + std::to_string(level) + ": post " + std::to_string(m.from) + " never gave up a hoop");
+      Tap(PostPoint(*from));
+      if (!Frames([&] { return game.activePost == from; }, 30))
+        return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.from) + " lifted nothing");
+      Tap(PostPoint(*to));
+      if (!Frames([&] { return !game.activePost; }, 30))
+        return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.to) + " dropped nothing");
+    }
+    if (!Frames([&] { return NextLevelButton() != nullptr; }, def_.frameBudgetPerLevel))
+      return Fail("level " + std::to_string(level) + " was not solved within " +
+                  std::to_string(def_.frameBudgetPerLevel) + " frames");
+    std::fprintf(def_.out, "level %d: moves=%d frames=%d gems=%d\n", level, solved.moves, levelFrames_,
+                 Util::GInt("gemcount", 0));
+    std::fflush(def_.out);
+    Tap(NextLevelButton()->position());
+    if (!Frames([&] { return Util::GInt("level", 1) == level + 1 && !game.completed; }, 120))
+      return Fail("the next-level button did not start level " + std::to_string(level + 1));
+    return true;
+  }
+
+  engine::SceneObject* NextLevelButton() {
+    Game* game = session_.game();
+    auto buttons = game->button("nextlevel");
+    if (buttons.empty() || !buttons.front()->activeInHierarchy()) return nullptr;
+    return buttons.front();
+  }
+
+  // The middle of the post's tap collider.
+  static engine::Vec3 PostPoint(const Post& post) {
+    engine::SceneObject* box = SOE::Child(post.go.Get(), "box");
+    if (box)
+      if (auto* c = box->GetComponent<engine::BoxCollider>()) return box->TransformPoint(c->center);
+    return post.go->position();
+  }
+
+  void Tap(engine::Vec3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    engine::Vec3 s = cam->WorldToScreenPoint(world);
+    touches_.PushTap({s.x, s.y});
+    // Began this frame, Ended the next.
+    Frame();
+    Frame();
+  }
+
+  void Frame() {
+    session_.app().Frame();
+    ++levelFrames_;
+  }
+
+  bool Frames(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+
+  bool Fail(const std::string& why) {
+    std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+    return false;
+  }
+
+  GameSession& session_;
+  engine::ScriptedTouches& touches_;
+  const AutoplayDef& def_;
+  int levelFrames_ = 0;
+};
+
+}  // namespace
+
+int RunAutoplay(GameSession& session, engine::ScriptedTouches& touches, const AutoplayDef& def) {
+  session.app().SetTouchSource(&touches);
+  Bot bot(session, touches, def);
+  return bot.Run();
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,108 @@
+// Level set-up and lifecycle: the creation step, StartLevel and ToNextLevel.
+#include <string>
+
+#include "core/game.h"
+#include "core/level_loading.h"
+#include "engine/assets/resource_store.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "motion/scene_object_extension.h"
+#include "services/util.h"
+
+namespace hoopsort {
+
+namespace SOE = SceneObjectExtension;
+
+void Game::Start() {
+  levelCount = CountLevels(engine::ResourceStore::Default());
+  EstablishUI();
+  StartLevel();
+}
+
+std::optional<Data> Game::GetData(int levelNum) {
+  return hoopsort::GetData(engine::ResourceStore::Default(), levelNum, levelCount);
+}
+
+Data Game::FallbackLevel() {
+  Data d;
+  d.vialContents = {{BallColor::Red, BallColor::Blue, BallColor::Red},
+                    {BallColor::Blue, BallColor::Red, BallColor::Blue},
+                    {BallColor::Null, BallColor::Null, BallColor::Null}};
+  d.vialPositions = {{-1.8f, 0}, {0, 0}, {1.8f, 0}};
+  return d;
+}
+
+void Game::StartLevel() {
+  Post::Reset();
+  Hoop::Reset();
+  activePost = nullptr;
+  receivingPost = nullptr;
+  activeHoops.clear();
+  interactable = true;
+  completed = false;
+
+  if (engine::SceneObject* confettis = engine::Find("confettis"))
+    for (int i = 0; i < 3; ++i)
+      if (engine::SceneObject* c = SOE::Child(confettis, "c" + std::to_string(i))) SOE::Off(c);
+
+  int levelNum = Util::GInt("level", 1);
+  ShowPage("game", true);
+  ShowPage("ending", false);
+  text("level#", true);
+  bool tutorial = levelNum == 1;
+  text("tuttext", tutorial);
+  if (auto fingers = image("tutfinger"); !fingers.empty()) fingers.front()->SetActive(tutorial);
+  UpdateGems();
+
+  std::optional<Data> data = GetData(levelNum);
+  if (!data) {
+    // Never leave the player without a board: play another level that reads.
+    for (int attempt = 0; attempt < 8 && !data && levelCount > 1; ++attempt) {
+      int other = engine::Random::Range(1, levelCount);
+      engine::Log("level " + std::to_string(levelNum) + " could not be loaded; trying level " +
+                  std::to_string(other));
+      data = GetData(other);
+    }
+    if (!data) {
+      engine::Log("no level file could be loaded; playing the built-in level");
+      data = FallbackLevel();
+    }
+  }
+  std::vector<engine::Vec2> positions = ToVector2(data->vialPositions);
+
+  engine::Log("data vialcontests: " + std::to_string(data->vialContents.size()));
+  for (const auto& row : data->vialContents) {
+    engine::Log("vial");
+    for (BallColor c : row) engine::Log(std::string(ColorName(c)));
+  }
+  for (engine::Vec2 p : positions) engine::Log("vp: " + engine::ToString(p));
+
+  engine::SceneObject* cameraObject = engine::Find("Main Camera");
+  camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+
+  int skin = Util::GInt("paperIndex", 0);
+  if (skin < 0 || skin >= static_cast<int>(Hoop::kSkinCount)) {
+    engine::Log("stored skin " + std::to_string(skin) + " is not a skin; using skin 0");
+    skin = 0;
+  }
+  std::vector<std::vector<Hoop*>> rows;
+  for (const auto& row : data->vialContents) {
+    std::vector<Hoop*> hoops;
+    for (BallColor c : row)
+      if (c != BallColor::Null) hoops.push_back(&Hoop::Create(c, skin));
+    rows.push_back(std::move(hoops));
+  }
+  for (size_t i = 0; i < positions.size(); ++i)
+    Post::Create(positions[i], rows[i], static_cast<int32_t>(data->vialContents[i].size()));
+
+  text("level#", "level " + std::to_string(levelNum));
+}
+
+void Game::ToNextLevel() {
+  Util::Int("level", Util::GInt("level", 1) + 1);
+  StartLevel();
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,52 @@
+#include "core/game_session.h"
+
+#include "core/game.h"
+#include "core/scene_types.h"
+#include "engine/assets/resource_store.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/log/log.h"
+#include "services/util.h"
+
+namespace hoopsort {
+
+std::filesystem::path GameSession::DefaultScenePath() {
+  return engine::ResourceStore::Default().PathOf("hoopsort.scene");
+}
+
+GameSession::GameSession(GameSessionDef def)
+    : def_(std::move(def)), physics_(scene_), app_(scene_, engine::AppOptions{def_.frameTime}) {
+  app_.SetPhysics(&physics_);
+  // A new scene: nothing of a previous one may linger in the game's statics.
+  Post::pool.clear();
+  Hoop::pool.clear();
+  Util::Reset();
+}
+
+GameSession::~GameSession() {
+  Post::pool.clear();
+  Hoop::pool.clear();
+}
+
+bool GameSession::Load() {
+  RegisterSceneTypes();
+  std::filesystem::path path = def_.scene.empty() ? DefaultScenePath() : def_.scene;
+  engine::SceneLoadResult result = engine::LoadScene(scene_, path);
+  if (!result.ok()) {
+    error_ = result.error;
+    engine::LogError("scene not loaded: " + error_);
+    return false;
+  }
+  if (!game()) {
+    error_ = path.string() + ": no object named \"Game\" with the Game behaviour";
+    engine::LogError(error_);
+    return false;
+  }
+  return true;
+}
+
+Game* GameSession::game() const {
+  engine::SceneObject* o = scene_.FindIncludingInactive("Game");
+  return o ? o->GetComponent<Game>() : nullptr;
+}
+
+}  // namespace hoopsort

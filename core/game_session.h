@@ -1,0 +1,49 @@
+#pragma once
+// GameSession: one run of the game — the scene loaded from the scene file,
+// its physics world and the frame loop — as the program and the headless
+// tests start it. The platform services (preferences, haptics, ads, ...) are
+// installed by the caller beforehand.
+#include <filesystem>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene.h"
+
+namespace hoopsort {
+
+class Game;
+
+struct GameSessionDef {
+  std::filesystem::path scene;     // empty: the scene file of the assets folder
+  float frameTime = 1.0f / 60.0f;  // headless frame time
+};
+
+class GameSession {
+ public:
+  explicit GameSession(GameSessionDef def = {});
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Loads the scene; on failure `error()` says why and the scene is empty.
+  bool Load();
+  const std::string& error() const { return error_; }
+
+  engine::Scene& scene() { return scene_; }
+  engine::Application& app() { return app_; }
+  engine::PhysicsWorld& physics() { return physics_; }
+  // The Game behaviour of the scene (null before a successful load).
+  Game* game() const;
+
+  static std::filesystem::path DefaultScenePath();
+
+ private:
+  GameSessionDef def_;
+  engine::Scene scene_;
+  engine::PhysicsWorld physics_;
+  engine::Application app_;
+  std::string error_;
+};
+
+}  // namespace hoopsort

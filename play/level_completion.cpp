@@ -1,0 +1,41 @@
+// The ending of a solved level: attribution event, rate prompt, confetti,
+// the gem reward and the ending page.
+#include <string>
+
+#include "core/game.h"
+#include "engine/platform/attribution.h"
+#include "engine/scene/scene.h"
+#include "motion/scene_object_extension.h"
+#include "services/util.h"
+
+namespace hoopsort {
+
+engine::Routine Game::End() {
+  int level = Util::GInt("level", 1);
+  if (level == 3) engine::RatePrompt::Current().Show();
+  for (int n : {1, 5, 10, 15, 20})
+    if (level == n)
+      engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
+                                               {{"af_level", std::to_string(n)}});
+  StartRoutine(Confetti());
+  RewardGemsForLevel();
+  co_await engine::WaitSeconds{0.4f};
+
+  text("level#", false);
+  ShowPage("ending", true);
+  if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(false);
+  ShowPage("game", false);
+}
+
+engine::Routine Game::Confetti() {
+  engine::Ref<engine::SceneObject> holder = engine::Find("confettis");
+  for (int i = 0; i < 3; ++i) {
+    if (!holder) co_return;
+    if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i)))
+      SceneObjectExtension::On(c);
+    Util::Haptic(HapticStrength::Medium);
+    co_await engine::WaitSeconds{0.4f};
+  }
+}
+
+}  // namespace hoopsort

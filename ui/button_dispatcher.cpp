@@ -1,0 +1,84 @@
+// The button dispatcher: every canvas button reaches OnButton, which gives
+// the press a short pulse and acts on the button's name.
+#include <string>
+
+#include "core/game.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_object.h"
+#include "motion/scene_object_extension.h"
+#include "motion/tween.h"
+#include "services/ads.h"
+
+namespace hoopsort {
+namespace {
+
+namespace SOE = SceneObjectExtension;
+
+void Pulse(engine::SceneObject* go) {
+  engine::Ref<engine::SceneObject> ref(go);
+  engine::Vec3 small = go->localScale();
+  SOE::ToScale(ref, small * 1.1f, 0.1f, Motion::ACCELERATE, {},
+               [ref, small] { SOE::ToScale(ref, small, 0.1f, Motion::DECELERATE); });
+}
+
+}  // namespace
+
+engine::Routine Game::Wait() {
+  bool transfering = false;
+  for (;;) {
+    transfering = false;
+    for (const auto& post : Post::pool)
+      for (const Hoop* h : post->hoops)
+        if (h->transfering) transfering = true;
+    co_await engine::NextFrame{};
+    if (!transfering) break;
+  }
+  StartLevel();
+}
+
+void Game::OnButton(engine::SceneObject* go) {
+  const std::string name = go->name;
+  engine::Log(name);
+  bool storeItem = name.starts_with("paperunlock");
+  if (!storeItem) Pulse(go);
+
+  engine::Ref<Game> self(this);
+  if (name == "reset") {
+    StartRoutine(Wait());
+  } else if (name == "burger") {
+    ShowPage("settings", true);
+    ShowPage("game", false);
+    SetBoardVisible(false);
+  } else if (name == "skip") {
+    AdsManager::Rewarded([self] {
+      engine::Log("finished ad => to next level.");
+      if (self) self->ToNextLevel();
+    });
+  } else if (name == "x" || name == "resume") {
+    ShowPage("settings", false);
+    ShowPage("game", true);
+    SetBoardVisible(true);
+  } else if (name == "nextlevel") {
+    ToNextLevel();
+  } else if (name == "tutorial") {
+    ShowPage("tutorial", false);
+  } else if (name == "store") {
+    ShowStore();
+    UpdateGems();
+    UpdateUnlockButtons();
+    UpdateUnlocks();
+  } else if (name == "home") {
+    HideStore();
+    StartLevel();
+  } else if (name == "watch video") {
+    AdsManager::Rewarded([self] {
+      if (self) self->RewardGems(50);
+    });
+  } else if (name == "unlock random") {
+    UnlockRandom();
+  } else if (storeItem) {
+    StoreItemPress(go);
+  }
+}
+
+}  // namespace hoopsort

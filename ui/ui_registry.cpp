@@ -1,0 +1,135 @@
+// The UI registry: canvas elements found once by their naming rules and
+// reached afterwards only by key.
+#include <sstream>
+
+#include "core/game.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "services/util.h"
+
+namespace hoopsort {
+namespace {
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  std::istringstream in(s);
+  while (std::getline(in, piece, sep)) pieces.push_back(piece);
+  if (!s.empty() && s.back() == sep) pieces.emplace_back();
+  return pieces;
+}
+
+// "_gem icon alt" -> "gem icon alt", "_grid_left" -> "grid"; others: none.
+bool UnderscoreKey(const std::string& name, std::string& key) {
+  std::vector<std::string> pieces = Split(name, '_');
+  if (pieces.size() < 2 || !pieces[0].empty()) return false;
+  key = pieces[1];
+  return true;
+}
+
+template <class T>
+void RegisterByUnderscore(Game::Registry<T>& registry, const std::vector<T*>& found) {
+  registry.clear();
+  for (T* element : found) {
+    std::string key;
+    if (UnderscoreKey(element->sceneObject()->name, key)) registry[key].push_back(element);
+  }
+}
+
+template <class T>
+std::vector<engine::SceneObject*> Objects(const Game::Registry<T>& registry, std::string_view name) {
+  std::vector<engine::SceneObject*> out;
+  auto it = registry.find(name);
+  if (it == registry.end()) return out;
+  for (const auto& ref : it->second)
+    if (T* element = ref.Get()) out.push_back(element->sceneObject());
+  return out;
+}
+
+}  // namespace
+
+void Game::EstablishUI() {
+  engine::Log("establish ui");
+  engine::SceneObject* canvas = engine::Find("Canvas");
+  pages.clear();
+  texts.clear();
+  proTexts.clear();
+  buttons.clear();
+  images.clear();
+  if (!canvas) {
+    engine::LogError("establish ui: the scene has no object named Canvas; the interface stays empty");
+    return;
+  }
+
+  buttons.clear();
+  for (engine::Button* b : canvas->GetComponentsInChildren<engine::Button>(true)) {
+    engine::Ref<engine::SceneObject> go = b->go();
+    engine::Ref<Game> self(this);
+    b->AddListener([self, go] {
+      if (self && go) self->OnButton(go.Get());
+    });
+    buttons[go->name].push_back(b);
+  }
+
+  std::vector<engine::Image*> allImages = canvas->GetComponentsInChildren<engine::Image>(true);
+  RegisterByUnderscore(images, allImages);
+
+  pages.clear();
+  for (engine::Image* img : allImages) {
+    std::vector<std::string> pieces = Split(img->sceneObject()->name, ' ');
+    if (pieces.size() < 2 || pieces.back() != "page") continue;
+    std::string key;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+      engine::Log(pieces[i]);
+      key += pieces[i];
+    }
+    pages[key] = img->go();
+  }
+
+  std::vector<engine::RichText*> rich = canvas->GetComponentsInChildren<engine::RichText>(true);
+  for (engine::RichText* r : rich) engine::Log("got text: " + r->sceneObject()->name);
+  RegisterByUnderscore(proTexts, rich);
+
+  RegisterByUnderscore(texts, canvas->GetComponentsInChildren<engine::Text>(true));
+}
+
+engine::SceneObject* Game::page(std::string_view name) const {
+  auto it = pages.find(name);
+  if (it == pages.end()) {
+    engine::LogError("the canvas has no page \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  return it->second.Get();
+}
+
+void Game::ShowPage(std::string_view name, bool visible) {
+  if (engine::SceneObject* p = page(name)) p->SetActive(visible);
+}
+
+void Game::text(std::string_view name, std::string_view value) {
+  if (auto it = texts.find(name); it != texts.end())
+    for (auto& t : it->second)
+      if (t) t->text = value;
+  if (auto it = proTexts.find(name); it != proTexts.end())
+    for (auto& t : it->second)
+      if (t) t->text = value;
+}
+
+void Game::text(std::string_view name, bool active) {
+  for (engine::SceneObject* o : Objects(texts, name)) o->SetActive(active);
+  for (engine::SceneObject* o : Objects(proTexts, name)) o->SetActive(active);
+}
+
+std::vector<engine::SceneObject*> Game::image(std::string_view name) const { return Objects(images, name); }
+
+void Game::button(std::string_view name, bool active) {
+  for (engine::SceneObject* o : Objects(buttons, name)) o->SetActive(active);
+}
+
+std::vector<engine::SceneObject*> Game::button(std::string_view name) const { return Objects(buttons, name); }
+
+void Game::UpdateGems() { text("gemcount", std::to_string(Util::GInt("gemcount", 0))); }
+
+}  // namespace hoopsort
