@@ -61,6 +61,7 @@ class PostScene : public ::testing::Test {
     engine::Random::Seed(7);
     SceneObject* game = scene.CreateObject("Game");
     auto* g = game->AddComponent<Game>();
+    g->enabled = false;  // only its colours are used; no level starts by itself
     for (int i = 0; i < 12; i++) g->hoopColorValues.push_back({i / 12.0f, 0.5f, 1.0f - i / 12.0f, 1.0f});
 
     SceneObject* post = scene.CreateObject("post");
