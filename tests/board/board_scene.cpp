@@ -1,5 +1,6 @@
 #include "tests/board/board_scene.h"
 
+#include "core/game.h"
 #include "core/hoop.h"
 #include "core/post.h"
 #include "core/scene_types.h"
@@ -15,6 +16,9 @@ BoardScene::BoardScene() : app_(scene_), world_(scene_) {
   const auto result = engine::LoadScene(scene_, engine::DefaultAssetsRoot() / "hoopsort.scene");
   error_ = result.error;
   if (ok()) {
+    // These tests build their own levels: the game must not start one.
+    if (engine::SceneObject* game = scene_.Find("Game"))
+      if (auto* g = game->GetComponent<Game>()) g->enabled = false;
     Post::SetUp();
     Hoop::SetUp();
   }
