@@ -10,10 +10,12 @@
 //   { "type": "Button", "interactable": true }
 //   { "type": "EventTrigger" }   (its entries are added by code)
 //   { "type": "EventSystem", "dragThreshold": 10 }
+//   { "type": "CanvasScaler", "referenceResolution": [540, 960], "distance": 10 }
 #include <string>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
@@ -70,6 +72,14 @@ void RegisterUiTypes() {
   ComponentRegistry::RegisterType<EventSystem>("EventSystem", [](EventSystem& e, const Fields& f, LoadContext&) {
     if (f.Read("dragThreshold", e.dragThreshold) && !(e.dragThreshold >= 0.0f))
       f.Fail("dragThreshold", "must be 0 or more");
+  });
+  ComponentRegistry::RegisterType<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const Fields& f, LoadContext&) {
+    if (f.Read("referenceResolution", c.referenceResolution) &&
+        !(c.referenceResolution.x > 0 && c.referenceResolution.y > 0 && c.referenceResolution.x <= kMaxExtent &&
+          c.referenceResolution.y <= kMaxExtent))
+      f.Fail("referenceResolution", "must be greater than 0 and at most " + std::to_string(kMaxExtent));
+    if (f.Read("distance", c.distance) && !(c.distance >= 0.0f && c.distance <= kMaxExtent))
+      f.Fail("distance", "must be 0 to " + std::to_string(kMaxExtent));
   });
 }
 

@@ -13,6 +13,9 @@
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/rate_dialog.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_app.h"
 #include "engine/scene/scene.h"
@@ -41,6 +44,32 @@ fs::path ShotFolder() {
   fs::path folder = wanted ? fs::path(wanted) : fs::path(::testing::TempDir()) / "hoopsort-ui";
   fs::create_directories(folder);
   return folder;
+}
+
+// What the store's first opening does to its items, for the picture: a copy
+// of each skin template in front of its paper, in a colour of its own.
+void AddStoreModels(Scene& scene) {
+  const char* suffixes[] = {"", "_sphere", "_pop", "_hoop", "_skull", "_spike", "_boxes", "_tack", "_smile"};
+  const char* colours[] = {"#0c6d33", "#ffe13b", "#fabddb", "#b2b3b3", "#95c6f8",
+                           "#d219c2", "#f57c17", "#0c6d33", "#ffe13b"};
+  SceneObject* grid = scene.FindIncludingInactive("_grid");
+  for (int p = 0; grid && p < grid->childCount() && p < 9; ++p) {
+    SceneObject* skin = scene.FindIncludingInactive(std::string("hoop") + suffixes[p]);
+    if (!skin) continue;
+    SceneObject* model = scene.Instantiate(*skin);
+    model->name = "item";
+    if (auto* body = model->GetComponent<Rigidbody>()) body->isKinematic = true;
+    model->SetParent(grid->GetChild(p), true);
+    model->SetLocalPosition({0, 0, -30});
+    model->SetLocalScale(model->localScale() * 0.8f);
+    Color colour(1.0f);
+    const std::string hex = colours[p];
+    for (int i = 0; i < 3; ++i) colour[i] = static_cast<float>(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+    for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>()) {
+      if (r->sceneObject()->name == "no" || r->sharedMaterials.empty()) continue;
+      r->material()->color = colour;
+    }
+  }
 }
 
 TEST(UiScreens, EveryPageRendersAtPhoneSize) {
@@ -73,7 +102,10 @@ TEST(UiScreens, EveryPageRendersAtPhoneSize) {
       {"store.png", {"store page"}},
       {"settings.png", {"settings page"}},
       {"tutorial.png", {"tutorial page"}},
+      {"rate.png", {"game page"}},
   };
+  AddStoreModels(scene);
+  RateDialog rate;
   const fs::path folder = ShotFolder();
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.file);
@@ -82,6 +114,7 @@ TEST(UiScreens, EveryPageRendersAtPhoneSize) {
       ASSERT_NE(o, nullptr) << page;
       o->SetActive(std::find(shot.shown.begin(), shot.shown.end(), std::string_view(page)) != shot.shown.end());
     }
+    if (std::string_view(shot.file) == "rate.png") rate.Show();
     const std::string path = (folder / shot.file).string();
     std::string error;
     ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << error;
