@@ -6,7 +6,12 @@
 #include "core/scene_types.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/app/screen.h"
+#include "engine/render/camera.h"
 #include "levels/board_layout.h"
+#include "motion/scene_object_extension.h"
+
+#include <gtest/gtest.h>
 
 namespace hoopsort::testing {
 
@@ -37,6 +42,30 @@ void BoardScene::Build(const Data& level, int skin) {
     for (BallColor c : level.vialContents[i])
       if (c != BallColor::Null) row.push_back(&Hoop::Create(c, skin));
     Post::Create(ToVector2(level.vialPositions[i]), row, static_cast<int32_t>(level.vialContents[i].size()));
+  }
+}
+
+void ExpectInView(const std::string& what) {
+  namespace SOE = SceneObjectExtension;
+  using engine::Vec3;
+  const engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  for (const auto& post : Post::pool) {
+    engine::Bounds b = SOE::Bounds(post->go);
+    b.center += SOE::Child(post->go, "obj")->position();
+    if (!post->hoops.empty()) {
+      const engine::Bounds top = SOE::Bounds(post->hoops.back()->go);
+      b.Encapsulate(top.Max() + Vec3(0, 0, -1.5f));
+      b.Encapsulate(top.Min() + Vec3(0, 0, -1.5f));
+    }
+    for (int corner = 0; corner < 8; corner++) {
+      const Vec3 p(corner & 1 ? b.Max().x : b.Min().x, corner & 2 ? b.Max().y : b.Min().y,
+                   corner & 4 ? b.Max().z : b.Min().z);
+      const Vec3 s = camera->WorldToScreenPoint(p);
+      EXPECT_TRUE(s.x > 0.01f * w && s.x < 0.99f * w && s.y > 0.05f * h && s.y < 0.95f * h)
+          << what << ": a corner of a post at " << s.x << ", " << s.y << " is off the screen";
+    }
   }
 }
 

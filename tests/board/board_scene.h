@@ -3,6 +3,7 @@
 // built into it the way a level start does: one hoop per colour entry of a
 // row (Null skipped), one post per position with its row's capacity.
 #include <memory>
+#include <string>
 
 #include "core/level_data.h"
 #include "engine/app/application.h"
@@ -32,6 +33,11 @@ class BoardScene {
   engine::PhysicsWorld world_;
   std::string error_;
 };
+
+// Every post of the current level (its measured box around its root) and
+// its top hoop lifted 1.5 towards the camera lie inside the screen, away
+// from its top and bottom edges; failures name `what`.
+void ExpectInView(const std::string& what);
 
 // A level of `posts` posts of `capacity` places in the board layout of the
 // shipped levels, the first `filled` posts full of hoops whose colours cycle

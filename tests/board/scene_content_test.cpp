@@ -144,27 +144,12 @@ TEST(SceneContent, HoopColoursReadApart) {
 TEST(SceneContent, CameraShowsTheLargestLayouts) {
   BoardScene board;
   ASSERT_TRUE(board.ok()) << board.error();
-  auto* camera = engine::Camera::main();
-  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
   const struct {
     int posts, capacity;
   } layouts[] = {{18, 4}, {12, 6}, {6, 6}, {3, 3}};
   for (const auto& l : layouts) {
     board.Build(FilledLevel(l.posts, l.capacity, l.posts), 0);
-    for (const auto& post : Post::pool) {
-      engine::Bounds b = SOE::Bounds(post->go);
-      b.center += SOE::Child(post->go, "obj")->position();
-      const engine::Bounds top = SOE::Bounds(post->hoops.back()->go);
-      b.Encapsulate(top.Max() + Vec3(0, 0, -1.5f));
-      b.Encapsulate(top.Min() + Vec3(0, 0, -1.5f));
-      for (int corner = 0; corner < 8; corner++) {
-        const Vec3 p(corner & 1 ? b.Max().x : b.Min().x, corner & 2 ? b.Max().y : b.Min().y,
-                     corner & 4 ? b.Max().z : b.Min().z);
-        const Vec3 s = camera->WorldToScreenPoint(p);
-        EXPECT_TRUE(s.x > 0.01f * w && s.x < 0.99f * w && s.y > 0.05f * h && s.y < 0.95f * h)
-            << l.posts << " posts of " << l.capacity << ": corner " << corner << " at " << s.x << ", " << s.y;
-      }
-    }
+    ExpectInView(std::to_string(l.posts) + " posts of " + std::to_string(l.capacity));
   }
 }
 
