@@ -9,8 +9,9 @@
 
 namespace hoopsort {
 
-std::filesystem::path GameSession::DefaultScenePath() {
-  return engine::ResourceStore::Default().PathOf("hoopsort.scene");
+std::vector<std::filesystem::path> GameSession::DefaultScenePaths() {
+  const engine::ResourceStore& store = engine::ResourceStore::Default();
+  return {store.PathOf("hoopsort.scene"), store.PathOf("ui.scene")};
 }
 
 GameSession::GameSession(GameSessionDef def)
@@ -29,15 +30,17 @@ GameSession::~GameSession() {
 
 bool GameSession::Load() {
   RegisterSceneTypes();
-  std::filesystem::path path = def_.scene.empty() ? DefaultScenePath() : def_.scene;
-  engine::SceneLoadResult result = engine::LoadScene(scene_, path);
-  if (!result.ok()) {
-    error_ = result.error;
-    engine::LogError("scene not loaded: " + error_);
-    return false;
+  std::vector<std::filesystem::path> paths = def_.scenes.empty() ? DefaultScenePaths() : def_.scenes;
+  for (const auto& path : paths) {
+    engine::SceneLoadResult result = engine::LoadScene(scene_, path);
+    if (!result.ok()) {
+      error_ = result.error;
+      engine::LogError("scene not loaded: " + error_);
+      return false;
+    }
   }
   if (!game()) {
-    error_ = path.string() + ": no object named \"Game\" with the Game behaviour";
+    error_ = "the scene has no object named \"Game\" with the Game behaviour";
     engine::LogError(error_);
     return false;
   }

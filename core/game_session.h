@@ -5,6 +5,7 @@
 // installed by the caller beforehand.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
@@ -15,7 +16,9 @@ namespace hoopsort {
 class Game;
 
 struct GameSessionDef {
-  std::filesystem::path scene;     // empty: the scene file of the assets folder
+  // The scene files, loaded in order into one scene; empty: the board
+  // (hoopsort.scene) and then the interface (ui.scene) of the assets folder.
+  std::vector<std::filesystem::path> scenes;
   float frameTime = 1.0f / 60.0f;  // headless frame time
 };
 
@@ -36,7 +39,7 @@ class GameSession {
   // The Game behaviour of the scene (null before a successful load).
   Game* game() const;
 
-  static std::filesystem::path DefaultScenePath();
+  static std::vector<std::filesystem::path> DefaultScenePaths();
 
  private:
   GameSessionDef def_;
