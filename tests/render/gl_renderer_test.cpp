@@ -242,9 +242,12 @@ TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) {
   Vec3 shaded = -toLight * (0.95f / toLight.y);
   Vec3 open{-shaded.x, shaded.y, shaded.z};
 
+  LightingDef full = renderer_->lighting();
+  full.shadowStrength = 1;  // no key light at all in shadow
+  renderer_->SetLighting(full);
   Draw(scene);
   Rgb inShadow = At(*cam, shaded), inLight = At(*cam, open);
-  EXPECT_LT(inShadow.r, inLight.r - 20) << "the box shades the floor";
+  EXPECT_LT(inShadow.r, inLight.r - 40) << "the box shades the floor";
 
   LightingDef noShadows = renderer_->lighting();
   noShadows.shadows = false;

@@ -51,7 +51,7 @@ struct LightingDef {
   // Lit surfaces cast and receive soft shadows of the key light; the map
   // covers the lit surfaces of the frame.
   bool shadows = true;
-  float shadowStrength = 0.45f;  // 0: no darkening, 1: no key light in shadow
+  float shadowStrength = 0.4f;  // 0: no darkening, 1: no key light in shadow
   int shadowMapSize = 2048;
 };
 

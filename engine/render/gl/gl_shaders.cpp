@@ -98,7 +98,7 @@ float KeyLight(vec3 n) {
   float lit = 0.0;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
-      vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.2;
+      vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 2.0;
       lit += texture(uShadowMap, vec3(c.xy + o, c.z));
     }
   return mix(1.0, lit / 16.0, uShadowStrength);
