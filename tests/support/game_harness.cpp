@@ -1,0 +1,71 @@
+#include "tests/support/game_harness.h"
+
+#include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "motion/scene_object_extension.h"
+#include "services/util.h"
+
+namespace hoopsort::testing {
+
+GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads) {
+  engine::Preferences::SetCurrent(&prefs_);
+  engine::Attribution::SetCurrent(&attribution_);
+  engine::RatePrompt::SetCurrent(&rate_);
+  engine::AdService::SetCurrent(&ads_);
+  engine::NotificationScheduler::SetCurrent(&reminders_);
+  loaded_ = session_.Load();
+  Util::SetHaptics(&haptics_);
+  session_.app().SetTouchSource(&touches_);
+}
+
+GameHarness::~GameHarness() {
+  Util::SetHaptics(nullptr);
+  engine::NotificationScheduler::SetCurrent(nullptr);
+  engine::AdService::SetCurrent(nullptr);
+  engine::RatePrompt::SetCurrent(nullptr);
+  engine::Attribution::SetCurrent(nullptr);
+  engine::Preferences::SetCurrent(nullptr);
+}
+
+void GameHarness::Frames(int n) { session_.app().RunFrames(n); }
+
+bool GameHarness::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  return session_.app().RunUntil(done, maxFrames);
+}
+
+engine::Vec2 GameHarness::ToScreen(engine::Vec3 world) const {
+  engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+engine::Vec3 GameHarness::PostPoint(int post) const {
+  const Post& p = *Post::pool.at(post);
+  if (engine::SceneObject* box = SceneObjectExtension::Child(p.go.Get(), "box"))
+    if (auto* c = box->GetComponent<engine::BoxCollider>()) return box->TransformPoint(c->center);
+  return p.go->position();
+}
+
+void GameHarness::Touch(engine::Vec3 world, engine::TouchPhase phase, int fingerId) {
+  engine::TouchPoint t;
+  t.fingerId = fingerId;
+  t.position = ToScreen(world);
+  t.phase = phase;
+  touches_.PushFrame({t});
+}
+
+void GameHarness::Tap(engine::Vec3 world) {
+  touches_.PushTap(ToScreen(world));
+  Frames(2);
+}
+
+bool GameHarness::PressButton(const std::string& name) {
+  for (engine::SceneObject* b : game().button(name))
+    if (b->activeInHierarchy()) {
+      Tap(b->position());
+      return true;
+    }
+  return false;
+}
+
+}  // namespace hoopsort::testing
