@@ -139,7 +139,9 @@ void DrawAndCheckBoxBehindGlass(GlRenderer& renderer) {
 
 TEST_F(GlRendererTest, ClearsWithTheCameraBackgroundAndDrawsOpaqueThenGlass) { DrawAndCheckBoxBehindGlass(*renderer_); }
 
-// The shaders and calls keep to OpenGL ES 3.0: the same frame comes out of
+void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer);
+
+// The shaders and calls keep to OpenGL ES 3.0: the same frames come out of
 // an ES context.
 TEST(GlesContext, DrawsTheSameFrame) {
   WindowDef def;
@@ -156,6 +158,7 @@ TEST(GlesContext, DrawsTheSameFrame) {
   {
     GlRenderer renderer;
     DrawAndCheckBoxBehindGlass(renderer);
+    DrawAndCheckShadowOnTheFloor(renderer);
   }
   EXPECT_FALSE(log.Contains("shader program failed")) << (log.Lines().empty() ? "" : log.Lines().front());
 }
@@ -224,12 +227,12 @@ TEST_F(GlRendererTest, TwoSidedSheetsAreLitOnTheSideInView) {
   ExpectNear(paper, plain, 6, "two-sided sheet");
 }
 
-TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) {
+// A box over a floor, seen from behind: the key light comes from the front,
+// so shadows fall away from the usual view.
+void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   Scene scene;
   Camera* cam = AddCamera(scene);
   SceneObject* eye = cam->sceneObject();
-  // From behind: the key light comes from the front, so shadows fall away
-  // from the usual view.
   eye->SetPosition({0, 5, 6});
   eye->SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, -1, 0) - eye->position()), Vec3(0, 1, 0)));
   Show(scene, CreateBox({Vec3(8, 0.1f, 8)}), Make(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
@@ -237,24 +240,30 @@ TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) {
   // Where the light passing the box's centre meets the floor, and its mirror
   // image across the camera's view, in the open (the key light comes from
   // the left).
-  Vec3 toLight = glm::normalize(renderer_->lighting().keyDirection);
+  Vec3 toLight = glm::normalize(renderer.lighting().keyDirection);
   ASSERT_LT(toLight.x, -0.2f);
   Vec3 shaded = -toLight * (0.95f / toLight.y);
   Vec3 open{-shaded.x, shaded.y, shaded.z};
 
-  LightingDef full = renderer_->lighting();
+  LightingDef full = renderer.lighting();
   full.shadowStrength = 1;  // no key light at all in shadow
-  renderer_->SetLighting(full);
-  Draw(scene);
-  Rgb inShadow = At(*cam, shaded), inLight = At(*cam, open);
+  renderer.SetLighting(full);
+  renderer.Render(scene);
+  auto At = [&](Vec3 world) {
+    Vec2 p = PixelOf(*cam, world);
+    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  Rgb inShadow = At(shaded), inLight = At(open);
   EXPECT_LT(inShadow.r, inLight.r - 40) << "the box shades the floor";
 
-  LightingDef noShadows = renderer_->lighting();
+  LightingDef noShadows = renderer.lighting();
   noShadows.shadows = false;
-  renderer_->SetLighting(noShadows);
-  Draw(scene);
-  ExpectNear(At(*cam, shaded), At(*cam, open), 3, "without shadows the floor is lit alike");
+  renderer.SetLighting(noShadows);
+  renderer.Render(scene);
+  ExpectNear(At(shaded), At(open), 3, "without shadows the floor is lit alike");
 }
+
+TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) { DrawAndCheckShadowOnTheFloor(*renderer_); }
 
 TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone) {
   Scene scene;
