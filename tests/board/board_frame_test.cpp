@@ -1,0 +1,92 @@
+// A rendered frame of the largest layout: every hoop shows in its own
+// colour, told apart from the other eleven, behind the glass of its tube.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/game.h"
+#include "core/hoop.h"
+#include "core/post.h"
+#include "engine/app/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/window.h"
+#include "tests/board/board_scene.h"
+
+namespace hoopsort::testing {
+namespace {
+
+using engine::Vec3;
+
+Vec3 ReadPixel(int x, int y) {
+  uint8_t p[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return Vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+Vec3 Lab(Vec3 srgb) {
+  const Vec3 l(Linear(srgb.r), Linear(srgb.g), Linear(srgb.b));
+  const float x = (0.4124f * l.r + 0.3576f * l.g + 0.1805f * l.b) / 0.95047f;
+  const float y = 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b;
+  const float z = (0.0193f * l.r + 0.1192f * l.g + 0.9505f * l.b) / 1.08883f;
+  const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+  return Vec3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
+}
+
+// How far a seen pixel is from a hoop colour under some amount of light.
+float Distance(Vec3 seen, engine::Color colour) {
+  float best = 1e9f;
+  for (float light = 0.4f; light <= 1.5f; light += 0.05f) {
+    const Vec3 lit = glm::clamp(Vec3(colour) * light, Vec3(0.0f), Vec3(1.0f));
+    best = std::min(best, glm::distance(Lab(seen), Lab(lit)));
+  }
+  return best;
+}
+
+TEST(BoardFrame, EveryHoopShowsInItsOwnColour) {
+  std::string error;
+  engine::WindowDef def;
+  def.width = 540;
+  def.height = 960;
+  def.offscreen = true;
+  def.vsync = false;
+  auto window = engine::Window::Open(def, error);
+  ASSERT_TRUE(window) << "no off-screen OpenGL context: " << error;
+  window->MakeCurrent();
+  engine::Screen::SetSize(540, 960);
+
+  BoardScene board;
+  ASSERT_TRUE(board.ok()) << board.error();
+  board.Build(FilledLevel(18, 4, 15), 0);
+  board.app().RunFrames(120);
+  engine::GlRenderer renderer;
+  renderer.Render(board.scene());
+
+  const auto& colours = Hoop::hoopColorValues;
+  const engine::Camera* camera = engine::Camera::main();
+  int wrong = 0;
+  for (const auto& h : Hoop::pool) {
+    // The front of the ring, beside the rod.
+    const Vec3 s = camera->WorldToScreenPoint(h->go->position() + Vec3(0.15f, 0.0f, -0.3f));
+    const Vec3 seen = ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    int nearest = 0;
+    for (int c = 1; c < static_cast<int>(colours.size()); c++)
+      if (Distance(seen, colours[c]) < Distance(seen, colours[nearest])) nearest = c;
+    if (nearest != static_cast<int>(h->color)) {
+      wrong++;
+      ADD_FAILURE() << ColorName(h->color) << " hoop at " << s.x << ", " << s.y << " looks "
+                    << ColorName(static_cast<BallColor>(nearest)) << " (" << seen.r << ", " << seen.g << ", "
+                    << seen.b << ")";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
