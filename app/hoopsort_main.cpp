@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/hoopsort_autoplay.h"
+#include "levels/autoplay.h"
 #include "core/game_session.h"
 #include "engine/log/log.h"
 #include "engine/platform/attribution.h"

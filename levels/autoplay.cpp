@@ -1,4 +1,4 @@
-#include "app/hoopsort_autoplay.h"
+#include "levels/autoplay.h"
 
 #include <functional>
 #include <string>

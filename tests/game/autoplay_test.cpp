@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "levels/autoplay.h"
+#include "core/level_file.h"
+#include "engine/assets/resource_store.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "tests/support/game_harness.h"
+
+namespace hoopsort::testing {
+namespace {
+
+int HoopsOfLevel(int n) {
+  auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
+  if (!asset) return -1;
+  LevelDecodeResult r = DecodeLevel(asset->bytes);
+  if (!r.data) return -1;
+  int hoops = 0;
+  for (const auto& row : r.data->vialContents)
+    for (BallColor c : row) hoops += c != BallColor::Null;
+  return hoops;
+}
+
+// The first twenty shipped levels, played from a fresh install by the bot
+// through real touches: every level is solved, the stored level moves on to
+// 21 and every hoop paid one gem.
+TEST(Autoplay, FirstTwentyLevelsFromAFreshInstall) {
+  engine::SetLogEcho(false);
+  engine::Random::Seed(11);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  int expectedGems = 0;
+  for (int n = 1; n <= 20; ++n) {
+    int hoops = HoopsOfLevel(n);
+    ASSERT_GT(hoops, 0) << "level file data" << n;
+    expectedGems += hoops;
+  }
+  std::FILE* out = std::tmpfile();
+  AutoplayDef def;
+  def.levels = 20;
+  def.out = out;
+  ASSERT_EQ(RunAutoplay(h.session(), h.touches(), def), 0);
+  EXPECT_EQ(h.prefs().GetInt("level", 0), 21);
+  EXPECT_EQ(h.prefs().GetInt("gemcount", 0), expectedGems);
+
+  std::rewind(out);
+  char line[256];
+  std::string last;
+  int lines = 0;
+  while (std::fgets(line, sizeof line, out)) {
+    last = line;
+    ++lines;
+  }
+  std::fclose(out);
+  EXPECT_EQ(lines, 21);
+  EXPECT_EQ(last, "level=21 gemcount=" + std::to_string(expectedGems) + "\n");
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
