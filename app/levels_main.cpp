@@ -18,7 +18,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"decode", "decode FILE              print a level file as JSON", hoopsort::RunDecode},
     {"encode", "encode IN.json OUT       write a JSON level as a level file", hoopsort::RunEncode},
-    {"solve", "solve FILE [--max-states N]  print the optimal move count and moves", hoopsort::RunSolve},
+    {"solve", "solve FILE [--max-states N] [--max-seconds S]  print the optimal move count and moves", hoopsort::RunSolve},
     {"generate", "generate --count N --seed S --out DIR  write a solver-proven level set",
      hoopsort::RunGenerate},
     {"check", "check DIR                decode, validate and solve every level of DIR", hoopsort::RunCheck},

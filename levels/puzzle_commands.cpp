@@ -1,6 +1,7 @@
 #include "levels/puzzle_commands.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <pthread.h>
 #include <signal.h>
 
@@ -55,7 +56,7 @@ int Usage(const char* usage) {
 }  // namespace
 
 int RunSolve(const std::vector<std::string>& args) {
-  constexpr const char* kUsageText = "solve FILE [--max-states N]";
+  constexpr const char* kUsageText = "solve FILE [--max-states N] [--max-seconds S]";
   std::map<std::string, std::string> flags;
   if (args.empty() || !ParseFlags(args, 1, flags)) return Usage(kUsageText);
   SolveLimits limits;
@@ -63,6 +64,11 @@ int RunSolve(const std::vector<std::string>& args) {
     auto n = Number<size_t>(flags["max-states"]);
     if (!n || *n == 0) return Usage(kUsageText);
     limits.maxStates = *n;
+  }
+  if (flags.count("max-seconds")) {
+    char* end = nullptr;
+    limits.maxSeconds = std::strtod(flags["max-seconds"].c_str(), &end);
+    if (*end != '\0' || !(limits.maxSeconds > 0)) return Usage(kUsageText);
   }
   std::string error;
   auto bytes = ReadFileBytes(args[0], error);

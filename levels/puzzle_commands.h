@@ -8,7 +8,7 @@
 
 namespace hoopsort {
 
-// solve FILE [--max-states N]: "moves: N", then one optimal move per line
+// solve FILE [--max-states N] [--max-seconds S]: "moves: N", then one optimal move per line
 // as "FROM TO" (0-based post indices in row order).
 int RunSolve(const std::vector<std::string>& args);
 // generate --count N --seed S --out DIR: N levels along the difficulty curve

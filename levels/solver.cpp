@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -224,9 +225,11 @@ class Search {
         break;
       }
       ++expanded_;
-      if (!Expand(e.id, state, child)) {
+      if (!Expand(e.id, state, child) || OutOfTime()) {
         result.status = SolveStatus::LimitExceeded;
-        result.detail = "search stopped after " + std::to_string(g_.size()) + " states";
+        result.detail = "search stopped after " + std::to_string(g_.size()) + " states (" +
+                        std::to_string(Bytes() >> 20) + " MiB, " + std::to_string(expanded_) +
+                        " expanded)";
         break;
       }
     }
@@ -278,7 +281,7 @@ class Search {
   }
 
   bool Relax(const std::vector<Word>& child, uint32_t parent, uint32_t g, uint16_t move) {
-    if (g_.size() >= limits_.maxStates && !Find(child.data())) return false;
+    if (Full() && !Find(child.data())) return false;
     bool isNew = false;
     const uint32_t id = FindOrAdd(child.data(), isNew);
     if (!isNew && g >= g_[id]) return true;
@@ -288,6 +291,18 @@ class Search {
     closed_[id] = 0;
     Open(id, g, bound_(child.data()));
     return true;
+  }
+
+  // Room for one more state within the limits? Each state costs its key,
+  // its node fields and two table slots.
+  bool Full() const {
+    const size_t perState = layout_.keyBytes + 4 * 4 + 2 + 1 + 2 * 4;
+    return g_.size() >= limits_.maxStates || (g_.size() + 1) * perState > limits_.maxBytes;
+  }
+  bool OutOfTime() const {
+    if (limits_.maxSeconds <= 0 || expanded_ % 256 != 0) return false;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started_;
+    return spent.count() > limits_.maxSeconds;
   }
 
   // --- open list: buckets by f = g + bound, newest first within a bucket ---
@@ -398,6 +413,7 @@ class Search {
   std::vector<std::vector<Entry>> open_;
   size_t minF_ = 0;
   size_t expanded_ = 0;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 std::string Validate(const Puzzle& p) {

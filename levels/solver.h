@@ -7,7 +7,7 @@
 // The search is A* over states in which posts of the same capacity are
 // interchangeable (they are sorted before hashing), with a lower bound that
 // never overestimates, so the move count it reports is optimal. Memory is
-// bounded by `SolveLimits::maxStates`; a search that reaches it says so.
+// and time are bounded by `SolveLimits`; a search that reaches a bound says so.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,12 +51,14 @@ bool ApplyMove(Puzzle& puzzle, SolveMove move);
 enum class SolveStatus {
   Solved,         // `moves` is optimal and `path` plays it
   Unsolvable,     // no move sequence sorts the level
-  LimitExceeded,  // the search stopped at SolveLimits::maxStates
+  LimitExceeded,  // the search stopped at one of the SolveLimits
   Invalid,        // the puzzle is malformed or too large to represent
 };
 
 struct SolveLimits {
-  size_t maxStates = 2'000'000;  // distinct states kept; about 70 bytes each
+  size_t maxStates = 2'000'000;   // distinct states kept
+  size_t maxBytes = 256u << 20;   // memory of the search tables (big levels have big states)
+  double maxSeconds = 0;          // wall-clock time; 0 = no time limit
 };
 
 struct SolveStats {

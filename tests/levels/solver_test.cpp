@@ -155,11 +155,22 @@ TEST(Solver, StopsClearlyAtTheStateLimit) {
   p.capacity.assign(10, 4);
   p.stacks.assign(10, {});
   for (size_t k = 0; k < hoops.size(); ++k) p.stacks[k / 4].push_back(hoops[k]);
-  const SolveResult r = Solve(p, SolveLimits{50});
+  const SolveResult r = Solve(p, SolveLimits{.maxStates = 50});
   EXPECT_EQ(r.status, SolveStatus::LimitExceeded);
   EXPECT_LE(r.stats.statesStored, 50u);
   EXPECT_FALSE(r.detail.empty());
   EXPECT_TRUE(r.path.empty());
+
+  // The largest level the reader accepts has big states: memory stops it.
+  Puzzle big;
+  big.capacity.assign(64, kSolverMaxCapacity);
+  big.stacks.assign(64, {});
+  for (int i = 0; i < 60; ++i) {
+    for (int k = 0; k < kSolverMaxCapacity; ++k) big.stacks[i].push_back(static_cast<BallColor>((i + k) % 12));
+  }
+  const SolveResult capped = Solve(big, SolveLimits{.maxBytes = 4u << 20});
+  EXPECT_EQ(capped.status, SolveStatus::LimitExceeded);
+  EXPECT_LE(capped.stats.peakBytes, 8u << 20);
 }
 
 TEST(Solver, RejectsMalformedPuzzles) {
