@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/game_session.h"
+#include "core/post.h"
 #include "core/scene_types.h"
+#include "services/util.h"
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
 #include "engine/assets/scene_loader.h"
@@ -19,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_app.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 namespace {
@@ -31,12 +35,9 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb PixelOf(SDL_Surface* shot, int x, int y) {  // top row first
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+Rgb PixelOf(SDL_Surface* rgba, int x, int y) {  // RGBA32, top row first
   auto* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-  Rgb out{p[0], p[1], p[2]};
-  SDL_FreeSurface(rgba);
-  return out;
+  return {p[0], p[1], p[2]};
 }
 
 fs::path ShotFolder() {
@@ -118,8 +119,11 @@ TEST(UiScreens, EveryPageRendersAtPhoneSize) {
     const std::string path = (folder / shot.file).string();
     std::string error;
     ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << error;
-    SDL_Surface* picture = IMG_Load(path.c_str());
-    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 540);
     EXPECT_EQ(picture->h, 960);
     // The level number's dark letters on the game page, the store's cream
@@ -141,6 +145,58 @@ TEST(UiScreens, EveryPageRendersAtPhoneSize) {
     std::printf("ui screenshot: %s\n", path.c_str());
   }
 }
+
+
+
+// Level 1 played to its end through real taps: the ending page while the
+// level's gems fly into its counter, and once they have all arrived.
+TEST(UiScreens, TheEndingOfLevelOne) {
+  Screen::SetSize(540, 960);
+  hoopsort::GameSession session;
+  ASSERT_TRUE(session.Load()) << session.error();
+  ScriptedTouches touches;
+  session.app().SetTouchSource(&touches);
+  session.app().RunFrames(10);
+  ASSERT_EQ(hoopsort::Post::pool.size(), 3u) << "level 1 has three posts";
+  const int gemsBefore = hoopsort::Util::GInt("gemcount", 0);
+  auto tap = [&](Vec3 world) {
+    Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    touches.PushTap({s.x, s.y});
+  };
+  // The lone blue hoop goes onto the other blues.
+  tap(hoopsort::Post::pool[2]->go->position());
+  session.app().RunFrames(20);
+  tap(hoopsort::Post::pool[1]->go->position());
+  SceneObject* ending = session.scene().FindIncludingInactive("ending page");
+  ASSERT_NE(ending, nullptr);
+  ASSERT_TRUE(session.app().RunUntil([&] { return ending->activeSelf(); }, 600)) << "the level did not end";
+
+  const fs::path folder = ShotFolder();
+  session.app().RunFrames(50);  // the first gems are on their way
+  std::string error;
+  const std::string flying = (folder / "ending-gems.png").string();
+  session.app().SetTouchSource(nullptr);
+  ASSERT_TRUE(RenderScreenshot(session.app(), 1, flying, error)) << error;
+  session.app().SetTouchSource(&touches);
+
+  SceneObject* next = session.scene().FindIncludingInactive("nextlevel");
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(session.app().RunUntil([&] { return next->activeSelf(); }, 600)) << "no next-level button";
+  session.app().RunFrames(10);
+  // Every gem counter shows the stored count, six gems up for six hoops.
+  int counters = 0;
+  for (Text* t : session.scene().FindIncludingInactive("Canvas")->GetComponentsInChildren<Text>(true))
+    if (t->sceneObject()->name == "_gemcount") {
+      ++counters;
+      EXPECT_EQ(t->text, std::to_string(gemsBefore + 6));
+    }
+  EXPECT_EQ(counters, 3);
+  const std::string done = (folder / "ending-done.png").string();
+  session.app().SetTouchSource(nullptr);
+  ASSERT_TRUE(RenderScreenshot(session.app(), 1, done, error)) << error;
+  std::printf("ui screenshots: %s %s\n", flying.c_str(), done.c_str());
+}
+
 
 }  // namespace
 }  // namespace engine
