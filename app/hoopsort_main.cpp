@@ -13,7 +13,9 @@
 #include "engine/platform/attribution.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/memory_preferences.h"
+#include "engine/platform/rate_dialog.h"
 #include "engine/render/gl/gl_app.h"
+#include "engine/render/gl/sdl_haptics.h"
 #include "engine/time/time.h"
 #include "services/desktop_services.h"
 #include "services/reminders_command.h"
@@ -164,8 +166,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "hoopsort: no window (%s); try --headless\n", error.c_str());
       code = 1;
     } else {
+      // A window's own stand-ins: pulses rumble a game controller, and the
+      // rate prompt is a dialog the player answers.
+      engine::SdlHaptics haptics;
+      hoopsort::Util::SetHaptics(&haptics);
+      engine::RateDialog ratePrompt;
+      engine::RatePrompt::SetCurrent(&ratePrompt);
       window->Attach(session.app());
       window->Run(session.app());
+      engine::RatePrompt::SetCurrent(nullptr);
+      hoopsort::Util::SetHaptics(nullptr);
     }
   }
   engine::Attribution::SetCurrent(nullptr);
