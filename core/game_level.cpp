@@ -22,7 +22,11 @@ void Game::Start() {
 }
 
 std::optional<Data> Game::GetData(int levelNum) {
-  return hoopsort::GetData(engine::ResourceStore::Default(), levelNum, levelCount);
+  engine::ResourceStore& store = engine::ResourceStore::Default();
+  std::optional<Data> data = hoopsort::GetData(store, levelNum, levelCount);
+  // The level file is decoded: its bytes need not stay cached for the run.
+  store.UnloadUnusedAssets();
+  return data;
 }
 
 Data Game::FallbackLevel() {

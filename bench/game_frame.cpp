@@ -1,0 +1,138 @@
+// The game headless: start-up to the first frame, the steady frame of the
+// largest shipped level while hoops fly (logic, tweens and physics; no
+// rendering), and memory over a long autoplay.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "core/game.h"
+#include "core/game_session.h"
+#include "core/level_file.h"
+#include "engine/assets/resource_store.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_preferences.h"
+#include "engine/random/random.h"
+#include "levels/autoplay.h"
+#include "levels/solver.h"
+#include "play/move_rules.h"
+#include "tests/support/game_harness.h"
+
+namespace hoopsort {
+namespace {
+
+// The shipped level with the most hoops.
+int LargestLevel() {
+  int best = 1, most = -1;
+  for (int n = 1;; ++n) {
+    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
+    if (!asset) break;
+    LevelDecodeResult r = DecodeLevel(asset->bytes);
+    if (!r.data) continue;
+    int hoops = 0;
+    for (const auto& row : r.data->vialContents)
+      for (BallColor c : row) hoops += c != BallColor::Null;
+    if (hoops > most) most = hoops, best = n;
+  }
+  return best;
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  for (auto _ : state) {
+    engine::MemoryPreferences prefs;
+    engine::Preferences::SetCurrent(&prefs);
+    GameSession session;
+    if (!session.Load()) state.SkipWithError(session.error().c_str());
+    session.app().Frame();  // the creation step: level count, UI registry, first level
+    benchmark::DoNotOptimize(Post::pool.size());
+    engine::Preferences::SetCurrent(nullptr);
+  }
+}
+
+void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  engine::Random::Seed(3);
+  int level = LargestLevel();
+  testing::GameHarness h;
+  h.prefs().SetInt("level", level);
+  h.Frames(120);  // built and settled
+  Game& game = h.game();
+  SolveResult plan = Solve(PuzzleFromPosts(Post::pool));
+  size_t next = 0;
+  int flying = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    // Keep hoops in the air: a new move whenever the last one has been sent.
+    state.PauseTiming();
+    if (!game.activePost && next < plan.path.size() && CanLift(*Post::pool[plan.path[next].from], game.receivingPost)) {
+      h.TapPost(plan.path[next].from);
+      h.TapPost(plan.path[next].to);
+      ++next;
+    }
+    if (game.completed || next == plan.path.size()) {
+      h.prefs().SetInt("level", level);
+      game.StartLevel();
+      h.Frames(60);
+      plan = Solve(PuzzleFromPosts(Post::pool));
+      next = 0;
+    }
+    flying = 0;
+    for (const auto& hoop : Hoop::pool) flying += hoop->transfering || hoop->rising;
+    state.ResumeTiming();
+    h.Frames(1);
+    ++frames;
+  }
+  state.counters["level"] = level;
+  state.counters["hoops"] = static_cast<double>(Hoop::pool.size());
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+long CurrentRssKb() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4;
+}
+
+// 200 levels by the bot through touches; resident memory after level 50 and
+// at the end, and the peak.
+void BM_Autoplay200LevelsMemory(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  for (auto _ : state) {
+    engine::Random::Seed(5);
+    testing::GameHarness h;
+    AutoplayDef def;
+    std::FILE* sink = std::tmpfile();
+    def.out = sink;
+    def.levels = 50;
+    if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
+    long at50 = CurrentRssKb();
+    def.levels = 150;
+    if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
+    long at200 = CurrentRssKb();
+    std::fclose(sink);
+    state.counters["rss_at_50_MB"] = at50 / 1024.0;
+    state.counters["rss_at_200_MB"] = at200 / 1024.0;
+    state.counters["growth_50_to_200_MB"] = (at200 - at50) / 1024.0;
+    state.counters["peak_rss_MB"] = PeakRssKb() / 1024.0;
+    state.counters["level_reached"] = h.prefs().GetInt("level", 0);
+  }
+}
+
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameLargestLevelWhileHoopsFly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Autoplay200LevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace hoopsort
+
+BENCHMARK_MAIN();
