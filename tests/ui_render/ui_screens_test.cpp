@@ -198,5 +198,37 @@ TEST(UiScreens, TheEndingOfLevelOne) {
 }
 
 
+// The store opened by its button on the game page: the skins' models stand
+// in front of their papers and the owned one is framed.
+TEST(UiScreens, TheStoreOpenedByItsButton) {
+  Screen::SetSize(540, 960);
+  hoopsort::GameSession session;
+  ASSERT_TRUE(session.Load()) << session.error();
+  ScriptedTouches touches;
+  session.app().SetTouchSource(&touches);
+  session.app().RunFrames(10);
+  SceneObject* store = session.scene().Find("store");
+  ASSERT_NE(store, nullptr);
+  Vec3 s = Camera::main()->WorldToScreenPoint(store->position());
+  touches.PushTap({s.x, s.y});
+  session.app().RunFrames(40);
+  SceneObject* page = session.scene().FindIncludingInactive("store page");
+  ASSERT_TRUE(page->activeSelf()) << "the store button did not open the store";
+  SceneObject* first = session.scene().FindIncludingInactive("paperunlock (0)");
+  ASSERT_NE(first, nullptr);
+  bool framed = false, model = false;
+  for (SceneObject* c : first->children()) {
+    framed = framed || (c->name == "outline" && c->activeSelf());
+    model = model || (c->name == "item" && c->activeSelf());
+  }
+  EXPECT_TRUE(framed);
+  EXPECT_TRUE(model);
+  const std::string path = (ShotFolder() / "store-opened.png").string();
+  session.app().SetTouchSource(nullptr);
+  std::string error;
+  ASSERT_TRUE(RenderScreenshot(session.app(), 1, path, error)) << error;
+  std::printf("ui screenshot: %s\n", path.c_str());
+}
+
 }  // namespace
 }  // namespace engine
