@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -356,7 +357,7 @@ void WritePicture(const std::filesystem::path& path, int w, int h,
 
 TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
   // A picture: top half green, bottom half red.
-  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-two-tone.png";
+  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-two-tone-" + std::to_string(::getpid()) + ".png");
   WritePicture(path, 4, 4, [](int, int y) {
     return std::array<uint8_t, 4>{uint8_t(y < 2 ? 0 : 255), uint8_t(y < 2 ? 255 : 0), 0, 255};
   });
@@ -383,7 +384,7 @@ TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
 
 TEST_F(GlRendererTest, SpritesDrawOverOpaqueSurfacesBySortingOrderThroughTheirPictures) {
   // Left half opaque green, right half clear.
-  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-half-clear.png";
+  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-half-clear-" + std::to_string(::getpid()) + ".png");
   WritePicture(path, 4, 4, [](int x, int) {
     return x < 2 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{0, 0, 0, 0};
   });
@@ -453,7 +454,7 @@ TEST(Screenshot, WritesTheFrameTopRowFirst) {
   Application app(scene);
   Camera* cam = AddCamera(scene);
   Show(scene, CreateBox({Vec3(0.6f)}), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0});
-  const auto path = std::filesystem::path(::testing::TempDir()) / "hoopsort-shot.png";
+  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(path);
   std::string error;
   ASSERT_TRUE(RenderScreenshot(app, 2, path.string(), error)) << kNoContext << error;
@@ -479,7 +480,7 @@ TEST(Screenshot, DemoBoard) {
   Application app(scene);
   testing::BuildDemoBoard(scene);
   const char* wanted = std::getenv("HOOPSORT_RENDER_DEMO");
-  std::string path = wanted ? wanted : (std::filesystem::path(::testing::TempDir()) / "hoopsort-demo.png").string();
+  std::string path = wanted ? wanted : (std::filesystem::path(::testing::TempDir()) / ("hoopsort-demo-" + std::to_string(::getpid()) + ".png")).string();
   std::string error;
   ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << kNoContext << error;
   SDL_Surface* shot = IMG_Load(path.c_str());
