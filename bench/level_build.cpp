@@ -1,5 +1,6 @@
-// Cost of building the largest level the board layout allows (18 posts of
-// four places, 56 hoops): cloning the posts and generating both tubes of
+// Cost of building a level: the largest shipped level (most places, then
+// most posts) and the largest the board layout allows (18 posts of four
+// places, 56 hoops). Cloning the posts and generating both tubes of
 // each, the tap and target colliders, cloning and colouring the hoops, and
 // the physics world taking every new collider and body, as a level start
 // does. The previous level is reset and freed in each iteration, outside
@@ -8,7 +9,12 @@
 // the first is the common case of a level whose capacities came up lately.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/hoop.h"
+#include "core/level_file.h"
 #include "core/post.h"
 #include "core/scene_types.h"
 #include "engine/app/application.h"
@@ -23,7 +29,25 @@ namespace {
 
 using namespace hoopsort;
 
-Data LargestLevel() {
+// The shipped level with the most places, then the most posts.
+std::optional<Data> LargestShippedLevel() {
+  engine::ResourceStore store(engine::DefaultAssetsRoot());
+  std::optional<Data> best;
+  const auto size = [](const Data& d) {
+    size_t places = 0;
+    for (const auto& row : d.vialContents) places += row.size();
+    return std::pair(places, d.vialContents.size());
+  };
+  for (int n = 1;; n++) {
+    auto asset = store.Load("data" + std::to_string(n));
+    if (!asset) break;
+    LevelDecodeResult decoded = DecodeLevel(asset->bytes);
+    if (decoded.data && (!best || size(*decoded.data) > size(*best))) best = decoded.data;
+  }
+  return best;
+}
+
+Data LayoutMaximum() {
   Data d;
   d.vialPositions = LayoutPosts(18, 4).value();
   int colour = 0;
@@ -45,7 +69,7 @@ void Build(const Data& level, int skin) {
   }
 }
 
-void BM_BuildLargestLevel(benchmark::State& state) {
+void BuildLevel(benchmark::State& state, const std::optional<Data>& level) {
   engine::SetLogEcho(false);
   RegisterSceneTypes();
   engine::Scene scene;
@@ -57,7 +81,10 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     state.SkipWithError(loaded.error.c_str());
     return;
   }
-  const Data level = LargestLevel();
+  if (!level) {
+    state.SkipWithError("no level files");
+    return;
+  }
   const int skin = static_cast<int>(state.range(0));
   app.Frame();
   for (auto _ : state) {
@@ -67,7 +94,7 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     scene.FreeDestroyed();
     world.SyncTransforms();
     state.ResumeTiming();
-    Build(level, skin);
+    Build(*level, skin);
     if (state.range(1)) world.SyncTransforms();
   }
   state.counters["posts"] = static_cast<double>(Post::pool.size());
@@ -75,9 +102,20 @@ void BM_BuildLargestLevel(benchmark::State& state) {
   Post::Reset();
   Hoop::Reset();
 }
+void BM_BuildLargestShippedLevel(benchmark::State& state) {
+  static const std::optional<Data> level = LargestShippedLevel();
+  BuildLevel(state, level);
+}
+
+void BM_BuildLayoutMaximum(benchmark::State& state) {
+  static const std::optional<Data> level = LayoutMaximum();
+  BuildLevel(state, level);
+}
+
 // Arguments: the hoop skin, and whether the physics world takes the new
 // colliders and bodies inside the timing (1) or not (0: the scene side alone).
-BENCHMARK(BM_BuildLargestLevel)->Args({0, 1})->Args({6, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargestShippedLevel)->Args({0, 1})->Args({6, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutMaximum)->Args({0, 1})->Args({6, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
