@@ -1,0 +1,77 @@
+// Rewarded videos from the buttons: "skip" and "watch video" pay only after
+// the reward, and once per request however many reward events follow.
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "tests/store/store_view.h"
+#include "tests/support/game_harness.h"
+
+namespace hoopsort::testing {
+namespace {
+
+using Mode = engine::FakeAdService::Mode;
+
+// `Ready` pays as the video is shown; `Failing` shows nothing, and the
+// test raises the reward itself.
+void Reward(GameHarness& h, Mode mode) {
+  if (mode == Mode::Failing) h.ads().EmitReward();
+  h.Frames(2);
+}
+
+TEST(RewardedButtons, SkipGoesOneLevelOnOncePerVideoAndPaysNoGems) {
+  engine::SetLogEcho(false);
+  for (Mode mode : {Mode::Ready, Mode::Failing}) {
+    SCOPED_TRACE(mode == Mode::Ready ? "video watched" : "reward raised by hand");
+    GameHarness h(mode);
+    ASSERT_TRUE(h.loaded()) << h.error();
+    h.Frames(2);
+    const Post* level1 = Post::pool.front().get();
+    ASSERT_TRUE(h.PressButton("skip"));
+    EXPECT_EQ(h.ads().shows.size(), 1u);
+    if (mode == Mode::Failing) {
+      h.Frames(30);
+      EXPECT_EQ(h.prefs().GetInt("level", 1), 1) << "no reward yet";
+      EXPECT_EQ(Post::pool.front().get(), level1);
+    }
+    Reward(h, mode);
+    EXPECT_EQ(h.prefs().GetInt("level", 1), 2);
+    EXPECT_NE(Post::pool.front().get(), level1) << "level 2 started";
+    EXPECT_FALSE(h.game().completed);
+    const Post* level2 = Post::pool.front().get();
+
+    h.ads().EmitReward();
+    h.Frames(30);
+    EXPECT_EQ(h.prefs().GetInt("level", 1), 2) << "a second reward for the same video";
+    EXPECT_EQ(Post::pool.front().get(), level2);
+    EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 0);
+  }
+}
+
+TEST(RewardedButtons, WatchVideoPaysFiftyGemsOnlyAfterTheRewardAndOnce) {
+  engine::SetLogEcho(false);
+  for (Mode mode : {Mode::Ready, Mode::Failing}) {
+    SCOPED_TRACE(mode == Mode::Ready ? "video watched" : "reward raised by hand");
+    GameHarness h(mode);
+    ASSERT_TRUE(h.loaded()) << h.error();
+    h.prefs().SetInt("gemcount", 7);
+    h.Frames(2);
+    ASSERT_TRUE(h.PressButton("store"));
+    ASSERT_TRUE(h.PressButton("watch video"));
+    if (mode == Mode::Failing) {
+      h.Frames(120);
+      EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 7) << "no reward yet";
+    }
+    Reward(h, mode);
+    EXPECT_TRUE(h.RunUntil([&] { return h.prefs().GetInt("gemcount", 0) >= 57; }, 600));
+    h.Frames(120);
+    EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+
+    h.ads().EmitReward();
+    h.Frames(300);
+    EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57) << "a second reward for the same video";
+    EXPECT_TRUE(Shown(h.game(), "store"));
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
