@@ -3,6 +3,8 @@
 //     "originDot": "paper/origin dot", "fingerDot": "paper/finger dot", "cam": "Paper Camera",
 //     "buf": 0.1 }
 //   (the four sprites are objects with a SpriteRenderer, cam one with a Camera)
+//   { "type": "PeelMask", "peel": "paper/mask", "lift": 0.01 }
+//   (on an object with a MeshFilter and a MeshRenderer; peel names the MaskFollow's object)
 //   { "type": "Grid", "xSize": 10, "ySize": 5 }
 //   { "type": "Water", "waveSource1": [2, 0, 2], "waveFrequency": 0.53, "waveHeight": 0.48,
 //     "waveLength": 0.71, "linearWaveFrequency": ..., "linearWaveHeight": ..., "linearWaveLength": ...,
@@ -15,6 +17,7 @@
 #include "engine/assets/component_registry.h"
 #include "fx/grid.h"
 #include "fx/mask_follow.h"
+#include "fx/peel_mask.h"
 #include "fx/water.h"
 
 namespace hoopsort {
@@ -31,6 +34,11 @@ void LoadMaskFollow(MaskFollow& m, const Fields& f, LoadContext&) {
   f.ReadRef("fingerDot", m.fingerDot);
   f.ReadRef("cam", m.cam);
   f.Read("buf", m.buf);
+}
+
+void LoadPeelMask(PeelMask& p, const Fields& f, LoadContext&) {
+  f.ReadRef("peel", p.peel);
+  f.Read("lift", p.lift);
 }
 
 void LoadGrid(Grid& g, const Fields& f, LoadContext&) {
@@ -66,6 +74,7 @@ void LoadWater(Water& w, const Fields& f, LoadContext&) {
 
 void RegisterFxTypes() {
   ComponentRegistry::RegisterType<MaskFollow>("MaskFollow", LoadMaskFollow);
+  ComponentRegistry::RegisterType<PeelMask>("PeelMask", LoadPeelMask);
   ComponentRegistry::RegisterType<Grid>("Grid", LoadGrid);
   ComponentRegistry::RegisterType<Water>("Water", LoadWater);
 }
