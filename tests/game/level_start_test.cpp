@@ -1,0 +1,153 @@
+// Starting levels: restarts with flights under way, level files that are
+// missing or unreadable, and what the first frames show.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/resource_store.h"
+#include "tests/game/play_helpers.h"
+
+namespace hoopsort::testing {
+namespace {
+
+TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
+  Started s(10);
+  s.Begin();
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  int from = -1, to = -1;
+  ASSERT_TRUE(FindMove(game, from, to));
+  h.TapPost(from);
+  h.TapPost(to);  // a drop: 0.3 s in the air
+  ASSERT_TRUE(P(to)->projectedHoops.size() == 1);
+  engine::Ref<engine::SceneObject> flying = P(to)->projectedHoops.front()->go;
+  int other = -1;
+  for (int i = 0; i < static_cast<int>(Post::pool.size()); ++i)
+    if (i != from && i != to && CanLift(*P(i), game.receivingPost)) other = i;
+  ASSERT_GE(other, 0);
+  h.Touch(h.PostPoint(other), engine::TouchPhase::Began);  // and one rising
+  h.Frames(1);
+  engine::Ref<engine::SceneObject> oldPost = P(0)->go;
+
+  engine::SceneObject* reset = game.button("reset").front();
+  ASSERT_TRUE(reset->activeInHierarchy());
+  engine::LogCapture log;
+  h.touches().PushTap(h.ToScreen(reset->position()));
+  int pressed = -1, restarted = -1;
+  for (int frame = 0; frame < 10 && restarted < 0; ++frame) {
+    h.Frames(1);
+    if (pressed < 0 && log.Count("reset") > 0) pressed = frame;
+    if (!oldPost) restarted = frame;
+  }
+  ASSERT_GE(pressed, 0);
+  EXPECT_EQ(restarted, pressed + 1);
+  EXPECT_FALSE(flying);
+  EXPECT_TRUE(game.activeHoops.empty());
+
+  // Whatever the old flights still do when they end leaves the new level be.
+  game.receivingPost = P(1);
+  h.Frames(40);
+  EXPECT_EQ(game.receivingPost, P(1));
+  size_t stacked = 0;
+  for (const auto& p : Post::pool) {
+    EXPECT_TRUE(p->projectedHoops.empty());
+    stacked += p->hoops.size();
+  }
+  EXPECT_EQ(stacked, Hoop::pool.size());
+  for (const auto& hoop : Hoop::pool) EXPECT_FALSE(hoop->transfering);
+  game.receivingPost = nullptr;
+  PlaySolution(h);
+  EXPECT_TRUE(h.RunUntil([&] { return game.completed; }, 5));
+}
+
+// Installs a store as the game's for its lifetime; set after the harness has
+// loaded the scenes from the shipped assets.
+struct UseStore {
+  explicit UseStore(engine::ResourceStore* store) { engine::ResourceStore::SetDefault(store); }
+  ~UseStore() { engine::ResourceStore::SetDefault(nullptr); }
+};
+
+class LevelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("hoopsort_levels_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "levels");
+  }
+  void TearDown() override {
+    engine::ResourceStore::SetDefault(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / "levels" / name, std::ios::binary) << bytes;
+  }
+  void CopyShipped(int level, const std::string& as) {
+    std::filesystem::copy_file(engine::DefaultAssetsRoot() / "levels" / ("data" + std::to_string(level) + ".bytes"),
+                               dir / "levels" / as);
+  }
+  // Plays the level that stands through to its ending.
+  static void PlayThrough(Started& s) {
+    ASSERT_FALSE(Post::pool.empty());
+    ASSERT_FALSE(Hoop::pool.empty());
+    PlaySolution(*s.h);
+    EXPECT_TRUE(s.h->RunUntil([&] { return s.game().completed; }, 5));
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(LevelFiles, AnUnreadableLevelFilePlaysAnotherThatReads) {
+  Write("data1.bytes", "not a level at all");
+  CopyShipped(4, "data2.bytes");
+  Write("data3.bytes", std::string("\0\1\0\0\0\377\377\377\377", 9));
+  engine::ResourceStore store(dir);
+  Started s(1);
+  UseStore use(&store);
+  engine::LogCapture log;
+  s.Begin();
+  EXPECT_EQ(s.game().levelCount, 3);
+  EXPECT_TRUE(log.Contains("error deserializing: "));
+  EXPECT_TRUE(log.Contains("level 1 could not be loaded"));
+  EXPECT_FALSE(log.Contains("built-in level"));
+  EXPECT_EQ(Shown(s.game(), "level#"), "level 1");
+  PlayThrough(s);
+}
+
+TEST_F(LevelFiles, WithNoLevelThatReadsTheBuiltInLevelIsPlayed) {
+  for (const char* files : {"", "data1.bytes"}) {
+    SCOPED_TRACE(*files ? "one unreadable file" : "no files");
+    if (*files) Write(files, "\x01\x02\x03");
+    engine::ResourceStore store(dir);
+    Started s(7);
+    UseStore use(&store);
+    engine::LogCapture log;
+    s.Begin();
+    EXPECT_TRUE(log.Contains("no level file could be loaded; playing the built-in level"));
+    EXPECT_EQ(Shown(s.game(), "level#"), "level 7");
+    PlayThrough(s);
+  }
+}
+
+TEST(LevelStart, TheFirstFramesShowTheLevelNumberAndTheTutorialOnlyOnLevelOne) {
+  struct Case {
+    int level;
+    bool tutorial;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, false}, Case{45, false}, Case{1000, false}}) {
+    SCOPED_TRACE(c.level);
+    Started s(c.level);
+    s.Begin(2);
+    Game& game = s.game();
+    EXPECT_EQ(Shown(game, "level#"), "level " + std::to_string(c.level));
+    EXPECT_TRUE(TextActive(game, "level#"));
+    EXPECT_EQ(TextActive(game, "tuttext"), c.tutorial);
+    EXPECT_EQ(game.image("tutfinger").front()->activeSelf(), c.tutorial);
+    EXPECT_TRUE(game.page("game")->activeSelf());
+    EXPECT_FALSE(game.page("ending")->activeSelf());
+    EXPECT_FALSE(Post::pool.empty());
+    EXPECT_GT(game.levelCount, 45);
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort::testing

@@ -1,0 +1,242 @@
+// Moves played frame by frame through real touches on the real board.
+#include "tests/game/play_helpers.h"
+
+#include "motion/scene_object_extension.h"
+
+namespace hoopsort::testing {
+namespace {
+
+constexpr int kLevel = 10;  // several posts with room, many moves from solved
+
+class Moves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Begin();
+    ASSERT_TRUE(FindMove(s.game(), from, to));
+  }
+  GameHarness& h() { return *s.h; }
+  Game& game() { return s.game(); }
+
+  // Down on post `post`, one Moved frame at each platform point, and up at
+  // the last one when `release`.
+  void Drag(int post, const std::vector<engine::Vec3>& points, bool release) {
+    h().Touch(h().PostPoint(post), engine::TouchPhase::Began);
+    h().Frames(1);
+    for (engine::Vec3 p : points) {
+      h().Touch(p, engine::TouchPhase::Moved);
+      h().Frames(1);
+    }
+    if (release) {
+      h().Touch(points.back(), engine::TouchPhase::Ended);
+      h().Frames(1);
+    }
+  }
+  // Platform points from `start` to `start + delta`, then held there long
+  // enough for the hoop to catch up.
+  static std::vector<engine::Vec3> Path(engine::Vec3 start, engine::Vec3 delta) {
+    std::vector<engine::Vec3> points;
+    for (int i = 0; i <= 10; ++i) points.push_back(start + delta * (i / 10.0f));
+    for (int i = 0; i < 15; ++i) points.push_back(start + delta);
+    return points;
+  }
+
+  Started s{kLevel};
+  int from = -1, to = -1;
+};
+
+TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
+  Post* post = P(from);
+  Hoop* hoop = post->hoops.back();
+  const size_t stacked = post->hoops.size();
+  const engine::Vec3 resting = hoop->go->position();
+
+  h().TapPost(from);
+  EXPECT_EQ(game().activePost, post);
+  ASSERT_EQ(game().activeHoops.size(), 1u);
+  EXPECT_EQ(game().activeHoops.front(), hoop);
+  EXPECT_EQ(post->hoops.size(), stacked - 1);
+  EXPECT_EQ(hoop->originPost, post);
+  EXPECT_TRUE(Lifted(hoop));
+  h().Frames(10);
+  EXPECT_FALSE(hoop->rising);
+  EXPECT_NEAR(hoop->go->position().z, resting.z - 1.5f, 1e-3f);
+  EXPECT_TRUE(Lifted(hoop));
+
+  const size_t pulses = h().haptics().pulses.size();
+  h().TapPost(from);
+  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_TRUE(game().activeHoops.empty());
+  EXPECT_TRUE(hoop->transfering);
+  EXPECT_EQ(post->projectedHoops, std::vector<Hoop*>{hoop});
+  // The short flight: 0.1 s straight into its slot, without a pulse.
+  ASSERT_TRUE(h().RunUntil([&] { return !hoop->transfering; }, 6));
+  EXPECT_EQ(h().haptics().pulses.size(), pulses);
+  EXPECT_NEAR(glm::distance(hoop->go->position(), resting), 0.0f, 0.1f);
+  EXPECT_EQ(post->hoops.size(), stacked);
+  EXPECT_EQ(post->hoops.back(), hoop);
+  EXPECT_TRUE(post->projectedHoops.empty());
+  EXPECT_EQ(game().receivingPost, nullptr);
+  EXPECT_TRUE(Physical(hoop));
+  EXPECT_FALSE(Spinning(hoop));
+
+  h().Frames(60);  // it rests where it was taken from
+  EXPECT_NEAR(glm::distance(hoop->go->position(), resting), 0.0f, 0.1f);
+}
+
+TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
+  Post* source = P(from);
+  Post* dest = P(to);
+  Hoop* hoop = source->hoops.back();
+  const engine::Vec3 previousTop = dest->hoops.back()->go->position();
+  const size_t destStacked = dest->hoops.size();
+  const size_t pulses = h().haptics().pulses.size();
+
+  h().TapPost(from);
+  h().TapPost(to);
+  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_EQ(game().receivingPost, dest);
+  EXPECT_EQ(dest->projectedHoops, std::vector<Hoop*>{hoop});
+  EXPECT_TRUE(hoop->transfering);
+  EXPECT_EQ(h().haptics().pulses.size(), pulses + 2) << "one pulse for the lift, one for the drop";
+  EXPECT_FALSE(CanLift(*dest, game().receivingPost)) << "a post with a hoop on its way gives none up";
+
+  ASSERT_TRUE(h().RunUntil([&] { return !hoop->transfering; }, 40));
+  EXPECT_EQ(dest->hoops.size(), destStacked + 1);
+  EXPECT_EQ(dest->hoops.back(), hoop);
+  EXPECT_TRUE(dest->projectedHoops.empty());
+  EXPECT_EQ(game().receivingPost, nullptr);
+  EXPECT_TRUE(Physical(hoop));
+
+  h().Frames(120);  // falls down the rod and comes to rest on the stack
+  const engine::Vec3 rest = hoop->go->position();
+  const engine::Vec3 axis = dest->go->position();
+  EXPECT_NEAR(rest.x, axis.x, 0.3f);
+  EXPECT_NEAR(rest.z, axis.z, 0.3f);
+  EXPECT_GT(rest.y, previousTop.y + 0.05f);
+  EXPECT_LT(rest.y, SceneObjectExtension::Top(dest->go.Get()).y);
+}
+
+TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
+  Post* source = P(from);
+  Post* dest = P(to);
+  Hoop* first = source->hoops.back();
+  const engine::Vec3 a = source->go->position();
+  const engine::Vec3 b = dest->go->position();
+  const engine::Vec3 start = PlatformPoint(a.x, a.y);
+
+  Drag(from, Path(start, b - a), true);
+  EXPECT_TRUE(first->hasMoved);
+  EXPECT_EQ(game().receivingPost, dest);
+  EXPECT_EQ(dest->projectedHoops, std::vector<Hoop*>{first});
+  ASSERT_TRUE(h().RunUntil(AllLanded, 40));
+  EXPECT_EQ(dest->hoops.back(), first);
+
+  // The next one goes off below the board, where no post stands, and comes
+  // back with the drop flight: to just under its own post's top.
+  ASSERT_TRUE(CanLift(*source, game().receivingPost));
+  Hoop* second = source->hoops.back();
+  const engine::Vec3 taken = second->go->position();
+  const size_t left = source->hoops.size() - 1;
+  Drag(from, Path(start, engine::Vec3(0, -6, 0)), false);
+  EXPECT_NEAR(second->go->position().y, taken.y - 6, 0.05f) << "the hoop follows the finger";
+  EXPECT_NEAR(second->go->position().x, taken.x, 0.05f);
+  h().Touch(start + engine::Vec3(0, -6, 0), engine::TouchPhase::Ended);
+  h().Frames(1);
+  EXPECT_EQ(source->projectedHoops, std::vector<Hoop*>{second});
+  EXPECT_EQ(game().receivingPost, source);
+  ASSERT_TRUE(h().RunUntil([&] { return !second->transfering; }, 40));
+  const engine::Vec3 top = SceneObjectExtension::Top(source->go.Get());
+  EXPECT_NEAR(second->go->position().x, top.x, 0.006f);
+  EXPECT_NEAR(second->go->position().y, top.y - 0.7f, 0.05f);
+  ASSERT_TRUE(h().RunUntil(AllLanded, 40));
+  EXPECT_EQ(source->hoops.size(), left + 1);
+  EXPECT_EQ(source->hoops.back(), second);
+  EXPECT_TRUE(Physical(second));
+}
+
+TEST_F(Moves, ADragMustGoBeyondFourTenthsOfAUnitToMoveTheHoop) {
+  Post* source = P(from);
+  Hoop* hoop = source->hoops.back();
+  const engine::Vec3 a = hoop->go->position();
+  const engine::Vec3 start = PlatformPoint(a.x, a.y);
+
+  // 0.35 across the platform: lifted, not moved; letting go keeps it held.
+  Drag(from, {start, start + engine::Vec3(0.35f, 0, 0), start + engine::Vec3(0, 0.35f, 0)}, true);
+  h().Frames(10);
+  EXPECT_FALSE(hoop->hasMoved);
+  EXPECT_EQ(game().activePost, source);
+  EXPECT_EQ(game().activeHoops.size(), 1u);
+  EXPECT_NEAR(hoop->go->position().x, a.x, 1e-4f);
+  EXPECT_NEAR(hoop->go->position().y, a.y, 1e-4f);
+  EXPECT_TRUE(source->projectedHoops.empty());
+
+  // The held hoop is dragged again from wherever the finger goes down (here
+  // on empty board), measured from the first drag point recorded.
+  const engine::Vec3 far = start + engine::Vec3(0.45f, 0, 0);
+  h().Touch(PlatformPoint(a.x, a.y - 8), engine::TouchPhase::Began);
+  h().Frames(1);
+  h().Touch(far, engine::TouchPhase::Moved);
+  h().Frames(1);
+  EXPECT_TRUE(hoop->hasMoved);
+  EXPECT_GT(hoop->go->position().x, a.x + 0.1f);
+  EXPECT_EQ(game().activePost, source);
+}
+
+TEST_F(Moves, OnlyTheFirstFingerPlays) {
+  auto touch = [&](engine::Vec3 world, int finger) {
+    engine::TouchPoint t;
+    t.fingerId = finger;
+    t.position = h().ToScreen(world);
+    t.phase = engine::TouchPhase::Began;
+    return t;
+  };
+  const engine::Vec3 board = PlatformPoint(P(from)->go->position().x, P(from)->go->position().y - 8);
+
+  // A second finger on a post while the first is on empty board.
+  h().touches().PushFrame({touch(board, 0), touch(h().PostPoint(from), 1)});
+  h().Frames(2);
+  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_TRUE(game().activeHoops.empty());
+
+  // The first finger lifts; a second one on another post in the same frame
+  // and the next does not drop it.
+  h().touches().PushFrame({touch(h().PostPoint(from), 0), touch(h().PostPoint(to), 1)});
+  h().Frames(1);
+  h().touches().PushFrame({touch(board, 0), touch(h().PostPoint(to), 1)});
+  h().Frames(2);
+  EXPECT_EQ(game().activePost, P(from));
+  EXPECT_TRUE(P(to)->projectedHoops.empty());
+}
+
+TEST_F(Moves, TheSettingsPageFreezesTheBoardWithTheHoopInTheAir) {
+  Hoop* hoop = P(from)->hoops.back();
+  h().TapPost(from);
+  h().Frames(10);
+  const engine::Vec3 held = hoop->go->position();
+
+  ASSERT_TRUE(h().PressButton("burger"));
+  ASSERT_TRUE(game().page("settings")->activeSelf());
+  EXPECT_FALSE(game().page("game")->activeSelf());
+  h().TapPost(to);
+  const engine::Vec3 board = PlatformPoint(held.x, held.y);
+  Drag(from, Path(board, engine::Vec3(2, 0, 0)), true);
+  h().Frames(30);
+  EXPECT_EQ(game().activePost, P(from));
+  EXPECT_FALSE(hoop->hasMoved);
+  EXPECT_EQ(game().activeHoops.size(), 1u);
+  EXPECT_TRUE(P(to)->projectedHoops.empty());
+  EXPECT_FALSE(hoop->transfering);
+  EXPECT_NEAR(glm::distance(hoop->go->position(), held), 0.0f, 1e-4f);
+
+  ASSERT_TRUE(h().PressButton("x"));
+  EXPECT_FALSE(game().page("settings")->activeSelf());
+  EXPECT_TRUE(game().page("game")->activeSelf());
+  EXPECT_EQ(game().activePost, P(from)) << "closing the page is no drop";
+  h().TapPost(to);
+  EXPECT_EQ(P(to)->projectedHoops, std::vector<Hoop*>{hoop});
+  ASSERT_TRUE(h().RunUntil(AllLanded, 40));
+  EXPECT_EQ(P(to)->hoops.back(), hoop);
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
