@@ -50,7 +50,9 @@ std::vector<int> CanonicalOrder(const std::vector<int>& capacity, const std::vec
 }
 
 // Whether the colour counts can fill whole posts at all: every colour must
-// end on posts whose capacities add up to its count, no post shared.
+// end on posts whose capacities add up to its count, no post shared. The
+// look-up is bounded; past the bound it answers "maybe" and leaves the
+// question to the search.
 class CountCheck {
  public:
   CountCheck(const std::vector<int>& capacity, std::vector<int> counts)
@@ -59,7 +61,7 @@ class CountCheck {
       if (c > 0) ++avail_[c];
     }
   }
-  bool Feasible() { return Assign(0); }
+  bool Feasible() { return Assign(0) || steps_ > kMaxSteps; }
 
  private:
   using Avail = std::array<int, kSolverMaxCapacity + 1>;
@@ -75,6 +77,7 @@ class CountCheck {
   }
   // Chooses posts of capacity `maxCap` or less adding up to `left`.
   bool Fill(size_t colour, int left, int maxCap) {
+    if (++steps_ > kMaxSteps) return false;
     if (left == 0) return Assign(colour + 1);
     for (int cap = std::min(left, maxCap); cap >= 1; --cap) {
       if (avail_[cap] == 0) continue;
@@ -86,9 +89,11 @@ class CountCheck {
     return false;
   }
 
+  static constexpr size_t kMaxSteps = 200'000;
   std::vector<int> counts_;
   Avail avail_{};
   std::set<std::string> failed_;
+  size_t steps_ = 0;
 };
 
 // The fixed shape of a search: slot capacities (ascending), the capacity
