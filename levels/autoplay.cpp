@@ -17,6 +17,9 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
+constexpr int kPrice = 300;     // a random unlock
+constexpr int kStoreItems = 9;  // item 0 owned from the start
+
 class Bot {
  public:
   Bot(GameSession& s, engine::ScriptedTouches& t, const AutoplayDef& d) : session_(s), touches_(t), def_(d) {}
@@ -30,8 +33,16 @@ class Bot {
     }
     for (int n = 0; n < def_.levels; ++n) {
       if (!PlayLevel(*game)) return 1;
+      if (def_.shop && !Shop(*game)) return 1;
     }
-    std::fprintf(def_.out, "level=%d gemcount=%d\n", Util::GInt("level", 1), Util::GInt("gemcount", 0));
+    std::fprintf(def_.out, "level=%d gemcount=%d", Util::GInt("level", 1), Util::GInt("gemcount", 0));
+    if (def_.shop) {
+      std::string owned;
+      for (int i = 0; i < kStoreItems; ++i)
+        if (game->IsUnlocked(i)) owned += (owned.empty() ? "" : ",") + std::to_string(i);
+      std::fprintf(def_.out, " unlocked=%s", owned.c_str());
+    }
+    std::fprintf(def_.out, "\n");
     return 0;
   }
 
@@ -65,6 +76,56 @@ class Bot {
     if (!Frames([&] { return Util::GInt("level", 1) == level + 1 && !game.completed; }, 120))
       return Fail("the next-level button did not start level " + std::to_string(level + 1));
     return true;
+  }
+
+  // Between levels: while the gems buy a random unlock and an item is still
+  // locked, open the store, buy, watch the roll, then tap the prize (it is
+  // selected by then, so the tap closes the store and restarts the level;
+  // a second tap or "home" if the store is still open).
+  bool Shop(Game& game) {
+    while (Util::GInt("gemcount", 0) >= kPrice && AnyLocked(game)) {
+      int gems = Util::GInt("gemcount", 0);
+      if (!Press("store") || !StoreOpen(game)) return Fail("the store did not open");
+      if (!Press("unlock random")) return Fail("the store has no unlock button");
+      if (Util::GInt("gemcount", 0) != gems - kPrice) return Fail("the unlock took no gems");
+      if (!Frames([&] { return !RollShown(game); }, 60 * 10)) return Fail("the unlock roll did not end");
+      int prize = Util::GInt("paperIndex", 0);
+      if (prize == 0 || !game.IsUnlocked(prize)) return Fail("the unlock roll unlocked nothing");
+      std::string item = "paperunlock (" + std::to_string(prize) + ")";
+      for (int taps = 0; taps < 2 && StoreOpen(game); ++taps) Press(item);
+      if (StoreOpen(game)) Press("home");
+      if (StoreOpen(game)) return Fail("the store did not close");
+      if (!Frames([&] { return !Post::pool.empty() && !game.completed; }, 30))
+        return Fail("no level started after the store");
+      std::fprintf(def_.out, "store: unlocked item %d, gems %d -> %d\n", prize, gems, Util::GInt("gemcount", 0));
+      std::fflush(def_.out);
+    }
+    return true;
+  }
+
+  static bool AnyLocked(Game& game) {
+    for (int i = 1; i < kStoreItems; ++i)
+      if (!game.IsUnlocked(i)) return true;
+    return false;
+  }
+  static bool StoreOpen(Game& game) {
+    engine::SceneObject* store = game.page("store");
+    return store && store->activeSelf();
+  }
+  static bool RollShown(Game& game) {
+    for (engine::SceneObject* panel : game.image("darkpanel"))
+      if (panel->activeSelf()) return true;
+    return false;
+  }
+
+  // Taps the first active button of that name; false when there is none.
+  bool Press(const std::string& name) {
+    for (engine::SceneObject* b : session_.game()->button(name))
+      if (b->activeInHierarchy()) {
+        Tap(b->position());
+        return true;
+      }
+    return false;
   }
 
   engine::SceneObject* NextLevelButton() {
