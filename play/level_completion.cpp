@@ -20,6 +20,9 @@ engine::Routine Game::End() {
   StartRoutine(Confetti());
   RewardGemsForLevel();
   co_await engine::WaitSeconds{0.4f};
+  // A level started meanwhile (reset, store or skip are still on screen in
+  // these 0.4 s) is not covered by the ending of the one it replaced.
+  if (!completed) co_return;
 
   text("level#", false);
   ShowPage("ending", true);

@@ -132,3 +132,39 @@ TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {
 
 }  // namespace
 }  // namespace hoopsort::testing
+
+namespace hoopsort::testing {
+namespace {
+
+// The game page, with its reset button, stays up for 0.4 s after the solving
+// frame; a reset pressed then replays the level and the ending of the level
+// left behind must not cover it.
+TEST(Ending, AResetPressedBeforeTheEndingPageShowsReplaysTheLevel) {
+  Started s(1);
+  s.Begin();
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  PlaySolution(h);
+  const int hoops = static_cast<int>(Hoop::pool.size());
+  h.Frames(1);
+  ASSERT_TRUE(game.completed);
+  ASSERT_TRUE(h.PressButton("reset"));
+  h.Frames(1);
+  ASSERT_FALSE(game.completed) << "the level started again";
+
+  h.Frames(60 * 3);
+  EXPECT_TRUE(game.page("game")->activeSelf());
+  EXPECT_FALSE(game.page("ending")->activeSelf());
+  EXPECT_TRUE(TextActive(game, "level#"));
+  EXPECT_EQ(Util::GInt("level", 1), 1);
+  EXPECT_EQ(Util::GInt("gemcount", 0), hoops) << "the solved level still pays";
+  for (const auto& hoop : Hoop::pool) EXPECT_TRUE(hoop->go->activeSelf());
+
+  PlaySolution(h);
+  ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 4));
+  EXPECT_TRUE(game.page("ending")->activeSelf());
+  EXPECT_EQ(Util::GInt("gemcount", 0), 2 * hoops);
+}
+
+}  // namespace
+}  // namespace hoopsort::testing

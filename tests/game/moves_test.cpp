@@ -88,6 +88,8 @@ TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
   Post* dest = P(to);
   Hoop* hoop = source->hoops.back();
   const engine::Vec3 previousTop = dest->hoops.back()->go->position();
+  ASSERT_GE(source->hoops.size(), 2u);
+  const float spacing = source->hoops[1]->go->position().y - source->hoops[0]->go->position().y;
   const size_t destStacked = dest->hoops.size();
   const size_t pulses = h().haptics().pulses.size();
 
@@ -110,10 +112,11 @@ TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
   h().Frames(120);  // falls down the rod and comes to rest on the stack
   const engine::Vec3 rest = hoop->go->position();
   const engine::Vec3 axis = dest->go->position();
-  EXPECT_NEAR(rest.x, axis.x, 0.3f);
-  EXPECT_NEAR(rest.z, axis.z, 0.3f);
-  EXPECT_GT(rest.y, previousTop.y + 0.05f);
-  EXPECT_LT(rest.y, SceneObjectExtension::Top(dest->go.Get()).y);
+  EXPECT_NEAR(rest.x, axis.x, 0.1f);
+  EXPECT_NEAR(rest.z, axis.z, 0.1f);
+  EXPECT_NEAR(rest.y, previousTop.y + spacing, 0.1f) << "on the previous top, one hoop higher";
+  EXPECT_NEAR(glm::distance(dest->hoops[destStacked - 1]->go->position(), previousTop), 0.0f, 0.05f)
+      << "the stack below stays put";
 }
 
 TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
