@@ -262,9 +262,13 @@ TEST_F(Store, TappingAnOwnedItemSelectsItAndTappingItAgainPlaysWithIt) {
   EXPECT_FALSE(Spinning(game(), 0));
   EXPECT_EQ(Header(), Paper(3));
 
-  ASSERT_TRUE(h->PressButton("paperunlock (5)"));
-  EXPECT_EQ(Stored("paperIndex"), 3) << "item 5 is locked";
+  // Item 4 lies over the middle post of the hidden board.
+  ASSERT_TRUE(h->PressButton("paperunlock (4)"));
+  EXPECT_EQ(Stored("paperIndex"), 3) << "item 4 is locked";
   EXPECT_TRUE(Shown(game(), "store"));
+  h->Frames(10);
+  EXPECT_EQ(game().activePost, nullptr) << "a tap on the store lifted a hoop of the hidden board";
+  for (const auto& post : Post::pool) EXPECT_TRUE(post->projectedHoops.empty());
 
   const Post* before = Post::pool.front().get();
   ASSERT_TRUE(h->PressButton("paperunlock (3)"));
