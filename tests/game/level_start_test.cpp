@@ -96,21 +96,37 @@ class LevelFiles : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(LevelFiles, AnUnreadableLevelFilePlaysAnotherThatReads) {
-  Write("data1.bytes", "not a level at all");
-  CopyShipped(4, "data2.bytes");
-  Write("data3.bytes", std::string("\0\1\0\0\0\377\377\377\377", 9));
-  engine::ResourceStore store(dir);
-  Started s(1);
-  UseStore use(&store);
-  engine::LogCapture log;
-  s.Begin();
-  EXPECT_EQ(s.game().levelCount, 3);
-  EXPECT_TRUE(log.Contains("error deserializing: "));
-  EXPECT_TRUE(log.Contains("level 1 could not be loaded"));
-  EXPECT_FALSE(log.Contains("built-in level"));
-  EXPECT_EQ(Shown(s.game(), "level#"), "level 1");
-  PlayThrough(s);
+TEST_F(LevelFiles, ALevelFileThatIsMissingOrUnreadablePlaysAnotherThatReads) {
+  struct Case {
+    const char* what;
+    int level;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"unreadable", 1, "error deserializing: "}, Case{"missing", 2, "no level file data2"}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "levels");
+    std::filesystem::create_directories(dir / "levels");
+    if (c.level == 1) {
+      Write("data1.bytes", "not a level at all");
+      CopyShipped(4, "data2.bytes");
+      Write("data3.bytes", std::string("\0\1\0\0\0\377\377\377\377", 9));
+    } else {
+      CopyShipped(4, "data1.bytes");
+      CopyShipped(5, "data3.bytes");
+      CopyShipped(6, "data4.bytes");
+    }
+    engine::ResourceStore store(dir);
+    Started s(c.level);
+    UseStore use(&store);
+    engine::LogCapture log;
+    s.Begin();
+    EXPECT_EQ(s.game().levelCount, 3);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " could not be loaded"));
+    EXPECT_FALSE(log.Contains("built-in level"));
+    EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level));
+    PlayThrough(s);
+  }
 }
 
 TEST_F(LevelFiles, WithNoLevelThatReadsTheBuiltInLevelIsPlayed) {

@@ -119,6 +119,34 @@ TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
       << "the stack below stays put";
 }
 
+TEST_F(Moves, TwoDropsOntoOnePostInFlightTogetherStackInTheOrderTheyLand) {
+  // Level 10 opens with posts 0, 1 and 2 holding 2, 1 and 1 hoops of four places.
+  ASSERT_EQ(P(0)->hoops.size(), 2u);
+  ASSERT_EQ(P(1)->hoops.size(), 1u);
+  ASSERT_EQ(P(2)->hoops.size(), 1u);
+  Post* dest = P(2);
+  Hoop* first = P(0)->hoops.back();
+  Hoop* second = P(1)->hoops.back();
+  h().TapPost(0);
+  h().TapPost(2);
+  EXPECT_FALSE(CanLift(*dest, game().receivingPost));
+  h().TapPost(1);
+  EXPECT_EQ(game().activePost, P(1)) << "another post still gives up its hoop";
+  h().TapPost(2);
+  EXPECT_EQ(dest->projectedHoops, (std::vector<Hoop*>{first, second}));
+  EXPECT_EQ(dest->hoops.size() + dest->projectedHoops.size(), 3u);
+
+  ASSERT_TRUE(h().RunUntil(AllLanded, 40));
+  ASSERT_EQ(dest->hoops.size(), 3u);
+  EXPECT_EQ(dest->hoops[1], first);
+  EXPECT_EQ(dest->hoops[2], second);
+  EXPECT_EQ(game().receivingPost, nullptr);
+  h().Frames(120);
+  EXPECT_LT(dest->hoops[0]->go->position().y, first->go->position().y);
+  EXPECT_LT(first->go->position().y, second->go->position().y);
+  EXPECT_NEAR(second->go->position().x, dest->go->position().x, 0.1f);
+}
+
 TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
   Post* source = P(from);
   Post* dest = P(to);
