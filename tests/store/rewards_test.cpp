@@ -65,6 +65,7 @@ TEST(RewardedButtons, WatchVideoPaysFiftyGemsOnlyAfterTheRewardAndOnce) {
     EXPECT_TRUE(h.RunUntil([&] { return h.prefs().GetInt("gemcount", 0) >= 57; }, 600));
     h.Frames(120);
     EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+    EXPECT_EQ(GemCounters(h.game()), "57");
 
     h.ads().EmitReward();
     h.Frames(300);

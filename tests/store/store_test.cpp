@@ -140,6 +140,7 @@ TEST_F(Store, TheUnlockButtonPulsesAndPaysOnlyWithThePriceAndALockedItem) {
     std::vector<int> owned = Owned();
     ASSERT_TRUE(h->PressButton("unlock random"));
     EXPECT_EQ(Stored("gemcount"), c.gemsAfterPress);
+    EXPECT_EQ(GemCounters(game()), std::to_string(c.gemsAfterPress));
     EXPECT_EQ(DarkPanel(), c.enabled);
     if (!c.enabled) {
       h->Frames(240);

@@ -48,6 +48,16 @@ inline engine::Color ButtonColor(Game& game, const std::string& name) {
   return Button(game, name)->GetComponent<engine::Image>()->color;
 }
 
+// What every gem counter of the interface shows, when they all agree.
+inline std::string GemCounters(Game& game) {
+  std::string shown;
+  for (const auto& t : game.texts.at("gemcount")) {
+    if (!shown.empty() && t->text != shown) return "counters disagree";
+    shown = t->text;
+  }
+  return shown;
+}
+
 inline bool Shown(Game& game, const char* page) { return game.page(page)->activeSelf(); }
 
 // Seeds the game's random numbers so that the next draw of a start among
