@@ -111,13 +111,17 @@ void PeelMask::Rebuild() {
   const Polygon frontRect = Rect(front);
   std::vector<Polygon> frontParts, backParts;
   Polygon flapOnSheet = Intersect(Rect(back), frontRect);
-  if (mask) {
+  if (std::abs(Area2(flapOnSheet)) < 1e-6f) {
+    // The flap is off the sheet: nothing is folded over, so the mask (which
+    // swings about with the fold angle) cuts nothing either.
+    frontParts = {frontRect};
+  } else if (mask) {
     const Polygon hole = Rect(*mask);
     frontParts = Subtract(frontRect, hole);
-    if (!flapOnSheet.empty()) backParts = Subtract(flapOnSheet, hole);
+    backParts = Subtract(flapOnSheet, hole);
   } else {
     frontParts = {frontRect};
-    if (!flapOnSheet.empty()) backParts = {flapOnSheet};
+    backParts = {flapOnSheet};
   }
 
   const Mat4 toLocal = sceneObject()->WorldToLocal();

@@ -3,7 +3,8 @@
 // side is drawn where the mask does not cover it; the back side (the flap)
 // only where it lies over the front side and the mask does not cover it, so
 // a flap that rests beyond an edge, or follows a drag far from the sheet,
-// shows nothing. The sprites themselves stay switched off in the scene (they
+// shows nothing; and while no part of the flap lies over the sheet the mask
+// cuts nothing either. The sprites themselves stay switched off in the scene (they
 // only give the sheet's shape); this behaviour rebuilds the visible parts as
 // one mesh on its own object (a MeshFilter and a MeshRenderer): sub-mesh 0 the
 // front, sub-mesh 1 the flap, with unlit materials made from the two

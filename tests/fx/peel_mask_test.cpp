@@ -119,6 +119,7 @@ TEST(PeelMask, ShowsTheFrontOutsideTheMaskAndTheFlapOnlyOverTheSheet) {
       {{0, 1}, {0, 1.5f}, 8, 4},     // pulled down by 1: its lower half lies on the sheet
       {{0, 0.5f}, {0, 1.0f}, 6, 4},  // pulled further: the mask cuts the sheet's top
       {{3, -2}, {3, -1.5f}, 8, 0},   // following a drag far from the sheet
+      {{0, -2}, {0, -0.75f}, 8, 0},  // off the sheet, the mask over it: nothing is cut
       {{1, 0}, {1, 0.5f}, 5, 3},     // pulled in and across
   };
   for (const auto& row : table) {
@@ -156,7 +157,7 @@ TEST(PeelMask, ATurnedMaskCutsAlongItsOwnEdges) {
   // the corner's diagonal: the half reaching into the sheet (2 square units)
   // less the two small triangles beside the corner that stick out of it
   // (a quarter unit together) covers 1.75.
-  s.Place({0, 5}, {2, 1});
+  s.Place({-1, -1}, {2, 1});  // the flap over the sheet's lower left
   EXPECT_NEAR(s.SubMeshArea(0), 8 - 1.75f, 1e-3f);
 }
 
