@@ -1,7 +1,7 @@
-// Cost of one water frame: CalcWave over the low-poly water surface the
-// scene uses (a plane of 24 x 14 cells, unwelded into 2,016 vertices), wave
-// heights, the mesh's positions and its normals. When the scene file has a
-// Water object, the same is measured on the mesh the file gives it.
+// Cost of one water frame: CalcWave over a low-poly water surface (a plane
+// of 13 x 7 cells, as the scene has it, unwelded into 546 vertices, and one
+// of 26 x 14 cells), wave heights, the mesh's positions and its normals;
+// and the same on the mesh the scene file gives its Water object.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "core/scene_types.h"
 #include "engine/app/application.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/log/log.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/plane_shape.h"
 #include "engine/scene/scene.h"
@@ -30,15 +31,17 @@ void BM_WaterWave(benchmark::State& state) {
   engine::Scene scene;
   engine::Application app(scene);
   engine::SceneObject* o = scene.CreateObject("water");
-  o->AddComponent<engine::MeshFilter>()->sharedMesh = engine::CreatePlane({{24.0f, 14.0f}, 24, 14});
+  const int x = static_cast<int>(state.range(0)), z = static_cast<int>(state.range(1));
+  o->AddComponent<engine::MeshFilter>()->sharedMesh = engine::CreatePlane({{26.0f, 28.0f}, x, z});
   auto* water = o->AddComponent<hoopsort::Water>();
   Measure(state, *water, app);
 }
-BENCHMARK(BM_WaterWave);
+BENCHMARK(BM_WaterWave)->Args({13, 7})->Args({26, 14});
 
 void BM_WaterWaveOfTheSceneFile(benchmark::State& state) {
   const std::filesystem::path file = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets" / "hoopsort.scene";
   hoopsort::RegisterSceneTypes();
+  engine::SetLogEcho(false);  // the game's own start-up lines
   engine::Scene scene;
   engine::Application app(scene);
   if (!std::filesystem::exists(file)) {

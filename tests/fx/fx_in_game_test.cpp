@@ -31,7 +31,10 @@ TEST(FxInGame, WaterMovesBehindTheBoardAndTheFloorIsAGrid) {
   h.Frames(30);
   auto* water = h.scene().Find("water")->GetComponent<Water>();
   ASSERT_TRUE(water && water->mesh);
-  EXPECT_EQ(water->verts.size(), 26u * 14u * 6u);
+  // Unwelded: every corner of every triangle a vertex of its own.
+  ASSERT_GT(water->verts.size(), 0u);
+  EXPECT_EQ(water->verts.size(), water->mesh->IndexCount());
+  EXPECT_EQ(water->mesh->AllTriangles().back() + 1u, water->verts.size());
   EXPECT_TRUE(engine::Camera::main()->depthTextureMode & engine::DepthTextureDepth);
   float highest = 0;
   for (const Vec3& p : water->verts) highest = std::max(highest, std::abs(p.y));
