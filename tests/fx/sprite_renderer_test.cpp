@@ -1,8 +1,13 @@
 #include "engine/render/sprite_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/scene_types.h"
+#include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/scene/scene.h"
 
@@ -69,6 +74,37 @@ TEST(SpriteRenderer, SceneFileFieldsAndTheirBounds) {
                    " } ] } ] }");
     EXPECT_FALSE(failed) << bad;
   }
+}
+
+TEST(SpriteRenderer, APictureWithoutPixelsGivesItsOwnSize) {
+  RegisterSceneTypes();
+  auto load = [](const std::filesystem::path& root, const std::string& sprite) {
+    engine::Scene scene;
+    engine::LoadOptions options;
+    options.assetsRoot = root;
+    auto r = engine::LoadSceneFromText(scene,
+                                       R"({ "objects": [ { "name": "p", "components": [
+        { "type": "SpriteRenderer", "sprite": ")" +
+                                           sprite + R"(", "pixelsPerUnit": 64 } ] } ] })",
+                                       options);
+    Vec3 extents(-1);
+    if (r) extents = r.roots.at(0)->GetComponent<SpriteRenderer>()->bounds().extents;
+    return std::pair{r.error, extents};
+  };
+  // The shipped store paper is 256 x 256.
+  auto [error, extents] = load(engine::DefaultAssetsRoot(), "pictures/paper0.png");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(extents, Vec3(2, 2, 0));
+
+  const auto dir = std::filesystem::temp_directory_path() / ("sprite_size_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "fake.png") << "not a picture at all, only text";
+  std::ofstream(dir / "photo.jpg") << "jpeg bytes";
+  for (const char* bad : {"fake.png", "photo.jpg"}) {
+    auto [why, unused] = load(dir, bad);
+    EXPECT_NE(why.find("give \"pixels\""), std::string::npos) << why;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
