@@ -2,6 +2,7 @@
 // largest shipped level while hoops fly (logic, tweens and physics; no
 // rendering), and memory over a long autoplay.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "levels/autoplay.h"
 #include "levels/solver.h"
 #include "play/move_rules.h"
+#include "services/util.h"
 #include "tests/support/game_harness.h"
 
 namespace hoopsort {
@@ -94,6 +96,10 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
+// Bytes the program holds on the heap right now (what a leak would grow;
+// resident memory also counts the allocator's free pages).
+double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
 long CurrentRssKb() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -110,15 +116,27 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
   for (auto _ : state) {
     engine::Random::Seed(5);
     testing::GameHarness h;
+    // The harness's recording fakes keep every pulse and event: leave them
+    // out, so only the game's own memory is measured.
+    Util::SetHaptics(nullptr);
     AutoplayDef def;
     std::FILE* sink = std::tmpfile();
     def.out = sink;
     def.levels = 50;
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
     long at50 = CurrentRssKb();
-    def.levels = 150;
+    double heap50 = HeapInUseMB();
+    def.levels = 75;
+    if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
+    long at125 = CurrentRssKb();
+    double heap125 = HeapInUseMB();
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
     long at200 = CurrentRssKb();
+    double heap200 = HeapInUseMB();
+    state.counters["heap_at_50_MB"] = heap50;
+    state.counters["heap_at_125_MB"] = heap125;
+    state.counters["heap_at_200_MB"] = heap200;
+    state.counters["rss_at_125_MB"] = at125 / 1024.0;
     std::fclose(sink);
     state.counters["rss_at_50_MB"] = at50 / 1024.0;
     state.counters["rss_at_200_MB"] = at200 / 1024.0;
