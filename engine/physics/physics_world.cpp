@@ -681,7 +681,7 @@ int PhysicsWorld::Impl::Substeps(float dt) const {
   float most = 1.0f;
   for (auto& b : bodies) {
     if (!b->inWorld || !b->dynamic() || !b->body->isActive() || b->thinHalf <= 0.0f) continue;
-    most = std::max(most, b->body->getLinearVelocity().length() * dt / b->thinHalf);
+    most = std::max(most, b->body->getLinearVelocity().length() * dt / (0.5f * b->thinHalf));
   }
   return std::clamp(static_cast<int>(std::ceil(most)), 1, std::max(1, def.maxSubsteps));
 }

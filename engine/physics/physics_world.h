@@ -25,9 +25,10 @@ struct PhysicsWorldDef {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
   int solverIterations = 20;
   // A fixed step is cut into as many substeps (at most this many) as it
-  // takes for no body to move further than half its thinnest size in one,
-  // so thin fast bodies do not pass through each other.
-  int maxSubsteps = 4;
+  // takes for no body to move further than a quarter of its thinnest size
+  // in one, so thin fast bodies neither pass through each other nor knock
+  // what they land on through a floor.
+  int maxSubsteps = 8;
   // A body sleeps after resting below these speeds for a while.
   float sleepLinearSpeed = 0.04f;   // units per second
   float sleepAngularSpeed = 0.08f;  // radians per second

@@ -74,6 +74,9 @@ TEST(Raycast, HitsEachShapeWhereItsSurfaceIs) {
     EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
   }
   EXPECT_FALSE(Physics::Raycast({12.1f, 0, 0}, {0, 0, 1}).has_value());
+  // A ray that starts inside a solid shape does not hit that shape.
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, 1.0f).has_value());
+  EXPECT_FALSE(Physics::Raycast({5, 0, 10}, {0, 0, 1}, 0.5f).has_value());
 }
 
 TEST(Raycast, DisabledCollidersAndInactiveObjectsAreNeverHit) {

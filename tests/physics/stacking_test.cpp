@@ -7,55 +7,87 @@
 namespace engine::testing {
 namespace {
 
-// One drop of five rings, each turned `turn` degrees further about the rod.
-void DropFive(float turn) {
-  PhysicsScene s;
+struct Drop {
+  float turn;    // each ring turned this much further about the rod, degrees
+  float tilt;    // and tipped this much, degrees
+  float offset;  // let go this far off the rod's axis, alternating sides
+  int gap;       // steps between two drops
+};
+
+// Drops `count` rings one after the other from above the tube, each held
+// kinematic without colliders and then let go, as a drop does; returns the
+// rings once the stack has had time to settle, and their positions one
+// second before that.
+std::vector<SceneObject*> DropRings(PhysicsScene& s, const Drop& d, int count, std::vector<Vec3>& before) {
   Post(s.scene, "post", {0, 0, 0}, 3.0f);
-  const RingShape shape;
   std::vector<SceneObject*> rings;
-  std::vector<Rigidbody*> bodies;
-  for (int i = 0; i < 5; ++i) {
-    // Each ring is held above the tube, kinematic and without colliders,
-    // then let go a little off centre, as a drop does.
-    SceneObject* r = Ring(s.scene, "ring " + std::to_string(i), {0.004f * (i % 2 ? 1 : -1), 3.4f, 0}, shape);
-    r->SetLocalEulerAngles({0, turn * i, 0});
-    bodies.push_back(r->GetComponent<Rigidbody>());
-    bodies.back()->isKinematic = true;
+  for (int i = 0; i < count; ++i) {
+    SceneObject* r = Ring(s.scene, "ring " + std::to_string(i), {d.offset * (i % 2 ? 1 : -1), 3.4f, 0});
+    r->SetLocalEulerAngles({d.tilt * (i % 2 ? 1 : -1), d.turn * i, 0});
+    r->GetComponent<Rigidbody>()->isKinematic = true;
     for (auto* c : r->GetComponentsInChildren<Collider>()) c->enabled = false;
     rings.push_back(r);
   }
-  for (int i = 0; i < 5; ++i) {
-    bodies[i]->isKinematic = false;
-    for (auto* c : rings[i]->GetComponentsInChildren<Collider>()) c->enabled = true;
-    s.Steps(25);  // half a second between drops
+  for (SceneObject* r : rings) {
+    r->GetComponent<Rigidbody>()->isKinematic = false;
+    for (auto* c : r->GetComponentsInChildren<Collider>()) c->enabled = true;
+    s.Steps(d.gap);
   }
-  s.Steps(150);
-  std::vector<Vec3> before;
+  s.Steps(300);
   for (SceneObject* r : rings) before.push_back(r->position());
   s.Steps(50);
+  return rings;
+}
 
-  for (int i = 0; i < 5; ++i) {
+// In the tube, in drop order one on the next, and still.
+void ExpectStack(const std::vector<SceneObject*>& rings, const std::vector<Vec3>& before) {
+  const RingShape shape;
+  for (size_t i = 0; i < rings.size(); ++i) {
     SCOPED_TRACE("ring " + std::to_string(i));
     Vec3 p = rings[i]->position();
     EXPECT_LT(std::abs(p.x), 0.6f);
     EXPECT_LT(std::abs(p.z), 0.6f);
-    EXPECT_GT(p.y, 0.0f);
+    EXPECT_GT(p.y, shape.thickness * 0.9f) << "above the floor";
     EXPECT_LT(p.y, 3.0f);
-    EXPECT_GT(rings[i]->up().y, 0.99f) << "lies flat";
-    EXPECT_NEAR(p.y, shape.thickness + 2.0f * shape.thickness * i, 0.03f) << "one ring on the next";
-    EXPECT_LT(glm::length(bodies[i]->velocity()), 0.02f);
-    EXPECT_LT(glm::length(p - before[i]), 1e-3f) << "no drift over the last second";
+    EXPECT_GT(rings[i]->up().y, 0.9f);
     if (i > 0) {
-      EXPECT_GT(p.y, rings[i - 1]->position().y);
+      EXPECT_GT(p.y - rings[i - 1]->position().y, shape.thickness) << "on top of the one dropped before";
+    }
+    EXPECT_LT(glm::length(rings[i]->GetComponent<Rigidbody>()->velocity()), 0.02f);
+    EXPECT_LT(glm::length(p - before[i]), 1e-3f) << "no drift over the last second";
+  }
+}
+
+TEST(Stacking, RingsDroppedStraightDownARodLieFlatOneOnTheNext) {
+  for (float turn : {0.0f, 37.0f, 113.0f}) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    PhysicsScene s;
+    std::vector<Vec3> before;
+    auto rings = DropRings(s, {turn, 0, 0.004f, 25}, 5, before);
+    ExpectStack(rings, before);
+    for (size_t i = 0; i < rings.size(); ++i) {
+      EXPECT_GT(rings[i]->up().y, 0.99f) << "ring " << i << " lies flat";
+      EXPECT_NEAR(rings[i]->position().y, RingShape{}.thickness * (1 + 2 * i), 0.03f) << "ring " << i;
     }
   }
 }
 
-TEST(Stacking, RingsDroppedDownARodSettleInDropOrderAndStayStill) {
-  for (float turn : {0.0f, 37.0f, 113.0f}) {
-    SCOPED_TRACE("turn " + std::to_string(turn));
-    DropFive(turn);
+TEST(Stacking, RingsDroppedAskewStillSettleInDropOrder) {
+  PhysicsScene s;
+  std::vector<Vec3> before;
+  auto rings = DropRings(s, {113, 3, 0.05f, 25}, 5, before);
+  ExpectStack(rings, before);
+}
+
+TEST(Stacking, ARingStruckFromAboveAsItLandsIsNotKnockedThroughTheFloor) {
+  PhysicsScene s;
+  std::vector<Vec3> before;
+  auto rings = DropRings(s, {53, 5, 0.1f, 10}, 2, before);
+  for (SceneObject* r : rings) {
+    EXPECT_GT(r->position().y, RingShape{}.thickness * 0.9f) << r->name;
+    EXPECT_LT(std::abs(r->position().x), 0.6f) << r->name;
   }
+  EXPECT_GT(rings[1]->position().y, rings[0]->position().y);
 }
 
 }  // namespace
