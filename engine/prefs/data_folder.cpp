@@ -20,7 +20,7 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 std::filesystem::path UserDataFolder() {
-  // The base directory specification only honours absolute paths.
+  // XDG data folders count only when the path is absolute.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
     return std::filesystem::path(xdg) / "hoopsort";

@@ -121,9 +121,9 @@ void main() {
   vec3 light = Ambient(n) * mix(0.8, 1.0, shadow) + uKeyColor * key + uFillColor * fill;
   vec3 h = normalize(uKeyDir + v);
   float shininess = exp2(mix(3.0, 9.0, uSmoothness));
-  float spec = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
+  float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
-  vec3 color = albedo * light + uKeyColor * spec + uSky * rim * (0.4 + 0.6 * uSmoothness);
+  vec3 color = albedo * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
   fragColor = vec4(ToDisplay(Tone(color)), base.a);
 }
 )";
@@ -154,7 +154,7 @@ void main() {
   float window1 = exp(-pow((r.x + 0.42) / 0.075, 2.0)) * smoothstep(-0.3, 0.3, r.y);
   float window2 = exp(-pow((r.x - 0.55) / 0.05, 2.0)) * smoothstep(-0.1, 0.5, r.y) * 0.45;
   vec3 h = normalize(uKeyDir + v);
-  float spec = pow(max(dot(n, h), 0.0), 200.0) * 4.0;
+  float specular = pow(max(dot(n, h), 0.0), 200.0) * 4.0;
 
   float key = max((dot(n, uKeyDir) + 0.5) / 1.5, 0.0);
   // Seen edge-on the light crosses more glass: darker and more covering.
@@ -168,7 +168,7 @@ void main() {
     contact = 1.0 - smoothstep(0.0, 0.12, scene - here);
   }
 
-  vec3 reflected = (env * fresnel + uKeyColor * (spec + window1 + window2) * uSmoothness) * outer;
+  vec3 reflected = (env * fresnel + uKeyColor * (specular + window1 + window2) * uSmoothness) * outer;
   reflected += uSky * contact * 0.3;
   float alpha = clamp(cover + fresnel * 0.5 + contact * 0.15, 0.0, 1.0);
   vec3 color = ToDisplay(Tone(body)) * cover + ToDisplay(Tone(reflected));
