@@ -12,6 +12,8 @@
 #include "core/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_preferences.h"
 #include "engine/random/random.h"
 #include "levels/autoplay.h"
@@ -90,6 +92,35 @@ void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 
+// One fixed physics step of the largest shipped level with every hoop
+// falling (each lifted 1.5 units above where it rested, then stepped).
+void BM_PhysicsStepLargestLevelAllFalling(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  int level = LargestLevel();
+  testing::GameHarness h;
+  h.prefs().SetInt("level", level);
+  h.Frames(120);
+  engine::PhysicsWorld& world = h.session().physics();
+  int stepsSinceLift = 10;
+  for (auto _ : state) {
+    if (stepsSinceLift == 10) {
+      state.PauseTiming();
+      h.Frames(60);  // settle again
+      for (const auto& hoop : Hoop::pool) {
+        hoop->go->SetPosition(hoop->go->position() + engine::Vec3(0, 1.5f, 0));
+        if (auto* body = hoop->go->GetComponent<engine::Rigidbody>()) body->WakeUp();
+      }
+      world.SyncTransforms();
+      stepsSinceLift = 0;
+      state.ResumeTiming();
+    }
+    world.FixedStep(0.02f);
+    ++stepsSinceLift;
+  }
+  state.counters["hoops"] = static_cast<double>(Hoop::pool.size());
+  state.counters["awake"] = world.counts().awakeBodies;
+}
+
 long PeakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -148,6 +179,7 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
 
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteadyFrameLargestLevelWhileHoopsFly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PhysicsStepLargestLevelAllFalling)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Autoplay200LevelsMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

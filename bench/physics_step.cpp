@@ -4,7 +4,7 @@
 // once every hoop has settled. Two boards: rings of eight capsules on a rod
 // in an open tube of small quads (the stacking test's shapes), and the
 // game's own: rounded tubes from the tube generator, turned inside out,
-// holding hoops that collide as a convex cylinder and do not turn.
+// holding hoops that collide as a cylinder and do not turn.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/render/mesh_filter.h"
 #include "fx/inverse_collider.h"
+#include "engine/physics/cylinder_collider.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace {
@@ -36,22 +37,6 @@ std::unique_ptr<PhysicsScene> RingBoard() {
   return s;
 }
 
-MeshPtr Cylinder(float radius, float height, int segments) {
-  auto mesh = std::make_shared<Mesh>();
-  for (int i = 0; i < segments; ++i) {
-    float a = 6.2831853f * i / segments;
-    for (float y : {-0.5f * height, 0.5f * height})
-      mesh->vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
-  }
-  std::vector<uint32_t> tris;
-  for (int i = 0; i < segments; ++i) {
-    uint32_t a = 2 * i, b = 2 * ((i + 1) % segments);
-    tris.insert(tris.end(), {a, b, a + 1, b, b + 1, a + 1});
-  }
-  mesh->SetTriangles(tris);
-  return mesh;
-}
-
 // The post's physical tube as the game builds it: a rounded box of 10 by
 // 10 cells, as tall as five places need, scaled to a tenth, inside out.
 void GamePost(Scene& scene, Vec3 position) {
@@ -72,12 +57,11 @@ void GamePost(Scene& scene, Vec3 position) {
 std::unique_ptr<PhysicsScene> GameBoard() {
   auto s = std::make_unique<PhysicsScene>();
   for (int p = 0; p < kPosts; ++p) GamePost(s->scene, {1.5f * p, 0, 0});
-  MeshPtr body = Cylinder(0.38f, 0.5f, 24);
   for (int i = 0; i < kRings; ++i) {
     int post = i % kPosts, level = i / kPosts;
     SceneObject* h = s->scene.CreateObject("hoop");
     h->SetPosition({1.5f * post + 0.003f * (level % 2), 0.5f + 0.7f * level, 0});
-    h->AddComponent<MeshCollider>(MeshColliderDef{.mesh = body, .convex = true});
+    h->AddComponent<CylinderCollider>(CylinderColliderDef{.radius = 0.38f, .height = 0.5f});
     h->AddComponent<Rigidbody>(
         RigidbodyDef{.mass = 1, .drag = 1, .constraints = kFreezeRotation, .friction = 0.4f});
   }

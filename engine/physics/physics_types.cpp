@@ -2,6 +2,7 @@
 //   { "type": "BoxCollider", "center": [0, 0, 0], "size": [1, 1, 1], "enabled": true }
 //   { "type": "SphereCollider", "center": [0, 0, 0], "radius": 0.5 }
 //   { "type": "CapsuleCollider", "center": [0, 0, 0], "radius": 0.5, "height": 2, "direction": 1 }
+//   { "type": "CylinderCollider", "center": [0, 0, 0], "radius": 0.5, "height": 1, "direction": 1 }
 //   { "type": "MeshCollider", "mesh": "ring", "convex": true }   (no mesh: the MeshFilter's)
 //   { "type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0.05, "useGravity": true,
 //     "isKinematic": false, "constraints": ["FreezeRotation", "FreezePositionZ"],
@@ -13,6 +14,7 @@
 #include "engine/assets/engine_types.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/cylinder_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
@@ -76,6 +78,17 @@ void RegisterPhysicsTypes() {
                                                   });
   ComponentRegistry::RegisterType<CapsuleCollider>(
       "CapsuleCollider", [](CapsuleCollider& c, const Fields& f, LoadContext&) {
+        f.Read("center", c.center);
+        f.Read("radius", c.radius);
+        f.Read("height", c.height);
+        f.Read("direction", c.direction);
+        f.Read("enabled", c.enabled);
+        NotNegative(f, "radius", c.radius);
+        NotNegative(f, "height", c.height);
+        if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
+      });
+  ComponentRegistry::RegisterType<CylinderCollider>(
+      "CylinderCollider", [](CylinderCollider& c, const Fields& f, LoadContext&) {
         f.Read("center", c.center);
         f.Read("radius", c.radius);
         f.Read("height", c.height);
