@@ -1,6 +1,7 @@
 #pragma once
 // A reader of the MS-NRBF binary object-graph format (the .NET remoting binary
-// format, [MS-NRBF] open specification), producing a generic object graph.
+// format as the published [MS-NRBF] document describes it), producing a
+// generic object graph.
 //
 // The reader is meant for untrusted files: it never recurses on the input's
 // depth, never allocates more than a small multiple of the bytes present, and

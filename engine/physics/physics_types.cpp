@@ -31,6 +31,19 @@ void NotNegative(const Fields& f, const char* key, float value) {
   if (!(value >= 0.0f)) f.Fail(key, "must be 0 or more, got " + std::to_string(value));
 }
 
+// Capsules and cylinders share their fields: centre, radius, height, axis.
+template <class T>
+void LoadAxialCollider(T& c, const Fields& f, LoadContext&) {
+  f.Read("center", c.center);
+  f.Read("radius", c.radius);
+  f.Read("height", c.height);
+  f.Read("direction", c.direction);
+  f.Read("enabled", c.enabled);
+  NotNegative(f, "radius", c.radius);
+  NotNegative(f, "height", c.height);
+  if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
+}
+
 void Layer(const Fields& f, const char* key, int layer) {
   if (layer < 0 || layer > 31) f.Fail(key, "layers are 0 to 31, got " + std::to_string(layer));
 }
@@ -76,28 +89,8 @@ void RegisterPhysicsTypes() {
                                                     f.Read("enabled", c.enabled);
                                                     NotNegative(f, "radius", c.radius);
                                                   });
-  ComponentRegistry::RegisterType<CapsuleCollider>(
-      "CapsuleCollider", [](CapsuleCollider& c, const Fields& f, LoadContext&) {
-        f.Read("center", c.center);
-        f.Read("radius", c.radius);
-        f.Read("height", c.height);
-        f.Read("direction", c.direction);
-        f.Read("enabled", c.enabled);
-        NotNegative(f, "radius", c.radius);
-        NotNegative(f, "height", c.height);
-        if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
-      });
-  ComponentRegistry::RegisterType<CylinderCollider>(
-      "CylinderCollider", [](CylinderCollider& c, const Fields& f, LoadContext&) {
-        f.Read("center", c.center);
-        f.Read("radius", c.radius);
-        f.Read("height", c.height);
-        f.Read("direction", c.direction);
-        f.Read("enabled", c.enabled);
-        NotNegative(f, "radius", c.radius);
-        NotNegative(f, "height", c.height);
-        if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
-      });
+  ComponentRegistry::RegisterType<CapsuleCollider>("CapsuleCollider", LoadAxialCollider<CapsuleCollider>);
+  ComponentRegistry::RegisterType<CylinderCollider>("CylinderCollider", LoadAxialCollider<CylinderCollider>);
   ComponentRegistry::RegisterType<MeshCollider>("MeshCollider", [](MeshCollider& c, const Fields& f, LoadContext&) {
     f.ReadMesh("mesh", c.sharedMesh);
     f.Read("convex", c.convex);
