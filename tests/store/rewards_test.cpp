@@ -25,24 +25,26 @@ TEST(RewardedButtons, SkipGoesOneLevelOnOncePerVideoAndPaysNoGems) {
     GameHarness h(mode);
     ASSERT_TRUE(h.loaded()) << h.error();
     h.Frames(2);
-    const Post* level1 = Post::pool.front().get();
+    // Handles, not addresses: a new level's post may be allocated where the
+    // old one was.
+    const engine::Ref<engine::SceneObject> level1 = Post::pool.front()->go;
     ASSERT_TRUE(h.PressButton("skip"));
     EXPECT_EQ(h.ads().shows.size(), 1u);
     if (mode == Mode::Failing) {
       h.Frames(30);
       EXPECT_EQ(h.prefs().GetInt("level", 1), 1) << "no reward yet";
-      EXPECT_EQ(Post::pool.front().get(), level1);
+      EXPECT_TRUE(level1 && Post::pool.front()->go == level1);
     }
     Reward(h, mode);
     EXPECT_EQ(h.prefs().GetInt("level", 1), 2);
-    EXPECT_NE(Post::pool.front().get(), level1) << "level 2 started";
+    EXPECT_FALSE(level1) << "level 2 started";
     EXPECT_FALSE(h.game().completed);
-    const Post* level2 = Post::pool.front().get();
+    const engine::Ref<engine::SceneObject> level2 = Post::pool.front()->go;
 
     h.ads().EmitReward();
     h.Frames(30);
     EXPECT_EQ(h.prefs().GetInt("level", 1), 2) << "a second reward for the same video";
-    EXPECT_EQ(Post::pool.front().get(), level2);
+    EXPECT_TRUE(level2 && Post::pool.front()->go == level2);
     EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 0);
   }
 }
