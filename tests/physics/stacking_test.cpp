@@ -90,5 +90,40 @@ TEST(Stacking, ARingStruckFromAboveAsItLandsIsNotKnockedThroughTheFloor) {
   EXPECT_GT(rings[1]->position().y, rings[0]->position().y);
 }
 
+// Balls that may only move up and down, dropped one onto the other, make a
+// column that comes to rest and stays at rest: no ball loses the one under
+// it for a step and is thrown back up. Drops from several heights: which of
+// them end with two balls just touching, and so showed the fault, depends on
+// the last bits of the arithmetic.
+TEST(Stacking, AColumnOfBallsComesToRestAndStays) {
+  struct Drop {
+    float first, gap;  // height of the lowest ball, distance to the next
+  };
+  for (Drop d : {Drop{0.4f, 0.7f}, Drop{0.8f, 1.0f}, Drop{1.0f, 1.0f}}) {
+    SCOPED_TRACE("first " + std::to_string(d.first) + ", gap " + std::to_string(d.gap));
+    PhysicsScene s;
+    s.Box("floor", {0, -0.5f, 0}, {4, 1, 4});
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 5; ++i) {
+      SceneObject* b = s.Object("ball " + std::to_string(i), {0, d.first + d.gap * static_cast<float>(i), 0});
+      b->AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.25f});
+      b->AddComponent<Rigidbody>(RigidbodyDef{.mass = 1,
+                                              .drag = 1,
+                                              .constraints = kFreezeRotation | kFreezePositionX | kFreezePositionZ,
+                                              .friction = 0.4f});
+      balls.push_back(b);
+    }
+    s.Steps(150);
+    float fastest = 0.0f;
+    for (int step = 0; step < 250; ++step) {
+      s.Steps(1);
+      for (SceneObject* b : balls) fastest = std::max(fastest, glm::length(b->GetComponent<Rigidbody>()->velocity()));
+    }
+    EXPECT_LT(fastest, 0.01f);
+    for (size_t i = 0; i < balls.size(); ++i)
+      EXPECT_NEAR(balls[i]->position().y, 0.25f + 0.5f * static_cast<float>(i), 0.01f) << balls[i]->name;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
