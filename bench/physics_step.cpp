@@ -4,7 +4,8 @@
 // once every hoop has settled. Two boards: rings of eight capsules on a rod
 // in an open tube of small quads (the stacking test's shapes), and the
 // game's own: rounded tubes from the tube generator, turned inside out,
-// holding hoops that collide as a cylinder and do not turn.
+// holding hoops that ride their post's axis (no turning, no sideways
+// motion) and collide as a ball as tall as the hoop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/render/mesh_filter.h"
 #include "fx/inverse_collider.h"
-#include "engine/physics/cylinder_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace {
@@ -61,9 +62,11 @@ std::unique_ptr<PhysicsScene> GameBoard() {
     int post = i % kPosts, level = i / kPosts;
     SceneObject* h = s->scene.CreateObject("hoop");
     h->SetPosition({1.5f * post + 0.003f * (level % 2), 0.5f + 0.7f * level, 0});
-    h->AddComponent<CylinderCollider>(CylinderColliderDef{.radius = 0.38f, .height = 0.5f});
-    h->AddComponent<Rigidbody>(
-        RigidbodyDef{.mass = 1, .drag = 1, .constraints = kFreezeRotation, .friction = 0.4f});
+    h->AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.25f});
+    h->AddComponent<Rigidbody>(RigidbodyDef{.mass = 1,
+                                            .drag = 1,
+                                            .constraints = kFreezeRotation | kFreezePositionX | kFreezePositionZ,
+                                            .friction = 0.4f});
   }
   s->world.SyncTransforms();
   return s;
