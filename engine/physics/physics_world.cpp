@@ -74,33 +74,6 @@ Pose WorldPose(const SceneObject* o) {
   return pose;
 }
 
-// Two balls get a contact only once they overlap, where every other pair of
-// shapes keeps one while they are a hair apart. A ball resting on a ball
-// then loses its support whenever the solver leaves them just touching,
-// falls for a step and is thrown back: a stack of balls never comes to
-// rest. Balls are given the same margin as the rest here.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const bool balls = o0->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
-                     o1->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-  if (!balls || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
-  }
-  if (!dispatcher.needsCollision(o0, o1)) return;
-  btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
-  btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
-  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-  if (!pair.m_algorithm) return;
-  btManifoldResult result(&w0, &w1);
-  // The margin Bullet's persistent manifolds keep contacts within.
-  result.m_closestPointDistanceThreshold =
-      std::min(o0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-               o1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
-  pair.m_algorithm->processCollision(&w0, &w1, info, &result);
-}
-
 // Bullet pairs the triangle of a mesh with the other shape in either order;
 // the edge utility expects the triangle second, so a swapped contact is
 // turned around for it and back.
@@ -275,7 +248,15 @@ PhysicsWorld::Impl::Impl(Scene& s, const PhysicsWorldDef& d) : scene(s), def(d) 
   // Bodies at rest keep their contacts from one step to the next.
   info.m_solverMode |= SOLVER_USE_WARMSTARTING;
   gContactAddedCallback = SmoothInternalEdges;
-  dispatcher.setNearCallback(NearCallback);
+  // Bullet's own test for two balls starts every step afresh and finds a
+  // contact only once they overlap, where other shapes keep theirs while a
+  // hair apart and carry them from step to step. A ball resting on a ball
+  // then loses its support now and then, falls for a step and is thrown
+  // back: a column of balls never comes to rest. Balls meet each other by
+  // the general test for convex shapes instead.
+  dispatcher.registerCollisionCreateFunc(
+      SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+      config.getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE));
   // Sleeping bodies keep their boxes; static ones are refreshed when moved.
   world.setForceUpdateAllAabbs(false);
 }
