@@ -14,7 +14,7 @@ namespace engine {
 
 class Rigidbody;
 
-enum class ColliderKind { Box, Sphere, Capsule, Cylinder, Mesh };
+enum class ColliderKind { Box, Sphere, Capsule, Mesh };
 
 class Collider : public Component {
  public:

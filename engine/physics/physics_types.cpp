@@ -2,7 +2,6 @@
 //   { "type": "BoxCollider", "center": [0, 0, 0], "size": [1, 1, 1], "enabled": true }
 //   { "type": "SphereCollider", "center": [0, 0, 0], "radius": 0.5 }
 //   { "type": "CapsuleCollider", "center": [0, 0, 0], "radius": 0.5, "height": 2, "direction": 1 }
-//   { "type": "CylinderCollider", "center": [0, 0, 0], "radius": 0.5, "height": 1, "direction": 1 }
 //   { "type": "MeshCollider", "mesh": "ring", "convex": true }   (no mesh: the MeshFilter's)
 //   { "type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0.05, "useGravity": true,
 //     "isKinematic": false, "constraints": ["FreezeRotation", "FreezePositionZ"],
@@ -14,7 +13,6 @@
 #include "engine/assets/engine_types.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/cylinder_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
@@ -31,9 +29,7 @@ void NotNegative(const Fields& f, const char* key, float value) {
   if (!(value >= 0.0f)) f.Fail(key, "must be 0 or more, got " + std::to_string(value));
 }
 
-// Capsules and cylinders share their fields: centre, radius, height, axis.
-template <class T>
-void LoadAxialCollider(T& c, const Fields& f, LoadContext&) {
+void LoadCapsule(CapsuleCollider& c, const Fields& f, LoadContext&) {
   f.Read("center", c.center);
   f.Read("radius", c.radius);
   f.Read("height", c.height);
@@ -89,8 +85,7 @@ void RegisterPhysicsTypes() {
                                                     f.Read("enabled", c.enabled);
                                                     NotNegative(f, "radius", c.radius);
                                                   });
-  ComponentRegistry::RegisterType<CapsuleCollider>("CapsuleCollider", LoadAxialCollider<CapsuleCollider>);
-  ComponentRegistry::RegisterType<CylinderCollider>("CylinderCollider", LoadAxialCollider<CylinderCollider>);
+  ComponentRegistry::RegisterType<CapsuleCollider>("CapsuleCollider", LoadCapsule);
   ComponentRegistry::RegisterType<MeshCollider>("MeshCollider", [](MeshCollider& c, const Fields& f, LoadContext&) {
     f.ReadMesh("mesh", c.sharedMesh);
     f.Read("convex", c.convex);

@@ -4,7 +4,6 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/cylinder_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/scene_object.h"
 
@@ -50,21 +49,6 @@ Bounds CapsuleCollider::WorldBounds() const {
   float r;
   WorldSegment(a, b, r);
   return Bounds::FromMinMax(glm::min(a, b) - Vec3(r), glm::max(a, b) + Vec3(r));
-}
-
-Bounds CylinderCollider::WorldBounds() const {
-  const int ax = axis();
-  const Vec3 s = glm::abs(sceneObject()->lossyScale());
-  const float r = std::abs(radius) * std::max(s[(ax + 1) % 3], s[(ax + 2) % 3]);
-  const float half = std::abs(height) * s[ax] * 0.5f;
-  // The box around the cylinder's two end discs, turned with the object.
-  Vec3 dir(0.0f);
-  dir[ax] = 1.0f;
-  const Vec3 c = sceneObject()->TransformPoint(center);
-  const Vec3 w = sceneObject()->rotation() * dir;
-  Vec3 disc = r * glm::sqrt(glm::max(Vec3(1.0f) - w * w, Vec3(0.0f)));
-  Vec3 a = c + w * half, b = c - w * half;
-  return Bounds::FromMinMax(glm::min(a, b) - disc, glm::max(a, b) + disc);
 }
 
 }  // namespace engine

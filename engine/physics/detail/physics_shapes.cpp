@@ -11,7 +11,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/detail/coplanar_merge.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/cylinder_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
 
@@ -57,28 +56,6 @@ std::unique_ptr<BuiltShape> Capsule(const ShapeKey& key) {
   else
     out->shape = std::make_unique<btCapsuleShape>(r, cylinder);
   out->volume = std::numbers::pi_v<float> * r * r * (cylinder + 4.0f / 3.0f * r);
-  return out;
-}
-
-std::unique_ptr<BuiltShape> Cylinder(const ShapeKey& key) {
-  auto out = std::make_unique<BuiltShape>();
-  const int ax = static_cast<int>(key.size.z);
-  Vec3 s = glm::abs(key.scale);
-  float r = std::max(std::abs(key.size.x) * std::max(s[(ax + 1) % 3], s[(ax + 2) % 3]), kMinExtent);
-  float half = std::max(std::abs(key.size.y) * s[ax] * 0.5f, kMinExtent);
-  Vec3 extents(r);
-  extents[ax] = half;
-  btVector3 e(extents.x, extents.y, extents.z);
-  std::unique_ptr<btCylinderShape> shape;
-  if (ax == 0)
-    shape = std::make_unique<btCylinderShapeX>(e);
-  else if (ax == 2)
-    shape = std::make_unique<btCylinderShapeZ>(e);
-  else
-    shape = std::make_unique<btCylinderShape>(e);
-  shape->setMargin(Margin(std::min(r, half)));
-  out->volume = std::numbers::pi_v<float> * r * r * 2.0f * half;
-  out->shape = std::move(shape);
   return out;
 }
 
@@ -266,8 +243,6 @@ Vec3 CenterOf(const Collider& collider) {
       return static_cast<const SphereCollider&>(collider).center;
     case ColliderKind::Capsule:
       return static_cast<const CapsuleCollider&>(collider).center;
-    case ColliderKind::Cylinder:
-      return static_cast<const CylinderCollider&>(collider).center;
     case ColliderKind::Mesh:
       break;
   }
@@ -297,12 +272,6 @@ ShapeKey KeyOf(const Collider& collider, Vec3 scale, bool onMovingBody) {
       k.size = Vec3(c.radius, c.height, static_cast<float>(c.axis()));
       break;
     }
-    case ColliderKind::Cylinder: {
-      auto& c = static_cast<const CylinderCollider&>(collider);
-      k.center = c.center;
-      k.size = Vec3(c.radius, c.height, static_cast<float>(c.axis()));
-      break;
-    }
     case ColliderKind::Mesh: {
       auto& c = static_cast<const MeshCollider&>(collider);
       k.mesh = c.sharedMesh.get();
@@ -325,8 +294,6 @@ std::unique_ptr<BuiltShape> BuildShape(const Collider& collider, const ShapeKey&
       return Sphere(key);
     case ColliderKind::Capsule:
       return Capsule(key);
-    case ColliderKind::Cylinder:
-      return Cylinder(key);
     case ColliderKind::Mesh:
       return MeshShape(static_cast<const MeshCollider&>(collider), key, problem);
   }
