@@ -205,22 +205,14 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
   return shader;
 }
 
-}  // namespace
-
-bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
-  std::string fragment = Header();
-  switch (kind) {
-    case ProgramKind::Lit: fragment += std::string(kFragmentCommon) + kLit; break;
-    case ProgramKind::Unlit: fragment += std::string(kFragmentCommon) + kUnlit; break;
-    case ProgramKind::Glass: fragment += std::string(kFragmentCommon) + kGlass; break;
-    case ProgramKind::Depth: fragment += kDepthFragment; break;
-  }
-  GLuint vs = Compile(GL_VERTEX_SHADER, Header() + kVertex, error);
-  if (!vs) return false;
+// The program of the two shaders, or 0 with `error` set.
+GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
-    return false;
+    return 0;
   }
   GLuint id = glCreateProgram();
   glAttachShader(id, vs);
@@ -235,8 +227,23 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
     glGetProgramInfoLog(id, sizeof log, nullptr, log);
     error = std::string("link: ") + log;
     glDeleteProgram(id);
-    return false;
+    return 0;
   }
+  return id;
+}
+
+}  // namespace
+
+bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
+  std::string fragment = Header();
+  switch (kind) {
+    case ProgramKind::Lit: fragment += std::string(kFragmentCommon) + kLit; break;
+    case ProgramKind::Unlit: fragment += std::string(kFragmentCommon) + kUnlit; break;
+    case ProgramKind::Glass: fragment += std::string(kFragmentCommon) + kGlass; break;
+    case ProgramKind::Depth: fragment += kDepthFragment; break;
+  }
+  GLuint id = Link(Header() + kVertex, fragment, error);
+  if (!id) return false;
   Program p;
   p.id = id;
   auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
@@ -274,29 +281,7 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
 }
 
 GLuint BuildCustomProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, Header() + vertexBody, error);
-  if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, Header() + fragmentBody, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint id = glCreateProgram();
-  glAttachShader(id, vs);
-  glAttachShader(id, fs);
-  glLinkProgram(id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetProgramInfoLog(id, sizeof log, nullptr, log);
-    error = std::string("link: ") + log;
-    glDeleteProgram(id);
-    return 0;
-  }
-  return id;
+  return Link(Header() + vertexBody, Header() + fragmentBody, error);
 }
 
 void DestroyProgram(Program& program) {
