@@ -1,6 +1,5 @@
 // A rendered frame of the largest layout: every hoop shows in its own
 // colour, told apart from the other eleven, behind the glass of its tube.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,18 +13,17 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "tests/board/board_scene.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace hoopsort::testing {
 namespace {
 
 using engine::Vec3;
 
+// A pixel of the frame, 0 to 1 a channel.
 Vec3 ReadPixel(int x, int y) {
-  uint8_t p[4] = {0, 0, 0, 0};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return Vec3(p[0], p[1], p[2]) / 255.0f;
+  const engine::testing::Rgb p = engine::testing::ReadPixel(x, y);
+  return Vec3(p.r, p.g, p.b) / 255.0f;
 }
 
 float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }

@@ -24,6 +24,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/render/demo_board.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace engine {
 namespace {
@@ -31,27 +32,10 @@ namespace {
 constexpr int kSize = 64;
 const Color kBackground{0.2f, 0.4f, 0.6f, 1.0f};
 
-const char* kNoContext =
-    "could not create an off-screen OpenGL context; scripts/setup installs what it needs "
-    "(libegl1, libegl-mesa0, libgl1-mesa-dri): ";
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb ReadPixel(int x, int y) {
-  uint8_t p[4] = {0, 0, 0, 0};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
-
-void ExpectNear(Rgb got, Rgb want, int tolerance, const char* where) {
-  EXPECT_NEAR(got.r, want.r, tolerance) << where;
-  EXPECT_NEAR(got.g, want.g, tolerance) << where;
-  EXPECT_NEAR(got.b, want.b, tolerance) << where;
-}
+using testing::ExpectNear;
+using testing::kNoGlContext;
+using testing::ReadPixel;
+using testing::Rgb;
 
 MaterialPtr Make(Shading shading, Color color, float smoothness = 0.5f) {
   auto m = std::make_shared<Material>();
@@ -81,35 +65,18 @@ Camera* AddCamera(Scene& scene, Color background = kBackground) {
 // Pixel of a world point (the screen is kSize square).
 Vec2 PixelOf(const Camera& c, Vec3 world) { return Vec2(c.WorldToScreenPoint(world)); }
 
-class GlRendererTest : public ::testing::Test {
+class GlRendererTest : public testing::OffscreenGlTest<kSize, /*kMsaaSamples=*/4> {
  protected:
-  static void SetUpTestSuite() {
-    WindowDef def;
-    def.width = def.height = kSize;
-    def.offscreen = true;
-    def.vsync = false;
-    window_ = Window::Open(def, *error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!window_) FAIL() << kNoContext << *error_;
-    window_->MakeCurrent();
-    Screen::SetSize(kSize, kSize);
+    OffscreenGlTest::SetUp();
+    if (HasFatalFailure()) return;
     renderer_ = std::make_unique<GlRenderer>();
   }
   void TearDown() override { renderer_.reset(); }
 
   void Draw(Scene& scene) { renderer_->Render(scene); }
-  Rgb At(const Camera& c, Vec3 world) {
-    Vec2 p = PixelOf(c, world);
-    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  }
+  Rgb At(const Camera& c, Vec3 world) { return ReadPixel(PixelOf(c, world)); }
 
-  static inline Window* window_ = nullptr;
-  static inline std::string* error_ = new std::string;
   std::unique_ptr<GlRenderer> renderer_;
 };
 
@@ -121,10 +88,7 @@ void DrawAndCheckBoxBehindGlass(GlRenderer& renderer) {
   Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0});
   Show(scene, CreateBox({Vec3(1.2f, 0.6f, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.5f}), {0.75f, 0, -1});
   renderer.Render(scene);
-  auto At = [&](Vec3 world) {
-    Vec2 p = PixelOf(*cam, world);
-    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  };
+  auto At = [&](Vec3 world) { return ReadPixel(PixelOf(*cam, world)); };
 
   ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "bottom left corner");
   ExpectNear(ReadPixel(kSize - 1, kSize - 1), {51, 102, 153}, 1, "top right corner");
@@ -152,7 +116,7 @@ TEST(GlesContext, DrawsTheSameFrame) {
   def.preferGles = true;
   std::string error;
   auto window = Window::Open(def, error);
-  ASSERT_TRUE(window) << kNoContext << error;
+  ASSERT_TRUE(window) << kNoGlContext << error;
   ASSERT_NE(window->glVersion().find("OpenGL ES 3"), std::string::npos) << window->glVersion();
   Screen::SetSize(kSize, kSize);
   LogCapture log;
@@ -250,10 +214,7 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   full.shadowStrength = 1;  // no key light at all in shadow
   renderer.SetLighting(full);
   renderer.Render(scene);
-  auto At = [&](Vec3 world) {
-    Vec2 p = PixelOf(*cam, world);
-    return ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  };
+  auto At = [&](Vec3 world) { return ReadPixel(PixelOf(*cam, world)); };
   Rgb inShadow = At(shaded), inLight = At(open);
   EXPECT_LT(inShadow.r, inLight.r - 40) << "the box shades the floor";
 
@@ -457,7 +418,7 @@ TEST(Screenshot, WritesTheFrameTopRowFirst) {
   const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(path);
   std::string error;
-  ASSERT_TRUE(RenderScreenshot(app, 2, path.string(), error)) << kNoContext << error;
+  ASSERT_TRUE(RenderScreenshot(app, 2, path.string(), error)) << kNoGlContext << error;
 
   SDL_Surface* shot = IMG_Load(path.string().c_str());
   ASSERT_NE(shot, nullptr) << IMG_GetError();
@@ -482,7 +443,7 @@ TEST(Screenshot, DemoBoard) {
   const char* wanted = std::getenv("HOOPSORT_RENDER_DEMO");
   std::string path = wanted ? wanted : (std::filesystem::path(::testing::TempDir()) / ("hoopsort-demo-" + std::to_string(::getpid()) + ".png")).string();
   std::string error;
-  ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << kNoContext << error;
+  ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << kNoGlContext << error;
   SDL_Surface* shot = IMG_Load(path.c_str());
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->w, 540);

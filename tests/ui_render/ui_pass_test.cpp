@@ -1,17 +1,16 @@
 #include "engine/render/gl/ui_pass.h"
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/app/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/window.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace engine {
 namespace {
@@ -19,17 +18,8 @@ namespace {
 constexpr int kSize = 200;
 const Color kBackground{0.2f, 0.4f, 0.6f, 1.0f};
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb ReadPixel(Vec2 at) {
-  uint8_t p[4] = {0, 0, 0, 0};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(static_cast<int>(at.x), static_cast<int>(at.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
+using testing::ReadPixel;
+using testing::Rgb;
 
 bool Near(Rgb a, Rgb b, int tolerance = 3) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -39,24 +29,11 @@ const Rgb kBg{51, 102, 153};
 
 // Scene: the camera 5 units before the origin looking along +z, and a
 // canvas at the origin where one canvas unit is 0.01 world units.
-class UiPassTest : public ::testing::Test {
+class UiPassTest : public testing::OffscreenGlTest<kSize> {
  protected:
-  static void SetUpTestSuite() {
-    WindowDef def;
-    def.width = def.height = kSize;
-    def.offscreen = true;
-    def.vsync = false;
-    def.msaaSamples = 0;
-    window_ = Window::Open(def, *error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!window_) FAIL() << "no off-screen OpenGL context (scripts/setup installs what it needs): " << *error_;
-    window_->MakeCurrent();
-    Screen::SetSize(kSize, kSize);
+    OffscreenGlTest::SetUp();
+    if (HasFatalFailure()) return;
     scene_.MakeActive();
     renderer_ = std::make_unique<GlRenderer>();
     ui_ = std::make_unique<UiPass>();
@@ -94,8 +71,6 @@ class UiPassTest : public ::testing::Test {
   }
   void Draw() { renderer_->Render(scene_); }
 
-  static inline Window* window_ = nullptr;
-  static inline std::string* error_ = new std::string;
   Scene scene_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiPass> ui_;
