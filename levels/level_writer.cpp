@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 #include "core/nrbf_reader.h"
@@ -20,6 +22,10 @@ class ByteWriter {
 
   void U8(uint8_t v) { bytes.push_back(v); }
   void Record(RecordType t) { U8(static_cast<uint8_t>(t)); }
+  void Reference(int32_t id) {
+    Record(RecordType::MemberReference);
+    I32(id);
+  }
   void I32(int32_t v) { Raw(v); }
   void F32(float v) { Raw(std::bit_cast<uint32_t>(v)); }
   void String(std::string_view s) {
@@ -53,6 +59,27 @@ void ArrayHeader(ByteWriter& w, int32_t id, size_t length, std::string_view elem
   w.I32(static_cast<int32_t>(length));
   w.U8(static_cast<uint8_t>(BinaryType::Class));
   w.String(elementClass);
+  w.I32(kLibraryId);
+}
+
+// A class record whose members are primitives of one type, before its
+// values. The first record of a class carries the layout; the later ones
+// refer back to that first record's id.
+void PrimitiveClass(ByteWriter& w, int32_t id, int32_t layoutId, std::string_view name,
+                    std::initializer_list<std::string_view> members, PrimitiveType type) {
+  if (id != layoutId) {
+    w.Record(RecordType::ClassWithId);
+    w.I32(id);
+    w.I32(layoutId);
+    return;
+  }
+  w.Record(RecordType::ClassWithMembersAndTypes);
+  w.I32(id);
+  w.String(name);
+  w.I32(static_cast<int32_t>(members.size()));
+  for (std::string_view member : members) w.String(member);
+  for (size_t i = 0; i < members.size(); ++i) w.U8(static_cast<uint8_t>(BinaryType::Primitive));
+  for (size_t i = 0; i < members.size(); ++i) w.U8(static_cast<uint8_t>(type));
   w.I32(kLibraryId);
 }
 
@@ -95,66 +122,29 @@ std::vector<unsigned char> EncodeLevel(const Data& level, std::string_view libra
   w.String("Game+V2[]");
   w.I32(kLibraryId);
   w.I32(kLibraryId);
-  w.Record(RecordType::MemberReference);
-  w.I32(contentsId);
-  w.Record(RecordType::MemberReference);
-  w.I32(positionsId);
+  w.Reference(contentsId);
+  w.Reference(positionsId);
 
   ArrayHeader(w, contentsId, posts, "Game+BallColor[]", nrbf::ArrayType::Jagged);
-  for (int32_t i = 0; i < posts; ++i) {
-    w.Record(RecordType::MemberReference);
-    w.I32(firstRowId + i);
-  }
+  for (int32_t i = 0; i < posts; ++i) w.Reference(firstRowId + i);
   ArrayHeader(w, positionsId, positions, "Game+V2");
-  for (int32_t i = 0; i < positions; ++i) {
-    w.Record(RecordType::MemberReference);
-    w.I32(firstPositionId + i);
-  }
+  for (int32_t i = 0; i < positions; ++i) w.Reference(firstPositionId + i);
 
   int32_t colorLayoutId = 0;
   for (int32_t i = 0; i < posts; ++i) {
     const auto& row = level.vialContents[i];
     ArrayHeader(w, firstRowId + i, row.size(), "Game+BallColor");
     for (BallColor c : row) {
-      int32_t id = -nextId++;
-      if (colorLayoutId == 0) {
-        colorLayoutId = id;
-        w.Record(RecordType::ClassWithMembersAndTypes);
-        w.I32(id);
-        w.String("Game+BallColor");
-        w.I32(1);
-        w.String("value__");
-        w.U8(static_cast<uint8_t>(BinaryType::Primitive));
-        w.U8(static_cast<uint8_t>(PrimitiveType::Int32));
-        w.I32(kLibraryId);
-      } else {
-        w.Record(RecordType::ClassWithId);
-        w.I32(id);
-        w.I32(colorLayoutId);
-      }
+      const int32_t id = -nextId++;
+      if (colorLayoutId == 0) colorLayoutId = id;
+      PrimitiveClass(w, id, colorLayoutId, "Game+BallColor", {"value__"}, PrimitiveType::Int32);
       w.I32(static_cast<int32_t>(c));
     }
   }
 
   for (int32_t i = 0; i < positions; ++i) {
     const V2& p = level.vialPositions[i];
-    if (i == 0) {
-      w.Record(RecordType::ClassWithMembersAndTypes);
-      w.I32(firstPositionId);
-      w.String("Game+V2");
-      w.I32(2);
-      w.String("x");
-      w.String("y");
-      w.U8(static_cast<uint8_t>(BinaryType::Primitive));
-      w.U8(static_cast<uint8_t>(BinaryType::Primitive));
-      w.U8(static_cast<uint8_t>(PrimitiveType::Single));
-      w.U8(static_cast<uint8_t>(PrimitiveType::Single));
-      w.I32(kLibraryId);
-    } else {
-      w.Record(RecordType::ClassWithId);
-      w.I32(firstPositionId + i);
-      w.I32(firstPositionId);
-    }
+    PrimitiveClass(w, firstPositionId + i, firstPositionId, "Game+V2", {"x", "y"}, PrimitiveType::Single);
     w.F32(p.x);
     w.F32(p.y);
   }
