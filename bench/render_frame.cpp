@@ -29,50 +29,54 @@ std::unique_ptr<engine::GlApp> OpenOffscreen() {
   return gl;
 }
 
-void BM_RenderDemoBoardFrame(benchmark::State& state) {
-  auto gl = OpenOffscreen();
-  if (!gl) {
-    state.SkipWithError("no off-screen GL context");
-    return;
+// The demo board with its application, drawn off-screen; without a GL
+// context `gl` stays null and the benchmark is skipped.
+struct OffscreenDemoBoard {
+  explicit OffscreenDemoBoard(benchmark::State& state) : gl(OpenOffscreen()) {
+    if (!gl) {
+      state.SkipWithError("no off-screen GL context");
+      return;
+    }
+    engine::testing::BuildDemoBoard(scene);
   }
+
+  std::unique_ptr<engine::GlApp> gl;
   engine::Scene scene;
-  engine::Application app(scene);
-  engine::testing::BuildDemoBoard(scene);
-  gl->Attach(app);
-  app.Frame();
+  engine::Application app{scene};
+};
+
+void BM_RenderDemoBoardFrame(benchmark::State& state) {
+  OffscreenDemoBoard board(state);
+  if (!board.gl) return;
+  board.gl->Attach(board.app);
+  board.app.Frame();
   glFinish();
   for (auto _ : state) {
-    app.Frame();
+    board.app.Frame();
     glFinish();  // the frame is drawn, not only queued
   }
-  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+  state.counters["draw_calls"] = board.gl->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_RenderDemoBoardFrame)->Unit(benchmark::kMillisecond);
 
 // A dynamic mesh of about 10 000 vertices changed and drawn every frame.
 void BM_ReuploadChangedMesh(benchmark::State& state) {
-  auto gl = OpenOffscreen();
-  if (!gl) {
-    state.SkipWithError("no off-screen GL context");
-    return;
-  }
-  engine::Scene scene;
-  engine::Application app(scene);
-  engine::testing::BuildDemoBoard(scene);
+  OffscreenDemoBoard board(state);
+  if (!board.gl) return;
   auto mesh = engine::CreateTorus({0.5f, 0.1f, 200, 48});
   mesh->MarkDynamic();
-  auto* o = scene.CreateObject("changing");
+  auto* o = board.scene.CreateObject("changing");
   o->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
   o->AddComponent<engine::MeshRenderer>()->SetMaterials({std::make_shared<engine::Material>()});
   o->SetPosition({0, 3, -2});
-  gl->Attach(app);
+  board.gl->Attach(board.app);
   for (auto _ : state) {
     mesh->MarkChanged();
-    app.Frame();
+    board.app.Frame();
     glFinish();
   }
   state.counters["vertices"] = static_cast<double>(mesh->vertices.size());
-  state.counters["uploads"] = static_cast<double>(gl->renderer().stats().meshUploads);
+  state.counters["uploads"] = static_cast<double>(board.gl->renderer().stats().meshUploads);
 }
 BENCHMARK(BM_ReuploadChangedMesh)->Unit(benchmark::kMillisecond);
 
