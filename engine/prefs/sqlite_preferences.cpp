@@ -3,13 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/prefs/sqlite_file.h"
 
 namespace engine {
 namespace {
@@ -19,56 +18,11 @@ namespace {
 constexpr int kApplicationId = 0x686f6f70;
 constexpr int kSchemaVersion = 1;
 
-std::string CreateSchemaSql() {
-  return "BEGIN;"
-         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-         " WITHOUT ROWID;"
-         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-         "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
-         "COMMIT;";
-}
+constexpr const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+    " WITHOUT ROWID;";
 
-std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
-
-// Runs a statement that yields at most one row and puts its first column as
-// text into `out` (empty when there is no row). Returns the SQLite result
-// code: SQLITE_OK, or the error, described in `why`.
-int QueryText(sqlite3* db, const char* sql, std::string* out, std::string* why) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    *why = Message(db);
-    return rc;
-  }
-  rc = sqlite3_step(stmt);
-  out->clear();
-  if (rc == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    if (text) out->assign(reinterpret_cast<const char*>(text));
-    rc = SQLITE_DONE;
-  }
-  if (rc != SQLITE_DONE) *why = Message(db);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-bool IsDamage(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
-  return std::filesystem::path(p.string() + suffix);
-}
+using detail::SqliteMessage;
 
 }  // namespace
 
@@ -108,61 +62,49 @@ void SqlitePreferences::Open() {
 
 bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
   *damaged = false;
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
-  if (rc != SQLITE_OK) {
-    *why = Message(db_);
-    return false;
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
+  if (!detail::OpenSqlite(file_, &db_, why)) return false;
 
   // Each check reads the file; a file that is not a database fails the first.
   auto fail = [&](int code, std::string reason) {
-    *damaged = IsDamage(code);
+    *damaged = detail::IsDamage(code);
     *why = std::move(reason);
     return false;
   };
   auto query = [&](const char* sql, std::string* out) {
-    int code = QueryText(db_, sql, out, why);
+    int code = detail::QueryText(db_, sql, out, why);
     if (code != SQLITE_OK) fail(code, *why);
     return code == SQLITE_OK;
   };
   // Nothing is written before the file is known to be ours or new, so a
   // foreign database that is set aside keeps its exact bytes.
-  std::string mode, check, appId, version, tables, columns;
+  std::string mode, check, columns;
   if (!query("PRAGMA quick_check", &check)) return false;
   if (check != "ok") {
     std::replace(check.begin(), check.end(), '\n', ' ');
     return fail(SQLITE_CORRUPT, "integrity check: " + check);
   }
-  if (!query("PRAGMA application_id", &appId) || !query("PRAGMA user_version", &version) ||
-      !query("SELECT count(*) FROM sqlite_schema", &tables))
-    return false;
-  const bool fresh = tables == "0" && appId == "0";
-  if (!fresh) {
+  detail::StoreMarks marks;
+  if (int code = detail::ReadMarks(db_, &marks, why); code != SQLITE_OK) return fail(code, *why);
+  if (!marks.Fresh()) {
     if (!query("SELECT group_concat(name, ',') FROM"
                " (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
                &columns))
       return false;
-    if (appId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion) ||
+    if (marks.applicationId != kApplicationId || marks.version != kSchemaVersion ||
         columns != "key,kind,value")
-      return fail(SQLITE_FORMAT, "not a hoopsort preferences database (application id " + appId +
-                                     ", version " + version + ", columns '" + columns + "')");
+      return fail(SQLITE_FORMAT,
+                  "not a hoopsort preferences database (application id " +
+                      std::to_string(marks.applicationId) + ", version " +
+                      std::to_string(marks.version) + ", columns '" + columns + "')");
   }
   if (!query("PRAGMA journal_mode = WAL", &mode)) return false;
   if (mode != "wal") return fail(SQLITE_OK, "cannot switch to WAL (journal mode " + mode + ")");
   if (!query("PRAGMA synchronous = FULL", &check)) return false;
-  if (fresh) {
-    char* err = nullptr;
-    int code = sqlite3_exec(db_, CreateSchemaSql().c_str(), nullptr, nullptr, &err);
-    if (code != SQLITE_OK) {
-      std::string reason = err ? err : Message(db_);
-      sqlite3_free(err);
-      return fail(code, "creating the store: " + reason);
-    }
+  if (marks.Fresh()) {
+    int code = detail::CreateStore(db_, kSchema, kApplicationId, kSchemaVersion, why);
+    if (code != SQLITE_OK) return fail(code, *why);
   }
-  if (!Prepare()) return fail(sqlite3_extended_errcode(db_), Message(db_));
+  if (!Prepare()) return fail(sqlite3_extended_errcode(db_), SqliteMessage(db_));
   return true;
 }
 
@@ -189,22 +131,13 @@ void SqlitePreferences::Close() {
 }
 
 void SqlitePreferences::SetAside(const std::string& why) {
-  std::filesystem::path aside = WithSuffix(file_, ".damaged-" + UtcStamp());
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
-    aside = WithSuffix(file_, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
-  std::filesystem::rename(file_, aside, ec);
-  if (ec) {
+  std::filesystem::path aside = detail::SetAsideDamaged(file_, &ec);
+  if (aside.empty()) {
     LogError("preferences: " + file_.string() + " is damaged (" + why +
              ") and cannot be moved aside: " + ec.message());
     return;
   }
-  // The write-ahead log belongs to the damaged file; the shared-memory index
-  // is rebuilt from scratch.
-  std::error_code ignored;
-  if (std::filesystem::exists(WithSuffix(file_, "-wal"), ignored))
-    std::filesystem::rename(WithSuffix(file_, "-wal"), WithSuffix(aside, "-wal"), ignored);
-  std::filesystem::remove(WithSuffix(file_, "-shm"), ignored);
   setAside_ = aside;
   LogError("preferences: " + file_.string() + " is damaged (" + why + "); moved it aside to " +
            aside.string() + " and started a fresh store");
@@ -213,7 +146,7 @@ void SqlitePreferences::SetAside(const std::string& why) {
 bool SqlitePreferences::Step(sqlite3_stmt* stmt, const char* what) const {
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-  if (!ok) LogError(std::string("preferences: ") + what + " failed: " + Message(db_));
+  if (!ok) LogError(std::string("preferences: ") + what + " failed: " + SqliteMessage(db_));
   return ok;
 }
 
@@ -234,7 +167,7 @@ bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
     }
     found = true;
   } else if (rc != SQLITE_DONE) {
-    LogError("preferences: reading '" + std::string(key) + "' failed: " + Message(db_));
+    LogError("preferences: reading '" + std::string(key) + "' failed: " + SqliteMessage(db_));
   }
   sqlite3_reset(select_);
   sqlite3_clear_bindings(select_);
