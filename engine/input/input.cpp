@@ -34,14 +34,17 @@ void ScriptedTouches::PushDrag(Vec2 from, Vec2 to, int moveFrames, int fingerId)
   PushFrame({t});
 }
 
-void ScriptedTouches::PushTap(Vec2 at, int fingerId) {
+void ScriptedTouches::PushTouch(Vec2 at, TouchPhase phase, int fingerId) {
   TouchPoint t;
   t.fingerId = fingerId;
   t.position = at;
-  t.phase = TouchPhase::Began;
+  t.phase = phase;
   PushFrame({t});
-  t.phase = TouchPhase::Ended;
-  PushFrame({t});
+}
+
+void ScriptedTouches::PushTap(Vec2 at, int fingerId) {
+  PushTouch(at, TouchPhase::Began, fingerId);
+  PushTouch(at, TouchPhase::Ended, fingerId);
 }
 
 namespace Input {

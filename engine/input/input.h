@@ -37,6 +37,8 @@ class ScriptedTouches : public TouchSource {
   // One finger: Began at `from`, `moveFrames` frames of Moved towards `to`,
   // then Ended at `to`.
   void PushDrag(Vec2 from, Vec2 to, int moveFrames, int fingerId = 0);
+  // One frame with one finger in the given phase.
+  void PushTouch(Vec2 at, TouchPhase phase, int fingerId = 0);
   // Began then, one frame later, Ended at the same point.
   void PushTap(Vec2 at, int fingerId = 0);
   size_t QueuedFrames() const { return frames_.size(); }

@@ -47,11 +47,7 @@ engine::Vec3 GameHarness::PostPoint(int post) const {
 }
 
 void GameHarness::Touch(engine::Vec3 world, engine::TouchPhase phase, int fingerId) {
-  engine::TouchPoint t;
-  t.fingerId = fingerId;
-  t.position = ToScreen(world);
-  t.phase = phase;
-  touches_.PushFrame({t});
+  touches_.PushTouch(ToScreen(world), phase, fingerId);
 }
 
 void GameHarness::Tap(engine::Vec3 world) {

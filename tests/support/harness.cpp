@@ -23,11 +23,7 @@ engine::Vec2 Harness::ToScreen(engine::Vec3 world) const {
 void Harness::TapWorld(engine::Vec3 world) { touches_.PushTap(ToScreen(world)); }
 
 void Harness::TouchWorld(engine::Vec3 world, engine::TouchPhase phase, int fingerId) {
-  engine::TouchPoint t;
-  t.fingerId = fingerId;
-  t.position = ToScreen(world);
-  t.phase = phase;
-  touches_.PushFrame({t});
+  touches_.PushTouch(ToScreen(world), phase, fingerId);
 }
 
 void Harness::DragWorld(engine::Vec3 from, engine::Vec3 to, int moveFrames) {
