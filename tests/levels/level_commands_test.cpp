@@ -1,7 +1,5 @@
 // hoopsort-levels decode and encode, run in-process with their output captured.
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,26 +9,14 @@
 #include "levels/level_commands.h"
 #include "levels/level_json.h"
 #include "levels/level_writer.h"
+#include "tests/levels/command_outcome.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome Capture(int (*command)(const std::vector<std::string>&), std::vector<std::string> args) {
-  std::ostringstream out, err;
-  auto* oldOut = std::cout.rdbuf(out.rdbuf());
-  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-  int code = command(args);
-  std::cout.rdbuf(oldOut);
-  std::cerr.rdbuf(oldErr);
-  return {code, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::RunCommand;
 
 class LevelCommandsTest : public ::testing::Test {
  protected:
@@ -49,7 +35,7 @@ class LevelCommandsTest : public ::testing::Test {
 TEST_F(LevelCommandsTest, DecodePrintsTheLevelAsOneLineOfJson) {
   Data level{{{BallColor::Null, BallColor::Red, BallColor::Blue}, {}}, {{1.5f, -2}, {0.1f, 3}}};
   WriteBytes("data1", EncodeLevel(level));
-  Outcome o = Capture(RunDecode, {Path("data1")});
+  Outcome o = RunCommand(RunDecode, {Path("data1")});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "{\"vialContents\": [[-1, 0, 3], []], \"vialPositions\": [[1.5, -2.0], [0.1, 3.0]]}\n");
 }
@@ -58,16 +44,16 @@ TEST_F(LevelCommandsTest, EncodeWritesWhatDecodeReads) {
   // Colour names and {x, y} objects are accepted as well as numbers and pairs.
   WriteText("in.json", R"({"vialContents": [[-1, "Red", 11], [null, 4]],
                           "vialPositions": [[0.1, -2.5], {"x": 3, "y": 1e-3}]})");
-  Outcome e = Capture(RunEncode, {Path("in.json"), Path("out")});
+  Outcome e = RunCommand(RunEncode, {Path("in.json"), Path("out")});
   ASSERT_EQ(e.code, 0) << e.err;
   Data expected{{{BallColor::Null, BallColor::Red, BallColor::DarkGrey}, {BallColor::Null, BallColor::Cornflower}},
                 {{0.1f, -2.5f}, {3, 1e-3f}}};
   EXPECT_EQ(ReadBytes("out"), EncodeLevel(expected));
-  Outcome d = Capture(RunDecode, {Path("out")});
+  Outcome d = RunCommand(RunDecode, {Path("out")});
   EXPECT_EQ(d.out, LevelToJsonText(expected) + "\n");
   // What decode prints, encode takes back unchanged.
   WriteText("again.json", d.out);
-  ASSERT_EQ(Capture(RunEncode, {Path("again.json"), Path("again")}).code, 0);
+  ASSERT_EQ(RunCommand(RunEncode, {Path("again.json"), Path("again")}).code, 0);
   EXPECT_EQ(ReadBytes("again"), ReadBytes("out"));
 }
 
@@ -75,12 +61,12 @@ TEST_F(LevelCommandsTest, RejectedFilesFailWithTheDecoderMessage) {
   std::vector<unsigned char> bad = EncodeLevel({{{BallColor::Red}}, {{0, 0}}});
   bad.push_back(0);
   WriteBytes("bad", bad);
-  Outcome o = Capture(RunDecode, {Path("bad")});
+  Outcome o = RunCommand(RunDecode, {Path("bad")});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "error deserializing: " + DecodeLevel(bad).error + "\n");
-  EXPECT_EQ(Capture(RunDecode, {Path("missing")}).code, 1);
-  EXPECT_EQ(Capture(RunDecode, {}).code, 2);
+  EXPECT_EQ(RunCommand(RunDecode, {Path("missing")}).code, 1);
+  EXPECT_EQ(RunCommand(RunDecode, {}).code, 2);
 }
 
 TEST_F(LevelCommandsTest, BadJsonFailsAndLeavesTheOutputAlone) {
@@ -105,7 +91,7 @@ TEST_F(LevelCommandsTest, BadJsonFailsAndLeavesTheOutputAlone) {
   for (const Case& c : cases) {
     WriteText("in.json", c.json);
     WriteBytes("out", before);
-    Outcome o = Capture(RunEncode, {Path("in.json"), Path("out")});
+    Outcome o = RunCommand(RunEncode, {Path("in.json"), Path("out")});
     EXPECT_EQ(o.code, 1) << c.json;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.json << ": " << o.err;
     EXPECT_EQ(ReadBytes("out"), before) << c.json;

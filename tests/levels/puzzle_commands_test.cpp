@@ -6,12 +6,11 @@
 
 #include <fstream>
 #include <functional>
-#include <iostream>
-#include <sstream>
 
 #include "levels/level_check.h"
 #include "levels/level_manifest.h"
 #include "levels/level_writer.h"
+#include "tests/levels/command_outcome.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {
@@ -21,21 +20,8 @@ namespace fs = std::filesystem;
 using C = BallColor;
 constexpr C _ = C::Null;
 
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunCommand(int (*command)(const std::vector<std::string>&), std::vector<std::string> args) {
-  std::ostringstream out, err;
-  auto* oldOut = std::cout.rdbuf(out.rdbuf());
-  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-  const int code = command(args);
-  std::cout.rdbuf(oldOut);
-  std::cerr.rdbuf(oldErr);
-  return {code, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::RunCommand;
 
 void WriteBytes(const fs::path& p, const std::vector<unsigned char>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
