@@ -130,12 +130,6 @@ TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {
   EXPECT_EQ(Shown(game, "gemcount"), std::to_string(500 - 300 + hoops));
 }
 
-}  // namespace
-}  // namespace hoopsort::testing
-
-namespace hoopsort::testing {
-namespace {
-
 // The game page, with its reset button, stays up for 0.4 s after the solving
 // frame; a reset pressed then replays the level and the ending of the level
 // left behind must not cover it.
