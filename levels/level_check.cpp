@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 
-#include "core/level_file.h"
 #include "levels/level_files.h"
 #include "levels/level_manifest.h"
 
@@ -86,17 +85,12 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
     }
     ++expected;
     std::string error;
-    auto bytes = ReadFileBytes(path, error);
-    if (!bytes) {
+    std::optional<Data> level = ReadLevelFile(path, error);
+    if (!level) {
       check.problem = ProblemWith(path, error);
       return check;
     }
-    LevelDecodeResult decoded = DecodeLevel(*bytes);
-    if (!decoded.data) {
-      check.problem = ProblemWith(path, "error deserializing: " + decoded.error);
-      return check;
-    }
-    const SolveResult r = Solve(*decoded.data, limits);
+    const SolveResult r = Solve(*level, limits);
     if (r.status != SolveStatus::Solved) {
       check.problem = ProblemWith(path, r.status == SolveStatus::Unsolvable
                                             ? "unsolvable"

@@ -17,17 +17,12 @@ int RunDecode(const std::vector<std::string>& args) {
     return 2;
   }
   std::string error;
-  auto bytes = ReadFileBytes(args[0], error);
-  if (!bytes) {
+  std::optional<Data> level = ReadLevelFile(args[0], error);
+  if (!level) {
     std::cerr << error << "\n";
     return 1;
   }
-  LevelDecodeResult decoded = DecodeLevel(*bytes);
-  if (!decoded.data) {
-    std::cerr << "error deserializing: " << decoded.error << "\n";
-    return 1;
-  }
-  std::cout << LevelToJsonText(*decoded.data) << "\n";
+  std::cout << LevelToJsonText(*level) << "\n";
   return 0;
 }
 

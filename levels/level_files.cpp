@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/level_file.h"
+
 namespace hoopsort {
 
 std::optional<std::vector<unsigned char>> ReadFileBytes(const std::filesystem::path& path, std::string& error) {
@@ -47,6 +49,14 @@ bool WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigne
     return false;
   }
   return true;
+}
+
+std::optional<Data> ReadLevelFile(const std::filesystem::path& path, std::string& error) {
+  auto bytes = ReadFileBytes(path, error);
+  if (!bytes) return std::nullopt;
+  LevelDecodeResult decoded = DecodeLevel(*bytes);
+  if (!decoded.data) error = "error deserializing: " + decoded.error;
+  return std::move(decoded.data);
 }
 
 }  // namespace hoopsort

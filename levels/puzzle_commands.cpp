@@ -10,7 +10,6 @@
 #include <optional>
 #include <thread>
 
-#include "core/level_file.h"
 #include "levels/generator.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
@@ -71,17 +70,12 @@ int RunSolve(const std::vector<std::string>& args) {
     if (*end != '\0' || !(limits.maxSeconds > 0)) return Usage(kUsageText);
   }
   std::string error;
-  auto bytes = ReadFileBytes(args[0], error);
-  if (!bytes) {
+  std::optional<Data> level = ReadLevelFile(args[0], error);
+  if (!level) {
     std::cerr << error << "\n";
     return kRejected;
   }
-  LevelDecodeResult decoded = DecodeLevel(*bytes);
-  if (!decoded.data) {
-    std::cerr << "error deserializing: " << decoded.error << "\n";
-    return kRejected;
-  }
-  const SolveResult r = Solve(*decoded.data, limits);
+  const SolveResult r = Solve(*level, limits);
   switch (r.status) {
     case SolveStatus::Solved:
       std::cout << "moves: " << r.moves << "\n";
