@@ -60,15 +60,6 @@ Data LayoutMaximum() {
   return d;
 }
 
-void Build(const Data& level, int skin) {
-  for (size_t i = 0; i < level.vialPositions.size(); i++) {
-    std::vector<Hoop*> row;
-    for (BallColor c : level.vialContents[i])
-      if (c != BallColor::Null) row.push_back(&Hoop::Create(c, skin));
-    Post::Create(ToVector2(level.vialPositions[i]), row, static_cast<int32_t>(level.vialContents[i].size()));
-  }
-}
-
 void BuildLevel(benchmark::State& state, const std::optional<Data>& level) {
   engine::SetLogEcho(false);
   RegisterSceneTypes();
@@ -94,7 +85,7 @@ void BuildLevel(benchmark::State& state, const std::optional<Data>& level) {
     scene.FreeDestroyed();
     world.SyncTransforms();
     state.ResumeTiming();
-    Build(*level, skin);
+    Post::CreateLevel(*level, skin);
     if (state.range(1)) world.SyncTransforms();
   }
   state.counters["posts"] = static_cast<double>(Post::pool.size());

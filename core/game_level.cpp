@@ -91,15 +91,7 @@ void Game::StartLevel() {
     engine::Log("stored skin " + std::to_string(skin) + " is not a skin; using skin 0");
     skin = 0;
   }
-  std::vector<std::vector<Hoop*>> rows;
-  for (const auto& row : data->vialContents) {
-    std::vector<Hoop*> hoops;
-    for (BallColor c : row)
-      if (c != BallColor::Null) hoops.push_back(&Hoop::Create(c, skin));
-    rows.push_back(std::move(hoops));
-  }
-  for (size_t i = 0; i < positions.size(); ++i)
-    Post::Create(positions[i], rows[i], static_cast<int32_t>(data->vialContents[i].size()));
+  Post::CreateLevel(*data, skin);
 
   text("level#", "level " + std::to_string(levelNum));
 }

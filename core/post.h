@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/hoop.h"
+#include "core/level_data.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
 
@@ -45,6 +46,10 @@ struct Post {
   // (pos.x, pos.y, 0), with `bs` (level-row order: the first element ends on
   // top) stacked on it bottom first.
   static Post& Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t capacity);
+  // A level's board: first every hoop of every row in skin `skin` (Null
+  // entries make none), then one post per position with its row stacked on
+  // it and as many places as the row has entries.
+  static void CreateLevel(const Data& level, int skin);
   // Runs the set-up on its first use in a scene: empties `pool` and finds the
   // template "post". Create calls it; tests call it to start afresh.
   static void SetUp();

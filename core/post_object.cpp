@@ -81,6 +81,18 @@ void Post::SetUp() {
   g_setUp = true;
 }
 
+void Post::CreateLevel(const Data& level, int skin) {
+  std::vector<std::vector<Hoop*>> rows;
+  for (const auto& row : level.vialContents) {
+    std::vector<Hoop*> hoops;
+    for (BallColor c : row)
+      if (c != BallColor::Null) hoops.push_back(&Hoop::Create(c, skin));
+    rows.push_back(std::move(hoops));
+  }
+  for (size_t i = 0; i < level.vialPositions.size(); ++i)
+    Create(ToVector2(level.vialPositions[i]), rows[i], static_cast<int32_t>(level.vialContents[i].size()));
+}
+
 Post& Post::Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t _capacity) {
   EnsureSetUp();
   pool.push_back(std::make_unique<Post>());

@@ -37,12 +37,7 @@ BoardScene::~BoardScene() {
 void BoardScene::Build(const Data& level, int skin) {
   Post::Reset();
   Hoop::Reset();
-  for (size_t i = 0; i < level.vialPositions.size(); i++) {
-    std::vector<Hoop*> row;
-    for (BallColor c : level.vialContents[i])
-      if (c != BallColor::Null) row.push_back(&Hoop::Create(c, skin));
-    Post::Create(ToVector2(level.vialPositions[i]), row, static_cast<int32_t>(level.vialContents[i].size()));
-  }
+  Post::CreateLevel(level, skin);
 }
 
 void ExpectInView(const std::string& what) {
