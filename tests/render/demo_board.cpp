@@ -1,28 +1,11 @@
 #include "tests/render/demo_board.h"
 
 #include "engine/render/camera.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
+#include "tests/support/shown_meshes.h"
 
 namespace engine::testing {
 namespace {
-
-SceneObject* Show(Scene& scene, const char* name, MeshPtr mesh, MaterialPtr material, Vec3 at) {
-  SceneObject* o = scene.CreateObject(name);
-  o->SetPosition(at);
-  o->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-  o->AddComponent<MeshRenderer>()->SetMaterials({std::move(material)});
-  return o;
-}
-
-MaterialPtr Make(Shading shading, Color color, float smoothness) {
-  auto m = std::make_shared<Material>();
-  m->shading = shading;
-  m->color = color;
-  m->smoothness = smoothness;
-  return m;
-}
 
 // A big quad behind everything, shaded top to bottom.
 MeshPtr Backdrop(Color top, Color bottom) {
@@ -47,15 +30,15 @@ void BuildDemoBoard(Scene& scene) {
   camera->backgroundColor = Color(0.93f, 0.87f, 0.92f, 1);
   camera->depthTextureMode = DepthTextureDepth;
 
-  auto backdrop = Make(Shading::Unlit, Color(1), 0);
+  auto backdrop = MakeMaterial(Shading::Unlit, Color(1), 0);
   backdrop->useVertexColor = true;
-  Show(scene, "backdrop", Backdrop(Color(0.99f, 0.90f, 0.86f, 1), Color(0.80f, 0.74f, 0.93f, 1)), backdrop,
-       {0, 2, 14});
+  ShowMesh(scene, Backdrop(Color(0.99f, 0.90f, 0.86f, 1), Color(0.80f, 0.74f, 0.93f, 1)), backdrop, {0, 2, 14},
+           "backdrop");
 
-  Show(scene, "base", CreateBox({Vec3(6.6f, 0.5f, 2.4f)}), Make(Shading::Lit, Color(0.99f, 0.93f, 0.86f, 1), 0.3f),
-       {0, -0.25f, 0});
+  ShowMesh(scene, CreateBox({Vec3(6.6f, 0.5f, 2.4f)}), MakeMaterial(Shading::Lit, Color(0.99f, 0.93f, 0.86f, 1), 0.3f),
+           {0, -0.25f, 0}, "base");
 
-  auto glass = Make(Shading::Transparent, Color(0.86f, 0.95f, 1.0f, 0.16f), 0.9f);
+  auto glass = MakeMaterial(Shading::Transparent, Color(0.86f, 0.95f, 1.0f, 0.16f), 0.9f);
   auto tube = CreateCapsule({0.36f, 4.6f, 40, 10});
   const Color colors[] = {
       {0.96f, 0.26f, 0.34f, 1}, {1.0f, 0.78f, 0.16f, 1}, {0.22f, 0.56f, 0.98f, 1},
@@ -65,11 +48,11 @@ void BuildDemoBoard(Scene& scene) {
   auto hoop = CreateRoundedTorus({0.66f, 0.38f, 0.42f, 0.14f, 64, 5});
   for (int p = 0; p < 3; ++p) {
     float x = (static_cast<float>(p) - 1.0f) * 2.0f;
-    Show(scene, "post", tube, glass, {x, 2.3f, 0});
+    ShowMesh(scene, tube, glass, {x, 2.3f, 0}, "post");
     for (int k = 0; k < 4; ++k) {
       if (stacks[p][k] < 0) continue;
-      auto mat = Make(Shading::Lit, colors[stacks[p][k]], 0.65f);
-      SceneObject* h = Show(scene, "hoop", hoop, mat, {x, 0.23f + 0.44f * static_cast<float>(k), 0});
+      auto mat = MakeMaterial(Shading::Lit, colors[stacks[p][k]], 0.65f);
+      SceneObject* h = ShowMesh(scene, hoop, mat, {x, 0.23f + 0.44f * static_cast<float>(k), 0}, "hoop");
       h->SetLocalEulerAngles({0, 37.0f * static_cast<float>(k + p), 0});
     }
   }

@@ -18,13 +18,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_app.h"
 #include "engine/render/gl/window.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/render/demo_board.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/shown_meshes.h"
 
 namespace engine {
 namespace {
@@ -33,25 +33,11 @@ constexpr int kSize = 64;
 const Color kBackground{0.2f, 0.4f, 0.6f, 1.0f};
 
 using testing::ExpectNear;
+using testing::MakeMaterial;
 using testing::kNoGlContext;
 using testing::ReadPixel;
 using testing::Rgb;
-
-MaterialPtr Make(Shading shading, Color color, float smoothness = 0.5f) {
-  auto m = std::make_shared<Material>();
-  m->shading = shading;
-  m->color = color;
-  m->smoothness = smoothness;
-  return m;
-}
-
-SceneObject* Show(Scene& scene, MeshPtr mesh, MaterialPtr material, Vec3 at) {
-  SceneObject* o = scene.CreateObject("shape");
-  o->SetPosition(at);
-  o->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-  o->AddComponent<MeshRenderer>()->SetMaterials({std::move(material)});
-  return o;
-}
+using testing::ShowMesh;
 
 // Camera 5 units in front of the origin, looking along +z.
 Camera* AddCamera(Scene& scene, Color background = kBackground) {
@@ -85,8 +71,9 @@ class GlRendererTest : public testing::OffscreenGlTest<kSize, /*kMsaaSamples=*/4
 void DrawAndCheckBoxBehindGlass(GlRenderer& renderer) {
   Scene scene;
   Camera* cam = AddCamera(scene);
-  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0});
-  Show(scene, CreateBox({Vec3(1.2f, 0.6f, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.5f}), {0.75f, 0, -1});
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0});
+  ShowMesh(scene, CreateBox({Vec3(1.2f, 0.6f, 0.02f)}), MakeMaterial(Shading::Transparent, {0, 0, 1, 0.5f}),
+           {0.75f, 0, -1});
   renderer.Render(scene);
   auto At = [&](Vec3 world) { return ReadPixel(PixelOf(*cam, world)); };
 
@@ -132,8 +119,8 @@ TEST_F(GlRendererTest, GlassIsSortedBackToFront) {
   Scene scene;
   Camera* cam = AddCamera(scene, {1, 1, 1, 1});
   // The near pane first: unsorted, the far one would land on top.
-  Show(scene, CreateBox({Vec3(1, 1, 0.02f)}), Make(Shading::Transparent, {0, 1, 0, 0.6f}, 0), {0, 0, -1});
-  Show(scene, CreateBox({Vec3(1, 1, 0.02f)}), Make(Shading::Transparent, {0, 0, 1, 0.6f}, 0), {0, 0, 1});
+  ShowMesh(scene, CreateBox({Vec3(1, 1, 0.02f)}), MakeMaterial(Shading::Transparent, {0, 1, 0, 0.6f}, 0), {0, 0, -1});
+  ShowMesh(scene, CreateBox({Vec3(1, 1, 0.02f)}), MakeMaterial(Shading::Transparent, {0, 0, 1, 0.6f}, 0), {0, 0, 1});
   Draw(scene);
   Rgb mid = At(*cam, {0, 0, -1});
   EXPECT_GT(mid.g, mid.b + 40) << "the near green pane lies over the far blue one";
@@ -153,10 +140,11 @@ TEST_F(GlRendererTest, LitSurfacesFaceTheKeyLightAndSubMeshesTakeTheirMaterials)
   quad->SetTriangles({0, 2, 1, 1, 2, 3}, 0);
   quad->SetTriangles({4, 6, 5, 5, 6, 7}, 1);
   quad->RecalculateBounds();
-  SceneObject* o = Show(scene, quad, Make(Shading::Unlit, {1, 1, 0, 1}), {0, 1.2f, 0});
+  SceneObject* o = ShowMesh(scene, quad, MakeMaterial(Shading::Unlit, {1, 1, 0, 1}), {0, 1.2f, 0});
   o->GetComponent<MeshRenderer>()->SetMaterials(
-      {Make(Shading::Unlit, {1, 1, 0, 1}), Make(Shading::Unlit, {0, 1, 1, 1}), Make(Shading::Unlit, {1, 0, 1, 1})});
-  Show(scene, CreateSphere({0.9f, 32, 16}), Make(Shading::Lit, {0.8f, 0.8f, 0.8f, 1}, 0), {0, -0.8f, 0});
+      {MakeMaterial(Shading::Unlit, {1, 1, 0, 1}), MakeMaterial(Shading::Unlit, {0, 1, 1, 1}),
+       MakeMaterial(Shading::Unlit, {1, 0, 1, 1})});
+  ShowMesh(scene, CreateSphere({0.9f, 32, 16}), MakeMaterial(Shading::Lit, {0.8f, 0.8f, 0.8f, 1}, 0), {0, -0.8f, 0});
   Draw(scene);
 
   ExpectNear(At(*cam, {-0.5f, 1.2f, 0}), {255, 255, 0}, 1, "first sub-mesh");
@@ -184,8 +172,8 @@ TEST_F(GlRendererTest, TwoSidedSheetsAreLitOnTheSideInView) {
     m->RecalculateBounds();
     return m;
   };
-  Show(scene, sheet({0, 0, -1}, true), Make(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {0.7f, 0, 0});
-  Show(scene, sheet({0, 0, 1}, false), Make(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {-0.7f, 0, 0});
+  ShowMesh(scene, sheet({0, 0, -1}, true), MakeMaterial(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {0.7f, 0, 0});
+  ShowMesh(scene, sheet({0, 0, 1}, false), MakeMaterial(Shading::Lit, {0.6f, 0.6f, 0.6f, 1}), {-0.7f, 0, 0});
   Draw(scene);
   Rgb paper = At(*cam, {0.7f, 0, 0}), plain = At(*cam, {-0.7f, 0, 0});
   ASSERT_NE(paper.r, 153) << "the sheet is drawn";
@@ -200,8 +188,8 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   SceneObject* eye = cam->sceneObject();
   eye->SetPosition({0, 5, 6});
   eye->SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, -1, 0) - eye->position()), Vec3(0, 1, 0)));
-  Show(scene, CreateBox({Vec3(8, 0.1f, 8)}), Make(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
-  Show(scene, CreateBox(), Make(Shading::Lit, {1, 0, 0, 1}, 0), {0, 0, 0});
+  ShowMesh(scene, CreateBox({Vec3(8, 0.1f, 8)}), MakeMaterial(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}, 0), {0, 0, 0});
   // Where the light passing the box's centre meets the floor, and its mirror
   // image across the camera's view, in the open (the key light comes from
   // the left).
@@ -232,9 +220,9 @@ TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone)
   Camera* cam = AddCamera(scene);
   auto mesh = CreateBox();
   mesh->colors32.assign(mesh->vertices.size(), Color32(255, 0, 0, 255));
-  auto material = Make(Shading::Unlit, {1, 1, 1, 1});
+  auto material = MakeMaterial(Shading::Unlit, {1, 1, 1, 1});
   material->useVertexColor = true;
-  SceneObject* box = Show(scene, mesh, material, {0, 0, 0});
+  SceneObject* box = ShowMesh(scene, mesh, material, {0, 0, 0});
   Draw(scene);
   ExpectNear(At(*cam, {0, 0, -0.5f}), {255, 0, 0}, 1, "vertex colour");
   uint64_t uploads = renderer_->stats().meshUploads;
@@ -262,17 +250,17 @@ TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone)
 TEST_F(GlRendererTest, HiddenScaledAwayAndOutOfViewRenderersAreNotDrawn) {
   Scene scene;
   Camera* cam = AddCamera(scene);
-  SceneObject* off = Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {-1, 0, 0});
+  SceneObject* off = ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {-1, 0, 0});
   off->GetComponent<MeshRenderer>()->enabled = false;
   SceneObject* parent = scene.CreateObject("parent");
-  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {1, 0, 0})->SetParent(parent);
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {1, 0, 0})->SetParent(parent);
   parent->SetActive(false);
-  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0})->SetLocalScale(Vec3(0.0f));
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0})->SetLocalScale(Vec3(0.0f));
   // Out of view: behind the camera, far off to the side, beyond the far plane.
   for (Vec3 p : {Vec3(0, 0, -8), Vec3(40, 0, 0), Vec3(0, 0, 2000)})
-    Show(scene, CreateBox(), Make(Shading::Transparent, {1, 0, 0, 0.5f}), p);
+    ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Transparent, {1, 0, 0, 0.5f}), p);
   // Half in view at the left edge.
-  Show(scene, CreateBox(), Make(Shading::Unlit, {0, 1, 0, 1}), {-2.8f, 0, 0});
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {0, 1, 0, 1}), {-2.8f, 0, 0});
   Draw(scene);
   for (Vec3 p : {Vec3(-1, 0, -0.5f), Vec3(1, 0, -0.5f), Vec3(0, 1.2f, -0.5f)})
     ExpectNear(At(*cam, p), {51, 102, 153}, 1, "background");
@@ -283,7 +271,7 @@ TEST_F(GlRendererTest, HiddenScaledAwayAndOutOfViewRenderersAreNotDrawn) {
 TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
   Scene scene;
   Camera* cam = AddCamera(scene);
-  Show(scene, CreateBox(), Make(Shading::Lit, {1, 0, 0, 1}), {0, 0, 0});
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), {0, 0, 0});
   Draw(scene);
   EXPECT_EQ(renderer_->depthTexture(), 0u);
 
@@ -325,12 +313,12 @@ TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
 
   Scene scene;
   Camera* cam = AddCamera(scene);
-  auto pictured = Make(Shading::Unlit, {1, 1, 1, 1});
+  auto pictured = MakeMaterial(Shading::Unlit, {1, 1, 1, 1});
   pictured->texture = path.string();
-  Show(scene, CreateBox({Vec3(1.5f)}), pictured, {-0.9f, 0, 0});
-  auto missing = Make(Shading::Unlit, {0, 0, 1, 1});
+  ShowMesh(scene, CreateBox({Vec3(1.5f)}), pictured, {-0.9f, 0, 0});
+  auto missing = MakeMaterial(Shading::Unlit, {0, 0, 1, 1});
   missing->texture = "no/such/picture.png";
-  Show(scene, CreateBox({Vec3(1.5f)}), missing, {0.9f, 0, 0});
+  ShowMesh(scene, CreateBox({Vec3(1.5f)}), missing, {0.9f, 0, 0});
   LogCapture log;
   Draw(scene);
   Draw(scene);
@@ -351,7 +339,7 @@ TEST_F(GlRendererTest, SpritesDrawOverOpaqueSurfacesBySortingOrderThroughTheirPi
   });
   Scene scene;
   Camera* cam = AddCamera(scene);
-  Show(scene, CreateBox(), Make(Shading::Unlit, {1, 0, 0, 1}), {-0.8f, 0, 0});
+  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {-0.8f, 0, 0});
   auto sprite = [&](Vec3 at, Color color, int order, std::string picture = "") {
     SceneObject* o = scene.CreateObject("sprite");
     o->SetPosition(at);
@@ -381,7 +369,7 @@ TEST_F(GlRendererTest, SpritesDrawOverOpaqueSurfacesBySortingOrderThroughTheirPi
 TEST_F(GlRendererTest, PassesDrawAtTheirStage) {
   struct Overlay : RenderPass {
     MeshPtr quad = CreateBox({Vec3(0.5f, 0.5f, 0.01f)});
-    Material material = *Make(Shading::Unlit, {1, 1, 1, 1});
+    Material material = *MakeMaterial(Shading::Unlit, {1, 1, 1, 1});
     int calls = 0;
     void Draw(GlRenderer& r, const FrameView& view) override {
       ++calls;
@@ -414,7 +402,7 @@ TEST(Screenshot, WritesTheFrameTopRowFirst) {
   Scene scene;
   Application app(scene);
   Camera* cam = AddCamera(scene);
-  Show(scene, CreateBox({Vec3(0.6f)}), Make(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0});
+  ShowMesh(scene, CreateBox({Vec3(0.6f)}), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0});
   const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(path);
   std::string error;

@@ -5,12 +5,11 @@
 #include "engine/app/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/shown_meshes.h"
 
 namespace engine {
 namespace {
@@ -63,13 +62,8 @@ TEST_F(SpritePassTest, HigherSortingOrdersCoverLowerOnesWhateverTheirCreation) {
 
 TEST_F(SpritePassTest, SpritesBlendAndHideBehindNearerSurfaces) {
   Sprite("half", {1, 1, 1, 0.5f}, 0, {0, 0, 0}, {300, 100});
-  SceneObject* box = scene_.CreateObject("box");
-  box->SetPosition({1, 0, -1});
-  box->AddComponent<MeshFilter>()->sharedMesh = CreateBox({Vec3(0.5f)});
-  auto red = std::make_shared<Material>();
-  red->shading = Shading::Unlit;
-  red->color = {1, 0, 0, 1};
-  box->AddComponent<MeshRenderer>()->SetMaterials({red});
+  testing::ShowMesh(scene_, CreateBox({Vec3(0.5f)}), testing::MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {1, 0, -1},
+                    "box");
   renderer_->Render(scene_);
   ExpectNear(At({-1, 0, 0}), {128, 128, 128}, 2, "half white over black");
   ExpectNear(At({1, 0, 0}), {255, 0, 0}, 2, "the nearer box hides the sprite");

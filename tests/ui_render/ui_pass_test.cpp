@@ -5,12 +5,11 @@
 #include "engine/app/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/shown_meshes.h"
 
 namespace engine {
 namespace {
@@ -144,13 +143,9 @@ TEST_F(UiPassTest, ModelsInFrontOfTheCanvasCoverItAndOverlaysCoverEverything) {
   Image* panel = Element<Image>("panel", {0, 0}, {300, 300});
   panel->color = {1, 1, 1, 1};
   // A box between the camera and the canvas, on the left half.
-  SceneObject* box = scene_.CreateObject("model");
-  box->SetPosition({-0.8f, 0, -1});
-  box->AddComponent<MeshFilter>()->sharedMesh = CreateBox({Vec3(0.8f)});
-  auto material = std::make_shared<Material>();
-  material->shading = Shading::Unlit;
-  material->color = {0, 0, 1, 1};
-  box->AddComponent<MeshRenderer>()->SetMaterials({material});
+  SceneObject* box =
+      testing::ShowMesh(scene_, CreateBox({Vec3(0.8f)}), testing::MakeMaterial(Shading::Unlit, {0, 0, 1, 1}),
+                        {-0.8f, 0, -1}, "model");
   Vec2 boxPixel = Vec2(camera_->WorldToScreenPoint(box->position()));
   Draw();
   EXPECT_TRUE(Near(ReadPixel(boxPixel), {0, 0, 255}));
