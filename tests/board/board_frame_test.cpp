@@ -2,7 +2,7 @@
 // colour, told apart from the other eleven, behind the glass of its tube.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "core/game.h"
@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "tests/board/board_scene.h"
+#include "tests/board/lab_colour.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace hoopsort::testing {
@@ -26,23 +27,12 @@ Vec3 ReadPixel(int x, int y) {
   return Vec3(p.r, p.g, p.b) / 255.0f;
 }
 
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-
-Vec3 Lab(Vec3 srgb) {
-  const Vec3 l(Linear(srgb.r), Linear(srgb.g), Linear(srgb.b));
-  const float x = (0.4124f * l.r + 0.3576f * l.g + 0.1805f * l.b) / 0.95047f;
-  const float y = 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b;
-  const float z = (0.0193f * l.r + 0.1192f * l.g + 0.9505f * l.b) / 1.08883f;
-  const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
-  return Vec3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
-}
-
 // How far a seen pixel is from a hoop colour under some amount of light.
 float Distance(Vec3 seen, engine::Color colour) {
   float best = 1e9f;
   for (float light = 0.4f; light <= 1.5f; light += 0.05f) {
     const Vec3 lit = glm::clamp(Vec3(colour) * light, Vec3(0.0f), Vec3(1.0f));
-    best = std::min(best, glm::distance(Lab(seen), Lab(lit)));
+    best = std::min(best, glm::distance(LabOfSrgb(seen), LabOfSrgb(lit)));
   }
   return best;
 }

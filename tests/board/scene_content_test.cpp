@@ -20,6 +20,7 @@
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
 #include "tests/board/board_scene.h"
+#include "tests/board/lab_colour.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -92,21 +93,13 @@ TEST(SceneContent, TemplatesStayOutOfViewAndDoNotFall) {
   }
 }
 
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float Encode(float c) {
   c = std::clamp(c, 0.0f, 1.0f);
   return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
 }
 
-// CIE L*a*b* of an sRGB colour given in linear light.
-Vec3 Lab(Vec3 linear) {
-  const Vec3 l(Linear(Encode(linear.r)), Linear(Encode(linear.g)), Linear(Encode(linear.b)));
-  const float x = (0.4124f * l.r + 0.3576f * l.g + 0.1805f * l.b) / 0.95047f;
-  const float y = 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b;
-  const float z = (0.0193f * l.r + 0.1192f * l.g + 0.9505f * l.b) / 1.08883f;
-  const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
-  return Vec3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
-}
+// CIE L*a*b* of a colour given in linear light, as a screen shows it.
+Vec3 Lab(Vec3 linear) { return LabOfSrgb(Vec3(Encode(linear.r), Encode(linear.g), Encode(linear.b))); }
 
 // The hoop colours read apart, also for the three kinds of colour blindness
 // (simulated with the matrices of Machado, Oliveira and Fernandes, 2009).
