@@ -79,11 +79,11 @@ TEST_F(Dispatcher, StoreOpensOverTheBoardAndHomeRestartsTheLevel) {
   EXPECT_TRUE(Shown(game(), "store"));
   EXPECT_FALSE(Shown(game(), "game"));
   EXPECT_TRUE(BoardHidden());
-  const Post* before = Post::pool.front().get();
+  const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
   ASSERT_TRUE(h.PressButton("home"));
   EXPECT_FALSE(Shown(game(), "store"));
   EXPECT_TRUE(Shown(game(), "game"));
-  EXPECT_NE(Post::pool.front().get(), before) << "home builds the level anew";
+  EXPECT_FALSE(Post::pool.front()->go == before) << "home builds the level anew";
   EXPECT_TRUE(BoardShown());
   EXPECT_EQ(h.prefs().GetInt("level", 1), 1);
 }
@@ -100,11 +100,11 @@ TEST_F(Dispatcher, ResetRestartsOneFrameAfterThePressWithAHoopInFlight) {
                             [](const auto& p) { return !p->projectedHoops.empty(); });
   ASSERT_TRUE(flying) << "the winning hoop is on its way";
 
-  const Post* before = Post::pool.front().get();
+  const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
   ASSERT_TRUE(h.PressButton("reset"));
-  EXPECT_EQ(Post::pool.front().get(), before) << "not in the frame of the press";
+  EXPECT_TRUE(Post::pool.front()->go == before) << "not in the frame of the press";
   h.Frames(1);
-  EXPECT_NE(Post::pool.front().get(), before) << "one frame after the press";
+  EXPECT_FALSE(Post::pool.front()->go == before) << "one frame after the press";
 
   h.Frames(60);
   EXPECT_FALSE(game().completed) << "the flight of the old level landed in the new one";
@@ -116,7 +116,7 @@ TEST_F(Dispatcher, ResetRestartsOneFrameAfterThePressWithAHoopInFlight) {
 // nothing else.
 TEST_F(Dispatcher, ANameThatOnlyBeginsWithATableNameGetsOnlyThePulse) {
   engine::SceneObject* pad = AddButton("store pad");
-  const Post* before = Post::pool.front().get();
+  const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
   int gems = h.prefs().GetInt("gemcount", 0);
   ASSERT_TRUE(h.PressButton("store pad"));
   h.Frames(3);
@@ -126,7 +126,7 @@ TEST_F(Dispatcher, ANameThatOnlyBeginsWithATableNameGetsOnlyThePulse) {
   EXPECT_TRUE(Shown(game(), "game"));
   EXPECT_FALSE(Shown(game(), "store"));
   EXPECT_FALSE(Shown(game(), "settings"));
-  EXPECT_EQ(Post::pool.front().get(), before);
+  EXPECT_TRUE(Post::pool.front()->go == before);
   EXPECT_EQ(h.prefs().GetInt("gemcount", 0), gems);
   EXPECT_EQ(h.prefs().GetInt("level", 1), 1);
 }

@@ -271,11 +271,11 @@ TEST_F(Store, TappingAnOwnedItemSelectsItAndTappingItAgainPlaysWithIt) {
   EXPECT_EQ(game().activePost, nullptr) << "a tap on the store lifted a hoop of the hidden board";
   for (const auto& post : Post::pool) EXPECT_TRUE(post->projectedHoops.empty());
 
-  const Post* before = Post::pool.front().get();
+  const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
   ASSERT_TRUE(h->PressButton("paperunlock (3)"));
   EXPECT_FALSE(Shown(game(), "store"));
   EXPECT_TRUE(Shown(game(), "game"));
-  EXPECT_NE(Post::pool.front().get(), before);
+  EXPECT_FALSE(Post::pool.front()->go == before);
   ASSERT_FALSE(Hoop::pool.empty());
   EXPECT_EQ(BoardSkin(), "hoop_hoop(Clone)");
   EXPECT_EQ(Stored("level", 1), 1);
