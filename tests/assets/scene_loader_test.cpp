@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
@@ -253,6 +255,14 @@ struct BadCase {
   const char* message;  // the whole message, or its start when it ends in "..."
 };
 
+// `expected` is the whole message, or its start when it ends in "...".
+void ExpectMessage(const std::string& error, std::string_view expected) {
+  if (expected.ends_with("..."))
+    EXPECT_EQ(error.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << error;
+  else
+    EXPECT_EQ(error, expected);
+}
+
 // Every case starts with a valid object carrying a behaviour, to show that a
 // failed load makes nothing and wakes nothing.
 const BadCase kBadCases[] = {
@@ -305,11 +315,7 @@ TEST_F(SceneLoaderTest, BadFilesFailWithAMessageAndLeaveNothing) {
                        (c.text + 1) + "}";  // the case's objects go after "ok"
     SceneLoadResult r = LoadSceneFromText(scene, text, Named("t"));
     ASSERT_FALSE(r);
-    std::string expected = c.message;
-    if (expected.ends_with("..."))
-      EXPECT_EQ(r.error.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << r.error;
-    else
-      EXPECT_EQ(r.error, expected);
+    ExpectMessage(r.error, c.message);
     EXPECT_TRUE(r.roots.empty());
     EXPECT_EQ(scene.Find("ok"), nullptr);
     EXPECT_EQ(scene.Find("a"), nullptr);
@@ -376,11 +382,7 @@ TEST_F(SceneLoaderTest, BadDocumentsFailWithAMessage) {
     SCOPED_TRACE(std::string(c.text).substr(0, 200));
     SceneLoadResult r = LoadSceneFromText(scene, c.text, Named("t"));
     ASSERT_FALSE(r);
-    std::string expected = c.message;
-    if (expected.ends_with("..."))
-      EXPECT_EQ(r.error.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << r.error;
-    else
-      EXPECT_EQ(r.error, expected);
+    ExpectMessage(r.error, c.message);
   }
   scene.FreeDestroyed();  // what a failed load made goes at the end of the frame
   EXPECT_EQ(scene.roots().size(), 0u);
