@@ -32,10 +32,16 @@ engine::Routine Game::End() {
 
 engine::Routine Game::Confetti() {
   engine::Ref<engine::SceneObject> holder = engine::Find("confettis");
+  engine::Ref<engine::SceneObject> last;  // the burst switched on last
   for (int i = 0; i < 3; ++i) {
     if (!holder) co_return;
-    if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i)))
+    // Level start switches the bursts off: one of ours off again means a new
+    // level has begun, and it gets no bursts of the one it replaced.
+    if (last && !last->activeSelf()) co_return;
+    if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i))) {
       SceneObjectExtension::On(c);
+      last = c;
+    }
     Util::Haptic(HapticStrength::Medium);
     co_await engine::WaitSeconds{0.4f};
   }

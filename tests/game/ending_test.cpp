@@ -147,6 +147,9 @@ TEST(Ending, AResetPressedBeforeTheEndingPageShowsReplaysTheLevel) {
   ASSERT_FALSE(game.completed) << "the level started again";
 
   h.Frames(60 * 3);
+  if (engine::SceneObject* confettis = engine::Find("confettis"))
+    for (engine::SceneObject* burst : confettis->children())
+      EXPECT_FALSE(burst->activeSelf()) << burst->name << " burst over the replayed level";
   EXPECT_TRUE(game.page("game")->activeSelf());
   EXPECT_FALSE(game.page("ending")->activeSelf());
   EXPECT_TRUE(TextActive(game, "level#"));
