@@ -89,7 +89,9 @@ void Post::CreateLevel(const Data& level, int skin) {
       if (c != BallColor::Null) hoops.push_back(&Hoop::Create(c, skin));
     rows.push_back(std::move(hoops));
   }
-  for (size_t i = 0; i < level.vialPositions.size(); ++i)
+  // Loaded levels have a position for every row; a record built in code may not.
+  const size_t posts = std::min(level.vialPositions.size(), rows.size());
+  for (size_t i = 0; i < posts; ++i)
     Create(ToVector2(level.vialPositions[i]), rows[i], static_cast<int32_t>(level.vialContents[i].size()));
 }
 
