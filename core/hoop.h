@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/level_data.h"
+#include "core/skins.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
 
@@ -44,8 +45,8 @@ struct Hoop {
 
   // Scene side (hoop_object.cpp). The number of skins and their template
   // names, in skin-index order.
-  static constexpr int kSkinCount = 9;
-  static const char* const kTemplateNames[kSkinCount];
+  static constexpr int kSkinCount = hoopsort::kSkinCount;
+  static constexpr const auto& kTemplateNames = kSkinTemplateNames;
 
   // A hoop of the level: registered in `pool`, cloned from skin template
   // `skinIndex` (0..8), turned randomly about y, and drawn in colour `c`

@@ -14,11 +14,6 @@ namespace hoopsort {
 
 using engine::SceneObject;
 
-const char* const Hoop::kTemplateNames[Hoop::kSkinCount] = {
-    "hoop", "hoop_sphere", "hoop_pop", "hoop_hoop", "hoop_skull",
-    "hoop_spike", "hoop_boxes", "hoop_tack", "hoop_smile",
-};
-
 namespace {
 
 bool g_setUp = false;

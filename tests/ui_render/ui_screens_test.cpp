@@ -12,6 +12,7 @@
 #include "core/game_session.h"
 #include "core/post.h"
 #include "core/scene_types.h"
+#include "core/skins.h"
 #include "services/util.h"
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
@@ -50,12 +51,11 @@ fs::path ShotFolder() {
 // What the store's first opening does to its items, for the picture: a copy
 // of each skin template in front of its paper, in a colour of its own.
 void AddStoreModels(Scene& scene) {
-  const char* suffixes[] = {"", "_sphere", "_pop", "_hoop", "_skull", "_spike", "_boxes", "_tack", "_smile"};
   const char* colours[] = {"#0c6d33", "#ffe13b", "#fabddb", "#b2b3b3", "#95c6f8",
                            "#d219c2", "#f57c17", "#0c6d33", "#ffe13b"};
   SceneObject* grid = scene.FindIncludingInactive("_grid");
-  for (int p = 0; grid && p < grid->childCount() && p < 9; ++p) {
-    SceneObject* skin = scene.FindIncludingInactive(std::string("hoop") + suffixes[p]);
+  for (int p = 0; grid && p < grid->childCount() && p < hoopsort::kSkinCount; ++p) {
+    SceneObject* skin = scene.FindIncludingInactive(hoopsort::kSkins[p].templateName);
     if (!skin) continue;
     SceneObject* model = scene.Instantiate(*skin);
     model->name = "item";
