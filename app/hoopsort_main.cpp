@@ -109,8 +109,8 @@ bool Parse(int argc, char** argv, Options& o) {
 int Screenshot(const Options& o) {
   // A picture never touches the player's progress.
   engine::MemoryPreferences prefs;
-  if (o.level > 0) prefs.SetInt("level", o.level);
   engine::Preferences::SetCurrent(&prefs);
+  if (o.level > 0) hoopsort::Util::Set(hoopsort::Keys::level, o.level);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   hoopsort::GameSession session;
   if (!session.Load()) return 1;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     session.app().Quit();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("frames=%d game_time=%.3fs level=%d gemcount=%d wall=%.1fms\n", engine::Time::frameCount(),
-                engine::Time::time(), hoopsort::Util::GInt("level", 1), hoopsort::Util::GInt("gemcount", 0), ms);
+                engine::Time::time(), hoopsort::Util::Get(hoopsort::Keys::level), hoopsort::Util::Get(hoopsort::Keys::gemcount), ms);
   } else {
     std::string error;
     engine::WindowDef def;

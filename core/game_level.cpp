@@ -51,7 +51,7 @@ void Game::StartLevel() {
     for (int i = 0; i < 3; ++i)
       if (engine::SceneObject* c = SOE::Child(confettis, "c" + std::to_string(i))) SOE::Off(c);
 
-  int levelNum = Util::GInt("level", 1);
+  int levelNum = Util::Get(Keys::level);
   ShowPage("game", true);
   ShowPage("ending", false);
   text("level#", true);
@@ -86,7 +86,7 @@ void Game::StartLevel() {
   engine::SceneObject* cameraObject = engine::Find("Main Camera");
   camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
 
-  int skin = Util::GInt("paperIndex", 0);
+  int skin = Util::Get(Keys::paperIndex);
   if (skin < 0 || skin >= static_cast<int>(Hoop::kSkinCount)) {
     engine::Log("stored skin " + std::to_string(skin) + " is not a skin; using skin 0");
     skin = 0;
@@ -97,7 +97,7 @@ void Game::StartLevel() {
 }
 
 void Game::ToNextLevel() {
-  Util::Int("level", Util::GInt("level", 1) + 1);
+  Util::Set(Keys::level, Util::Get(Keys::level) + 1);
   StartLevel();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "core/skins.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -16,9 +17,6 @@ namespace hoopsort {
 namespace {
 
 namespace SOE = SceneObjectExtension;
-
-constexpr int kPrice = 300;     // a random unlock
-constexpr int kStoreItems = 9;  // item 0 owned from the start
 
 class Bot {
  public:
@@ -35,10 +33,10 @@ class Bot {
       if (!PlayLevel(*game)) return 1;
       if (def_.shop && !Shop(*game)) return 1;
     }
-    std::fprintf(def_.out, "level=%d gemcount=%d", Util::GInt("level", 1), Util::GInt("gemcount", 0));
+    std::fprintf(def_.out, "level=%d gemcount=%d", Util::Get(Keys::level), Util::Get(Keys::gemcount));
     if (def_.shop) {
       std::string owned;
-      for (int i = 0; i < kStoreItems; ++i)
+      for (int i = 0; i < kSkinCount; ++i)
         if (game->IsUnlocked(i)) owned += (owned.empty() ? "" : ",") + std::to_string(i);
       std::fprintf(def_.out, " unlocked=%s", owned.c_str());
     }
@@ -48,7 +46,7 @@ class Bot {
 
  private:
   bool PlayLevel(Game& game) {
-    int level = Util::GInt("level", 1);
+    int level = Util::Get(Keys::level);
     levelFrames_ = 0;
     Puzzle puzzle = PuzzleFromPosts(Post::pool);
     SolveResult solved = Solve(puzzle);
@@ -70,10 +68,10 @@ class Bot {
       return Fail("level " + std::to_string(level) + " was not solved within " +
                   std::to_string(def_.frameBudgetPerLevel) + " frames");
     std::fprintf(def_.out, "level %d: moves=%d frames=%d gems=%d\n", level, solved.moves, levelFrames_,
-                 Util::GInt("gemcount", 0));
+                 Util::Get(Keys::gemcount));
     std::fflush(def_.out);
     Tap(NextLevelButton()->position());
-    if (!Frames([&] { return Util::GInt("level", 1) == level + 1 && !game.completed; }, 120))
+    if (!Frames([&] { return Util::Get(Keys::level) == level + 1 && !game.completed; }, 120))
       return Fail("the next-level button did not start level " + std::to_string(level + 1));
     return true;
   }
@@ -83,13 +81,13 @@ class Bot {
   // selected by then, so the tap closes the store and restarts the level;
   // a second tap or "home" if the store is still open).
   bool Shop(Game& game) {
-    while (Util::GInt("gemcount", 0) >= kPrice && AnyLocked(game)) {
-      int gems = Util::GInt("gemcount", 0);
+    while (Util::Get(Keys::gemcount) >= kUnlockPrice && AnyLocked(game)) {
+      int gems = Util::Get(Keys::gemcount);
       if (!Press("store") || !StoreOpen(game)) return Fail("the store did not open");
       if (!Press("unlock random")) return Fail("the store has no unlock button");
-      if (Util::GInt("gemcount", 0) != gems - kPrice) return Fail("the unlock took no gems");
+      if (Util::Get(Keys::gemcount) != gems - kUnlockPrice) return Fail("the unlock took no gems");
       if (!Frames([&] { return !RollShown(game); }, 60 * 10)) return Fail("the unlock roll did not end");
-      int prize = Util::GInt("paperIndex", 0);
+      int prize = Util::Get(Keys::paperIndex);
       if (prize == 0 || !game.IsUnlocked(prize)) return Fail("the unlock roll unlocked nothing");
       std::string item = "paperunlock (" + std::to_string(prize) + ")";
       for (int taps = 0; taps < 2 && StoreOpen(game); ++taps) Press(item);
@@ -97,14 +95,14 @@ class Bot {
       if (StoreOpen(game)) return Fail("the store did not close");
       if (!Frames([&] { return !Post::pool.empty() && !game.completed; }, 30))
         return Fail("no level started after the store");
-      std::fprintf(def_.out, "store: unlocked item %d, gems %d -> %d\n", prize, gems, Util::GInt("gemcount", 0));
+      std::fprintf(def_.out, "store: unlocked item %d, gems %d -> %d\n", prize, gems, Util::Get(Keys::gemcount));
       std::fflush(def_.out);
     }
     return true;
   }
 
   static bool AnyLocked(Game& game) {
-    for (int i = 1; i < kStoreItems; ++i)
+    for (int i = 1; i < kSkinCount; ++i)
       if (!game.IsUnlocked(i)) return true;
     return false;
   }

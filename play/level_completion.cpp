@@ -11,7 +11,7 @@
 namespace hoopsort {
 
 engine::Routine Game::End() {
-  int level = Util::GInt("level", 1);
+  int level = Util::Get(Keys::level);
   if (level == 3) engine::RatePrompt::Current().Show();
   for (int n : {1, 5, 10, 15, 20})
     if (level == n)

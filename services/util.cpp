@@ -90,6 +90,24 @@ bool Util::GBool(std::string_view key, bool defaultValue) {
 }
 void Util::Bool(std::string_view key, bool value) { Int(key, value ? 1 : 0); }
 
+int Util::Get(const IntKey& key) {
+  const int value = GInt(key.name, key.defaultValue);
+  if (value >= key.min && value <= key.max) return value;
+  engine::LogWarning("preferences: stored " + std::string(key.name) + " " + std::to_string(value) +
+                     " is out of range (" + std::to_string(key.min) + ".." + std::to_string(key.max) +
+                     "); using " + std::to_string(key.defaultValue));
+  Int(key.name, key.defaultValue);
+  return key.defaultValue;
+}
+bool Util::Get(const BoolKey& key) { return GBool(key.name, key.defaultValue); }
+float Util::Get(const FloatKey& key) { return GFloat(key.name, key.defaultValue); }
+std::string Util::Get(const StringKey& key) { return GString(key.name, key.defaultValue); }
+
+void Util::Set(const IntKey& key, int value) { Int(key.name, value); }
+void Util::Set(const BoolKey& key, bool value) { Bool(key.name, value); }
+void Util::Set(const FloatKey& key, float value) { Float(key.name, value); }
+void Util::Set(const StringKey& key, std::string_view value) { String(key.name, value); }
+
 void Util::Haptic(HapticStrength strength) {
   engine::HapticPulse pulse;
   switch (strength) {

@@ -13,6 +13,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/ref.h"
+#include "services/preference_keys.h"
 
 namespace engine {
 class Haptics;
@@ -42,6 +43,32 @@ class Util {
   static inline bool throttling = false;
 
   static void Init(Utility* u);
+
+  // Typed access to the keys of services/preference_keys.h: a key that was
+  // never written reads as its default; an integer outside its key's range
+  // is corrected (logged, and the default stored in its place).
+  static int Get(const IntKey& key);
+  static bool Get(const BoolKey& key);
+  static float Get(const FloatKey& key);
+  static std::string Get(const StringKey& key);
+  static void Set(const IntKey& key, int value);
+  static void Set(const BoolKey& key, bool value);
+  static void Set(const FloatKey& key, float value);
+  static void Set(const StringKey& key, std::string_view value);
+  template <class Key>
+  static auto Get(const KeyFamily<Key>& family, int index) {
+    const std::string name = family.Name(index);
+    Key key = family.key;
+    key.name = name;
+    return Get(key);
+  }
+  template <class Key, class Value>
+  static void Set(const KeyFamily<Key>& family, int index, const Value& value) {
+    const std::string name = family.Name(index);
+    Key key = family.key;
+    key.name = name;
+    Set(key, value);
+  }
 
   static int GInt(std::string_view key, int defaultValue);
   static void Int(std::string_view key, int value);

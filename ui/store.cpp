@@ -1,11 +1,12 @@
-// The store: nine hoop skins, item 0 owned from the start; a random unlock
-// for 300 gems rolls a highlight over the locked items and selects the
+// The store: one item per hoop skin, item 0 owned from the start; a random
+// unlock for kUnlockPrice gems rolls a highlight over the locked items and selects the
 // winner; owned items are selected by tapping them.
 #include <memory>
 #include <string>
 
 #include "core/game.h"
 #include "core/rounded_cube.h"
+#include "core/skins.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/random/random.h"
@@ -25,19 +26,7 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
-constexpr int kPrice = 300;
 constexpr int kHopCount = 20;
-
-struct StoreItemRow {
-  const char* suffix;
-  BallColor color;
-};
-constexpr StoreItemRow kItems[] = {
-    {"", BallColor::DarkGreen},    {"_sphere", BallColor::Yellow}, {"_pop", BallColor::Pink},
-    {"_hoop", BallColor::LightGrey}, {"_skull", BallColor::Cornflower}, {"_spike", BallColor::Magenta},
-    {"_boxes", BallColor::Orange}, {"_tack", BallColor::DarkGreen},  {"_smile", BallColor::Yellow},
-};
-constexpr int kItemCount = sizeof(kItems) / sizeof(kItems[0]);
 
 void SetSpin(engine::SceneObject* item, bool on) {
   if (engine::SceneObject* model = SOE::Child(item, "item"))
@@ -67,7 +56,7 @@ void Pop(engine::SceneObject* item) {
 
 std::vector<int> LockedCandidates(Game& game) {
   std::vector<int> locked;
-  for (int i = 1; i < kItemCount; ++i)
+  for (int i = 1; i < kSkinCount; ++i)
     if (!game.IsUnlocked(i)) locked.push_back(i);
   return locked;
 }
@@ -120,11 +109,11 @@ void Game::SetBoardVisible(bool visible) {
 }
 
 bool Game::IsUnlocked(int index) {
-  if (index == 0) return Util::GBool("unlock0", true);
-  return Util::GBool("unlock" + std::to_string(index), false);
+  if (index == 0) return Util::Get(Keys::unlock0);
+  return Util::Get(Keys::unlock, index);
 }
 
-void Game::SetUnlocked(int index) { Util::Bool("unlock" + std::to_string(index), true); }
+void Game::SetUnlocked(int index) { Util::Set(Keys::unlock, index, true); }
 
 void Game::ShowStore() {
   ShowPage("store", true);
@@ -142,11 +131,11 @@ void Game::HideStore() {
 void Game::UpdateUnlocks() {
   if (!createdShopItems) {
     for (engine::SceneObject* grid : image("grid")) {
-      for (int p = 0; p < grid->childCount() && p < kItemCount; ++p) {
+      for (int p = 0; p < grid->childCount() && p < kSkinCount; ++p) {
         engine::SceneObject* item = grid->GetChild(p);
-        engine::SceneObject* source = engine::Find(std::string("hoop") + kItems[p].suffix);
+        engine::SceneObject* source = engine::Find(kSkins[p].templateName);
         if (!source) {
-          engine::LogError(std::string("store: no skin template named hoop") + kItems[p].suffix);
+          engine::LogError(std::string("store: no skin template named ") + kSkins[p].templateName);
           continue;
         }
         engine::SceneObject* model = engine::Instantiate(*source);
@@ -156,7 +145,7 @@ void Game::UpdateUnlocks() {
         model->SetParent(item, true);
         model->SetLocalPosition({0, 0, -30});
         model->SetLocalScale(model->localScale() * 0.8f);
-        int colorIndex = static_cast<int>(kItems[p].color);
+        int colorIndex = static_cast<int>(kSkins[p].storeColor);
         engine::Color color =
             colorIndex < static_cast<int>(hoopColorValues.size()) ? hoopColorValues[colorIndex] : engine::Color(1.0f);
         for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>()) {
@@ -170,7 +159,7 @@ void Game::UpdateUnlocks() {
     createdShopItems = true;
   }
 
-  int selected = Util::GInt("paperIndex", 0);
+  int selected = Util::Get(Keys::paperIndex);
   for (engine::SceneObject* grid : image("grid")) {
     for (int c = 0; c < grid->childCount(); ++c) {
       engine::SceneObject* item = grid->GetChild(c);
@@ -192,7 +181,7 @@ void Game::UpdateUnlocks() {
 }
 
 void Game::UpdateUnlockButtons() {
-  bool unlockEnabled = !LockedCandidates(*this).empty() && Util::GInt("gemcount", 0) >= kPrice;
+  bool unlockEnabled = !LockedCandidates(*this).empty() && Util::Get(Keys::gemcount) >= kUnlockPrice;
   auto style = [this](engine::SceneObject* b, float speed, bool enabled) {
     if (auto* pulsar = b->GetComponent<Pulsar>()) pulsar->speed = speed;
     if (auto* img = b->GetComponent<engine::Image>()) img->color = enabled ? buttonColor : disabledColor;
@@ -205,26 +194,28 @@ void Game::UpdateUnlockButtons() {
 
 void Game::UnlockRandom() {
   std::vector<int> locked = LockedCandidates(*this);
-  int gems = Util::GInt("gemcount", 0);
-  if (locked.empty() || gems < kPrice) return;
+  int gems = Util::Get(Keys::gemcount);
+  if (locked.empty() || gems < kUnlockPrice) return;
   // The winner is drawn now and stored with the payment in one step, so
   // quitting during the roll loses neither the gems nor the prize.
   int n = static_cast<int>(locked.size());
   int start = engine::Random::Range(0, n);
   int winner = locked[(start + kHopCount) % n];
-  Util::Ints({{"gemcount", gems - kPrice}, {"unlock" + std::to_string(winner), 1}, {"paperIndex", winner}});
+  Util::Ints({{std::string(Keys::gemcount.name), gems - kUnlockPrice},
+              {Keys::unlock.Name(winner), 1},
+              {std::string(Keys::paperIndex.name), winner}});
   UpdateGems();
   UpdateUnlockButtons();
   StartRoutine(UnlockRoll(engine::Ref<Game>(this), std::move(locked), start));
 }
 
 void Game::StoreItemPress(engine::SceneObject* item) {
-  int old = Util::GInt("paperIndex", 0);
+  int old = Util::Get(Keys::paperIndex);
   Pop(item);
   int index = 0;
   if (!ItemIndex(item->name, index)) return;
   if (!IsUnlocked(index)) return;
-  Util::Int("paperIndex", index);
+  Util::Set(Keys::paperIndex, index);
   UpdateUnlocks();
   if (index == old) {
     HideStore();

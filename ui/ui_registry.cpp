@@ -130,6 +130,6 @@ void Game::button(std::string_view name, bool active) {
 
 std::vector<engine::SceneObject*> Game::button(std::string_view name) const { return Objects(buttons, name); }
 
-void Game::UpdateGems() { text("gemcount", std::to_string(Util::GInt("gemcount", 0))); }
+void Game::UpdateGems() { text("gemcount", std::to_string(Util::Get(Keys::gemcount))); }
 
 }  // namespace hoopsort

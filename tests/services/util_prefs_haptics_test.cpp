@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
+#include "engine/log/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/prefs/memory_preferences.h"
 #include "services/util.h"
@@ -53,6 +57,45 @@ TEST_F(UtilPrefs, TypedValuesGoToTheCurrentStore) {
   EXPECT_EQ(Util::GFloat("volume", 0), 0.5f);
   EXPECT_EQ(Util::GString("name", ""), "hoops");
   EXPECT_EQ(Util::GInt("gemcount", 0), 0);
+}
+
+TEST_F(UtilPrefs, KeysReadTheirDefaultsUntilWritten) {
+  EXPECT_EQ(Util::Get(Keys::level), 1);
+  EXPECT_EQ(Util::Get(Keys::gemcount), 0);
+  EXPECT_EQ(Util::Get(Keys::paperIndex), 0);
+  EXPECT_TRUE(Util::Get(Keys::unlock0));
+  EXPECT_FALSE(Util::Get(Keys::unlock, 3));
+  EXPECT_EQ(prefs.Size(), 0u);
+  Util::Set(Keys::unlock, 3, true);
+  Util::Set(Keys::gemcount, 40);
+  EXPECT_EQ(prefs.GetInt("unlock3", -1), 1);
+  EXPECT_EQ(prefs.GetInt("gemcount", -1), 40);
+  EXPECT_TRUE(Util::Get(Keys::unlock, 3));
+}
+
+TEST_F(UtilPrefs, StoredProgressOutOfRangeIsCorrectedOnce) {
+  struct Case {
+    IntKey key;
+    int stored;
+    int reads;
+  };
+  const Case cases[] = {
+      {Keys::level, -3, 1},         {Keys::level, 0, 1},           {Keys::level, 1, 1},
+      {Keys::level, 57, 57},        {Keys::level, INT_MAX, INT_MAX}, {Keys::gemcount, -5000, 0},
+      {Keys::gemcount, -1, 0},      {Keys::gemcount, 0, 0},        {Keys::gemcount, INT_MAX, INT_MAX},
+      {Keys::level, INT_MIN, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string name(c.key.name);
+    prefs.SetInt(name, c.stored);
+    engine::LogCapture log;
+    EXPECT_EQ(Util::Get(c.key), c.reads) << name << " " << c.stored;
+    EXPECT_EQ(prefs.GetInt(name, 12345), c.reads) << "the store holds the corrected value";
+    EXPECT_EQ(Util::Get(c.key), c.reads);
+    const bool corrected = c.stored != c.reads;
+    EXPECT_EQ(log.Lines().size(), corrected ? 1u : 0u) << name << " " << c.stored;
+    if (corrected) EXPECT_TRUE(log.Contains(name + " " + std::to_string(c.stored))) << log.Lines()[0];
+  }
 }
 
 TEST(UtilHaptic, EachStrengthSendsItsOneShotPulse) {

@@ -1,0 +1,62 @@
+#pragma once
+// Every preference key the game reads or writes, each with the value a reader
+// gets when the key was never written. Read and write them through Util::Get
+// and Util::Set; nothing else spells a key out.
+//
+// An integer key may carry the range its stored value must lie in: a stored
+// value outside it (a damaged or hand-edited store) is logged, replaced by the
+// key's default in the store, and read as that default.
+//
+// A family of keys ("unlock"N) is a prefix followed by a decimal index with
+// no separator.
+#include <climits>
+#include <string>
+#include <string_view>
+
+namespace hoopsort {
+
+struct IntKey {
+  std::string_view name;
+  int defaultValue = 0;
+  int min = INT_MIN;
+  int max = INT_MAX;
+};
+
+struct BoolKey {
+  std::string_view name;
+  bool defaultValue = false;
+};
+
+struct FloatKey {
+  std::string_view name;
+  float defaultValue = 0.0f;
+};
+
+struct StringKey {
+  std::string_view name;
+  std::string_view defaultValue;
+};
+
+// A family of keys: `key` holds the prefix as its name, and its default and
+// range apply to every index.
+template <class Key>
+struct KeyFamily {
+  Key key;
+  std::string Name(int index) const { return std::string(key.name) + std::to_string(index); }
+};
+
+namespace Keys {
+
+// The current level, counted from 1.
+inline constexpr IntKey level{"level", 1, 1};
+// The gems the player owns.
+inline constexpr IntKey gemcount{"gemcount", 0, 0};
+// The selected store item, which is the hoop skin of every level.
+inline constexpr IntKey paperIndex{"paperIndex", 0};
+// Store item 0 is owned from the start; nothing ever writes this key.
+inline constexpr BoolKey unlock0{"unlock0", true};
+// "unlock"N for N >= 1: store item N has been unlocked.
+inline constexpr KeyFamily<BoolKey> unlock{{"unlock", false}};
+
+}  // namespace Keys
+}  // namespace hoopsort
