@@ -5,3 +5,10 @@ if(TARGET hoopsort)
     COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DDATA_DIR=${CMAKE_BINARY_DIR}/autoplay-shop
             -P ${CMAKE_SOURCE_DIR}/app/autoplay_shop_check.cmake)
 endif()
+# The game binary carries the solver but not the level-bridge receiver.
+find_program(NM_EXECUTABLE NAMES nm llvm-nm)
+if(TARGET hoopsort AND NM_EXECUTABLE)
+  add_test(NAME game_links_no_receiver
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DNM=${NM_EXECUTABLE}
+            -P ${CMAKE_SOURCE_DIR}/app/no_receiver_check.cmake)
+endif()

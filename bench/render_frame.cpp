@@ -8,7 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
-#include "engine/render/gl/gl_app.h"
+#include "engine/platform/sdl/gl_app.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"

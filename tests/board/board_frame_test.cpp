@@ -11,7 +11,7 @@
 #include "engine/app/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/window.h"
 #include "tests/board/board_scene.h"
 #include "tests/board/lab_colour.h"
 #include "tests/support/offscreen_gl.h"

@@ -1,4 +1,4 @@
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/app/screen.h"
-#include "engine/render/gl/gl_app.h"
+#include "engine/platform/sdl/gl_app.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"

@@ -11,7 +11,7 @@
 
 #include "engine/app/screen.h"
 #include "engine/math/math.h"
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/window.h"
 
 namespace engine::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/sdl_haptics.h"
+#include "engine/platform/sdl/sdl_haptics.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "engine/platform/rate_dialog.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl/gl_app.h"
+#include "engine/platform/sdl/gl_app.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
 

@@ -2,7 +2,7 @@
 // GPU copies of meshes, keyed by the mesh. A mesh is uploaded when first
 // drawn and again when its version changes; the copy is dropped once the
 // mesh itself is gone (Sweep).
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -182,7 +182,7 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 std::string Header() {
-  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  if (gl::DesktopGl()) return "#version 330 core\n";
   return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 

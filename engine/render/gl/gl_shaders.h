@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's shader programs, written once for GLSL 3.30 core and
 // GLSL ES 3.00 (the version line is chosen for the context at hand).
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Textures: pictures under the assets folder, read through SDL2_image and
 // kept by path, plus a plain white texture for materials without one.
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/render/gl/ui_pass.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

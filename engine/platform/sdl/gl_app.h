@@ -9,7 +9,7 @@
 #include "engine/app/application.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_pass.h"
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/window.h"
 
 namespace engine {
 

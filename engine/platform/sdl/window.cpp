@@ -1,4 +1,4 @@
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

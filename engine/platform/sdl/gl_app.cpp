@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_app.h"
+#include "engine/platform/sdl/gl_app.h"
 
 #include <SDL2/SDL.h>
 
