@@ -5,6 +5,17 @@
 #include <chrono>
 #include <ctime>
 
+namespace engine {
+namespace {
+
+void (*g_commitListener)() = nullptr;
+
+}  // namespace
+
+void SetStoreCommitListener(void (*listener)()) { g_commitListener = listener; }
+
+}  // namespace engine
+
 namespace engine::detail {
 namespace {
 
@@ -56,6 +67,13 @@ bool OpenSqlite(const std::filesystem::path& file, sqlite3** db, std::string* wh
   }
   sqlite3_extended_result_codes(*db, 1);
   sqlite3_busy_timeout(*db, 2000);
+  sqlite3_commit_hook(
+      *db,
+      [](void*) {
+        if (g_commitListener) g_commitListener();
+        return 0;  // go on with the commit
+      },
+      nullptr);
   return true;
 }
 

@@ -12,6 +12,16 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace engine {
+
+// Called as each transaction a store opened by OpenSqlite commits (inside
+// the commit, so the data is on file once the writing call returns). The web
+// build queues its flush to the browser's storage from here; the desktop sets
+// none, SQLite's own sync makes the write durable. Null removes it.
+void SetStoreCommitListener(void (*listener)());
+
+}  // namespace engine
+
 namespace engine::detail {
 
 // What SQLite last said about `db`; a null `db` is what an open leaves behind

@@ -8,6 +8,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/memory_preferences.h"
+#include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "tests/prefs/temp_folder.h"
 
@@ -129,6 +130,40 @@ TEST(SqlitePreferences, WritesAreVisibleToAnotherConnectionAtOnce) {
   EXPECT_EQ(reader.GetInt("level", 1), 3);
   writer.SetInt("level", 4);
   EXPECT_EQ(reader.GetInt("level", 1), 4);
+}
+
+// The web build flushes the browser's storage after every commit; reads must
+// not cost a flush, and every kind of write must give one.
+int g_commits = 0;
+
+TEST(SqlitePreferences, EveryWriteAndNoReadReachesTheCommitListener) {
+  TempFolder folder;
+  SqlitePreferences p(SqlitePreferences::FileIn(folder.path()));
+  SetStoreCommitListener([] { ++g_commits; });
+  struct Step {
+    const char* what;
+    void (*run)(Preferences&);
+    int commits;
+  };
+  const Step steps[] = {
+      {"SetInt", [](Preferences& s) { s.SetInt("level", 2); }, 1},
+      {"SetFloat", [](Preferences& s) { s.SetFloat("volume", 0.5f); }, 1},
+      {"SetString", [](Preferences& s) { s.SetString("name", "hoops"); }, 1},
+      {"SetIntsTogether", [](Preferences& s) { s.SetIntsTogether({{"gemcount", 9}, {"level", 4}}); }, 1},
+      {"reads", [](Preferences& s) { (void)(s.GetInt("level", 1) + s.GetString("name", "").size() +
+                                            s.HasKey("volume")); }, 0},
+      {"DeleteKey", [](Preferences& s) { s.DeleteKey("name"); }, 1},
+      {"DeleteAll", [](Preferences& s) { s.DeleteAll(); }, 1},
+  };
+  for (const Step& step : steps) {
+    g_commits = 0;
+    step.run(p);
+    EXPECT_EQ(g_commits, step.commits) << step.what;
+  }
+  SetStoreCommitListener(nullptr);
+  g_commits = 0;
+  p.SetInt("level", 3);
+  EXPECT_EQ(g_commits, 0) << "a removed listener still heard a commit";
 }
 
 TEST(SqlitePreferences, AnUnusableLocationFallsBackToMemory) {
