@@ -97,7 +97,7 @@ void Game::StartLevel() {
 }
 
 void Game::ToNextLevel() {
-  Util::Set(Keys::level, Util::Get(Keys::level) + 1);
+  Util::Add(Keys::level, 1);
   StartLevel();
 }
 

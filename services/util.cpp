@@ -1,5 +1,6 @@
 #include "services/util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,12 @@ float Util::Get(const FloatKey& key) { return GFloat(key.name, key.defaultValue)
 std::string Util::Get(const StringKey& key) { return GString(key.name, key.defaultValue); }
 
 void Util::Set(const IntKey& key, int value) { Int(key.name, value); }
+int Util::Add(const IntKey& key, int amount) {
+  const long long sum = static_cast<long long>(Get(key)) + amount;
+  const int value = static_cast<int>(std::clamp<long long>(sum, key.min, key.max));
+  Int(key.name, value);
+  return value;
+}
 void Util::Set(const BoolKey& key, bool value) { Bool(key.name, value); }
 void Util::Set(const FloatKey& key, float value) { Float(key.name, value); }
 void Util::Set(const StringKey& key, std::string_view value) { String(key.name, value); }

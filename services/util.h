@@ -52,6 +52,9 @@ class Util {
   static float Get(const FloatKey& key);
   static std::string Get(const StringKey& key);
   static void Set(const IntKey& key, int value);
+  // Adds `amount` to the stored value, stopping at the ends of the key's
+  // range instead of overflowing; returns the value stored.
+  static int Add(const IntKey& key, int amount);
   static void Set(const BoolKey& key, bool value);
   static void Set(const FloatKey& key, float value);
   static void Set(const StringKey& key, std::string_view value);

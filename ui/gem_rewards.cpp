@@ -20,7 +20,7 @@ namespace SOE = SceneObjectExtension;
 // reward while gems are in flight is kept.
 void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game) {
   engine::Destroy(gem.Get());
-  Util::Set(Keys::gemcount, Util::Get(Keys::gemcount) + 1);
+  Util::Add(Keys::gemcount, 1);
   if (game) game->UpdateGems();
 }
 

@@ -1,6 +1,6 @@
 // The store: one item per hoop skin, item 0 owned from the start; a random
-// unlock for kUnlockPrice gems rolls a highlight over the locked items and selects the
-// winner; owned items are selected by tapping them.
+// unlock for kUnlockPrice gems rolls a highlight over the locked items and
+// selects the winner; owned items are selected by tapping them.
 #include <memory>
 #include <string>
 

@@ -31,6 +31,7 @@ struct SqlitePreferences::Row {
   sqlite3_int64 i = 0;
   double f = 0;
   bool null = false;
+  int type = SQLITE_NULL;  // the storage class of the value
   std::string s;
 };
 
@@ -157,7 +158,8 @@ bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
   bool found = false;
   if (rc == SQLITE_ROW) {
     row->kind = sqlite3_column_int(select_, 0);
-    row->null = sqlite3_column_type(select_, 1) == SQLITE_NULL;
+    row->type = sqlite3_column_type(select_, 1);
+    row->null = row->type == SQLITE_NULL;
     row->i = sqlite3_column_int64(select_, 1);
     row->f = sqlite3_column_double(select_, 1);
     if (kind == kString) {
@@ -195,6 +197,21 @@ int SqlitePreferences::GetInt(std::string_view key, int defaultValue) const {
   if (!db_) return fallback_.GetInt(key, defaultValue);
   Row row;
   if (!Read(key, kInt, &row) || row.kind != kInt) return defaultValue;
+  // Only this store writes the file, but the file is the player's: a value
+  // edited into something else is read as safely as possible, and said once.
+  auto report = [&](const std::string& what) {
+    if (reported_.emplace(key).second) LogWarning("preferences: '" + std::string(key) + "' " + what);
+  };
+  if (row.type != SQLITE_INTEGER) {
+    report("does not hold an integer; reading " + std::to_string(defaultValue));
+    return defaultValue;
+  }
+  if (row.i < std::numeric_limits<int>::min() || row.i > std::numeric_limits<int>::max()) {
+    const int nearest = row.i < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    report("holds " + std::to_string(row.i) + ", beyond the integer range; reading " +
+           std::to_string(nearest));
+    return nearest;
+  }
   return static_cast<int>(row.i);
 }
 

@@ -10,6 +10,7 @@
 // even a fresh file can be made (no permission, no disk), the store keeps its
 // values in memory for this run and logs why.
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/prefs/memory_preferences.h"
@@ -68,6 +69,8 @@ class SqlitePreferences : public Preferences {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   MemoryPreferences fallback_;
+  // Keys whose stored integer could not be used as stored, each logged once.
+  mutable std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace engine

@@ -98,6 +98,23 @@ TEST_F(UtilPrefs, StoredProgressOutOfRangeIsCorrectedOnce) {
   }
 }
 
+TEST_F(UtilPrefs, AddingStopsAtTheEndsOfTheKeysRange) {
+  struct Case {
+    IntKey key;
+    int stored, amount, after;
+  };
+  const Case cases[] = {
+      {Keys::level, 4, 1, 5},           {Keys::level, INT_MAX, 1, INT_MAX},
+      {Keys::gemcount, INT_MAX - 1, 5, INT_MAX}, {Keys::gemcount, 3, -10, 0},
+      {Keys::gemcount, 0, INT_MIN, 0},  {Keys::gemcount, 10, INT_MAX, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    Util::Set(c.key, c.stored);
+    EXPECT_EQ(Util::Add(c.key, c.amount), c.after) << c.key.name << " " << c.stored << " + " << c.amount;
+    EXPECT_EQ(Util::Get(c.key), c.after);
+  }
+}
+
 TEST(UtilHaptic, EachStrengthSendsItsOneShotPulse) {
   engine::RecordingHaptics haptics;
   Util::SetHaptics(&haptics);
