@@ -6,6 +6,7 @@
 
 #include "levels/level_commands.h"
 #include "levels/puzzle_commands.h"
+#include "levels/stats_command.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr Command kCommands[] = {
     {"generate", "generate --count N --seed S --out DIR  write a solver-proven level set",
      hoopsort::RunGenerate},
     {"check", "check DIR                decode, validate and solve every level of DIR", hoopsort::RunCheck},
+    {"stats", "stats DIR [--plot FILE.svg]  print the measures and score of every level; draw them",
+     hoopsort::RunStats},
     {"serve", "serve --port P --dir DIR [--host H]  receive level-bridge uploads into DIR",
      hoopsort::RunServe},
 };

@@ -6,20 +6,11 @@
 #include <optional>
 
 #include "levels/level_files.h"
+#include "levels/level_folder.h"
 #include "levels/level_manifest.h"
 
 namespace hoopsort {
 namespace {
-
-// N of a level name "dataN" (N a positive decimal without leading zeros).
-std::optional<int> LevelNumber(const std::string& name) {
-  const std::string_view digits = std::string_view(name).substr(4);
-  if (digits.empty() || digits.size() > 6 || digits[0] == '0') return std::nullopt;
-  int n = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return n;
-}
 
 std::string ProblemWith(const std::filesystem::path& file, const std::string& what) {
   return file.string() + ": " + what;
@@ -29,40 +20,10 @@ std::string ProblemWith(const std::filesystem::path& file, const std::string& wh
 
 FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits) {
   FolderCheck check;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    check.problem = dir.string() + ": not a folder";
-    return check;
-  }
-  // The level files by number, as the game names them (file name without
-  // its extension).
-  std::map<int, std::filesystem::path> files;
-  std::optional<std::filesystem::path> manifestPath;
-  std::vector<std::filesystem::path> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) entries.push_back(entry.path());
-  std::sort(entries.begin(), entries.end());
-  for (const std::filesystem::path& path : entries) {
-    const std::string name = path.stem().string();
-    if (path.filename() == kManifestFileName) manifestPath = path;
-    if (name.rfind("data", 0) != 0) continue;
-    std::optional<int> n = LevelNumber(name);
-    if (!n) {
-      check.problem = ProblemWith(path, "counted as a level by the game but not named dataN");
-      return check;
-    }
-    if (!files.emplace(*n, path).second) {
-      check.problem = ProblemWith(path, "a second file named " + name);
-      return check;
-    }
-  }
-  if (ec) {
-    check.problem = dir.string() + ": " + ec.message();
-    return check;
-  }
-  if (files.empty()) {
-    check.problem = dir.string() + ": no level files";
-    return check;
-  }
+  std::optional<LevelFolder> folder = ListLevelFolder(dir, check.problem);
+  if (!folder) return check;
+  const std::map<int, std::filesystem::path>& files = folder->levels;
+  const std::optional<std::filesystem::path>& manifestPath = folder->manifest;
 
   std::map<std::string, int> recorded;
   if (manifestPath) {
@@ -77,20 +38,27 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
     for (const ManifestEntry& e : manifest->levels) recorded[e.name] = e.moves;
   }
 
-  int expected = 1;
-  for (const auto& [n, path] : files) {
-    if (n != expected) {
-      check.problem = ProblemWith(path, "level " + std::to_string(expected) + " is missing before it");
-      return check;
-    }
-    ++expected;
+  // Every level is read and solved on its own core; the problems are then
+  // told in level order, so the first one named is the same on any machine.
+  std::vector<std::filesystem::path> paths;
+  for (const auto& [n, path] : files) paths.push_back(path);
+  struct Proof {
+    std::optional<Data> level;
     std::string error;
-    std::optional<Data> level = ReadLevelFile(path, error);
-    if (!level) {
-      check.problem = ProblemWith(path, error);
+    SolveResult result;
+  };
+  std::vector<Proof> proofs(paths.size());
+  ForEachParallel(paths.size(), 0, [&](size_t i) {
+    proofs[i].level = ReadLevelFile(paths[i], proofs[i].error);
+    if (proofs[i].level) proofs[i].result = Solve(*proofs[i].level, limits);
+  });
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::filesystem::path& path = paths[i];
+    if (!proofs[i].level) {
+      check.problem = ProblemWith(path, proofs[i].error);
       return check;
     }
-    const SolveResult r = Solve(*level, limits);
+    const SolveResult& r = proofs[i].result;
     if (r.status != SolveStatus::Solved) {
       check.problem = ProblemWith(path, r.status == SolveStatus::Unsolvable
                                             ? "unsolvable"

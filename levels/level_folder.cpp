@@ -1,0 +1,82 @@
+#include "levels/level_folder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <thread>
+#include <vector>
+
+#include "levels/level_manifest.h"
+
+namespace hoopsort {
+namespace {
+
+// N of a level name "dataN" (N a positive decimal without leading zeros).
+std::optional<int> LevelNumber(const std::string& name) {
+  const std::string_view digits = std::string_view(name).substr(4);
+  if (digits.empty() || digits.size() > 6 || digits[0] == '0') return std::nullopt;
+  int n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<LevelFolder> ListLevelFolder(const std::filesystem::path& dir, std::string& problem) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    problem = dir.string() + ": not a folder";
+    return std::nullopt;
+  }
+  LevelFolder folder;
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) entries.push_back(entry.path());
+  if (ec) {
+    problem = dir.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const std::filesystem::path& path : entries) {
+    const std::string name = path.stem().string();
+    if (path.filename() == kManifestFileName) folder.manifest = path;
+    if (name.rfind("data", 0) != 0) continue;
+    std::optional<int> n = LevelNumber(name);
+    if (!n) {
+      problem = path.string() + ": counted as a level by the game but not named dataN";
+      return std::nullopt;
+    }
+    if (!folder.levels.emplace(*n, path).second) {
+      problem = path.string() + ": a second file named " + name;
+      return std::nullopt;
+    }
+  }
+  if (folder.levels.empty()) {
+    problem = dir.string() + ": no level files";
+    return std::nullopt;
+  }
+  int expected = 1;
+  for (const auto& [n, path] : folder.levels) {
+    if (n != expected) {
+      problem = path.string() + ": level " + std::to_string(expected) + " is missing before it";
+      return std::nullopt;
+    }
+    ++expected;
+  }
+  return folder;
+}
+
+void ForEachParallel(size_t count, unsigned threads, const std::function<void(size_t)>& work) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(count, 1)));
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
+}  // namespace hoopsort
