@@ -21,6 +21,10 @@ void Pulse(engine::SceneObject* go) {
                [ref, small] { SOE::ToScale(ref, small, 0.1f, Motion::DECELERATE); });
 }
 
+bool IsGamePageButton(const std::string& name) {
+  return name == "reset" || name == "burger" || name == "store" || name == "skip";
+}
+
 }  // namespace
 
 engine::Routine Game::Wait() {
@@ -41,6 +45,11 @@ void Game::OnButton(engine::SceneObject* go) {
   engine::Log(name);
   bool storeItem = name.starts_with("paperunlock");
   if (!storeItem) Pulse(go);
+
+  // A solved level's ending is on its way while the game page still shows:
+  // its buttons would play the solved level again (paying it twice) or open
+  // a page under the ending, so they wait for the next level.
+  if (completed && IsGamePageButton(name)) return;
 
   engine::Ref<Game> self(this);
   if (name == "reset") {

@@ -130,10 +130,10 @@ TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {
   EXPECT_EQ(Shown(game, "gemcount"), std::to_string(500 - 300 + hoops));
 }
 
-// The game page, with its reset button, stays up for 0.4 s after the solving
-// frame; a reset pressed then replays the level and the ending of the level
-// left behind must not cover it.
-TEST(Ending, AResetPressedBeforeTheEndingPageShowsReplaysTheLevel) {
+// The game page, with its buttons, stays up for 0.4 s after the solving
+// frame; none of them may play the solved level again (paying it twice) or
+// open a page under the ending.
+void PressAfterTheSolvingMove(const char* name) {
   Started s(1);
   s.Begin();
   GameHarness& h = *s.h;
@@ -142,25 +142,61 @@ TEST(Ending, AResetPressedBeforeTheEndingPageShowsReplaysTheLevel) {
   const int hoops = static_cast<int>(Hoop::pool.size());
   h.Frames(1);
   ASSERT_TRUE(game.completed);
-  ASSERT_TRUE(h.PressButton("reset"));
+  ASSERT_TRUE(h.PressButton(name));
+  ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 4));
+  EXPECT_TRUE(game.completed);
+  EXPECT_TRUE(game.page("ending")->activeSelf());
+  for (const char* page : {"game", "store", "settings"}) EXPECT_FALSE(game.page(page)->activeSelf()) << page;
+  EXPECT_TRUE(h.ads().shows.empty());
+  EXPECT_EQ(Util::Get(Keys::level), 1);
+  EXPECT_EQ(Util::Get(Keys::gemcount), hoops) << "paid once";
+
+  ASSERT_TRUE(h.PressButton("nextlevel"));
+  EXPECT_EQ(Util::Get(Keys::level), 2);
+  EXPECT_FALSE(game.completed);
+}
+
+TEST(Ending, TheGamePageButtonsDoNothingOnceTheLevelIsSolved) {
+  for (const char* name : {"reset", "store", "skip", "burger"}) {
+    SCOPED_TRACE(name);
+    PressAfterTheSolvingMove(name);
+  }
+}
+
+// A skip asked for before the solving move can pay out in those 0.4 s: the
+// next level starts, and the ending of the solved one stays off it.
+TEST(Ending, ASkipPaidOutBeforeTheEndingPageShowsMovesOn) {
+  Started s(1);
+  s.h->ads().mode = engine::FakeAdService::Mode::NeverReady;  // the video is still playing
+  s.Begin();
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  ASSERT_TRUE(h.PressButton("skip"));
+  ASSERT_EQ(h.ads().shows.size(), 1u);
+  PlaySolution(h);
+  const int hoops = static_cast<int>(Hoop::pool.size());
   h.Frames(1);
-  ASSERT_FALSE(game.completed) << "the level started again";
+  ASSERT_TRUE(game.completed);
+  h.ads().EmitReward();
+  h.Frames(2);
+  ASSERT_FALSE(game.completed) << "the next level started";
+  EXPECT_EQ(Util::Get(Keys::level), 2);
 
   h.Frames(60 * 3);
   if (engine::SceneObject* confettis = engine::Find("confettis"))
     for (engine::SceneObject* burst : confettis->children())
-      EXPECT_FALSE(burst->activeSelf()) << burst->name << " burst over the replayed level";
+      EXPECT_FALSE(burst->activeSelf()) << burst->name << " burst over the next level";
   EXPECT_TRUE(game.page("game")->activeSelf());
   EXPECT_FALSE(game.page("ending")->activeSelf());
   EXPECT_TRUE(TextActive(game, "level#"));
-  EXPECT_EQ(Util::GInt("level", 1), 1);
-  EXPECT_EQ(Util::GInt("gemcount", 0), hoops) << "the solved level still pays";
+  EXPECT_EQ(Util::Get(Keys::gemcount), hoops) << "the solved level still pays, once";
   for (const auto& hoop : Hoop::pool) EXPECT_TRUE(hoop->go->activeSelf());
 
+  const int nextHoops = static_cast<int>(Hoop::pool.size());
   PlaySolution(h);
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 4));
   EXPECT_TRUE(game.page("ending")->activeSelf());
-  EXPECT_EQ(Util::GInt("gemcount", 0), 2 * hoops);
+  EXPECT_EQ(Util::Get(Keys::gemcount), hoops + nextHoops);
 }
 
 }  // namespace
