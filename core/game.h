@@ -98,6 +98,10 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Move engine (play/move_engine.cpp).
   void Update() override;
+  // A tap on `post`: lifts its top hoop when nothing is held, otherwise drops
+  // the held hoop by the tap rule (back onto its own post, or onto this one).
+  // Touches and the keyboard both move hoops through it.
+  void TapPost(Post* post);
 
   // Hoop flights (play/hoop_flights.cpp).
   void OutOfPost(Post* post, Hoop* hoop);

@@ -9,7 +9,7 @@
 //   { "type": "Movable", "moveParent": true }, { "type": "Pressed" }
 //   { "type": "ConfettiBurst", "count": 60, "speed": 7, "spread": 35, "gravity": 9,
 //     "lifetime": 2, "size": 0.18, "colors": [...] }
-//   { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
+//   { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }, { "type": "KeyboardPlay" }
 #include "core/register_components.h"
 
 #include <string>
@@ -26,6 +26,7 @@
 #include "fx/pulsar.h"
 #include "fx/rotato.h"
 #include "fx/slider.h"
+#include "play/keyboard_play.h"
 #include "services/ads.h"
 #include "services/notification.h"
 
@@ -113,6 +114,7 @@ void RegisterGameComponents() {
   ComponentRegistry::RegisterType<ConfettiBurst>("ConfettiBurst", LoadConfetti);
   ComponentRegistry::RegisterType<Ads>("Ads", LoadAds);
   ComponentRegistry::RegisterType<Notification>("Notification");
+  ComponentRegistry::RegisterType<KeyboardPlay>("KeyboardPlay");
 }
 
 }  // namespace hoopsort

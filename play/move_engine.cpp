@@ -18,6 +18,29 @@ constexpr float kDragThreshold = 0.4f;
 
 }  // namespace
 
+void Game::TapPost(Post* post) {
+  if (!activePost) {
+    if (!CanLift(*post, receivingPost)) return;
+    Hoop* hoop = post->Pop();
+    activeHoops.push_back(hoop);
+    SceneObjectExtension::Orphan(hoop->go.Get());
+    hoop->startingPostPosition = hoop->go->position();
+    hoop->startingPointPosition = engine::Vec3(0.0f);
+    OutOfPost(post, hoop);
+    activePost = post;
+  } else {
+    Hoop* hoop = activeHoops.front();
+    activeHoops.pop_front();
+    DropTarget drop = TapDrop(*post, *activePost);
+    if (drop.flight == FlightKind::ShortPutBack)
+      ToPostShort(drop.destination, hoop);
+    else
+      ToPost(drop.destination, hoop);
+    receivingPost = drop.destination;
+    activePost = nullptr;
+  }
+}
+
 void Game::Update() {
   if (completed) return;
   if (LevelComplete(Post::pool)) {
@@ -37,28 +60,7 @@ void Game::Update() {
     case engine::TouchPhase::Began: {
       auto hit = engine::Physics::Raycast(cam->ScreenPointToRay({t.position, 0}), 1000, kTapLayer);
       if (!hit) return;
-      Post* post = Post::Go(hit->sceneObject ? hit->sceneObject->parent() : nullptr);
-      if (!post) return;
-      if (!activePost) {
-        if (!CanLift(*post, receivingPost)) return;
-        Hoop* hoop = post->Pop();
-        activeHoops.push_back(hoop);
-        SceneObjectExtension::Orphan(hoop->go.Get());
-        hoop->startingPostPosition = hoop->go->position();
-        hoop->startingPointPosition = engine::Vec3(0.0f);
-        OutOfPost(post, hoop);
-        activePost = post;
-      } else {
-        Hoop* hoop = activeHoops.front();
-        activeHoops.pop_front();
-        DropTarget drop = TapDrop(*post, *activePost);
-        if (drop.flight == FlightKind::ShortPutBack)
-          ToPostShort(drop.destination, hoop);
-        else
-          ToPost(drop.destination, hoop);
-        receivingPost = drop.destination;
-        activePost = nullptr;
-      }
+      if (Post* post = Post::Go(hit->sceneObject ? hit->sceneObject->parent() : nullptr)) TapPost(post);
       return;
     }
     case engine::TouchPhase::Moved:

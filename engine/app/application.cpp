@@ -23,7 +23,9 @@ Application::Application(Scene& scene, AppOptions options) : scene_(scene), opti
   scene_.MakeActive();
   Time::detail::Reset();
   Input::detail::Reset();
+  Input::detail::ResetKeys();
   touchBuffer_.reserve(16);
+  keyBuffer_.reserve(8);
 }
 
 Application::~Application() = default;
@@ -38,6 +40,11 @@ void Application::Frame(float unscaledDt) {
   else
     touchBuffer_.clear();
   Input::detail::Publish(touchBuffer_);
+  if (keys_)
+    keys_->PollKeys(keyBuffer_);
+  else
+    keyBuffer_.clear();
+  Input::detail::PublishKeys(keyBuffer_);
 
   MainThread::Drain();
   scene_.RunStarts();

@@ -1,6 +1,6 @@
 #pragma once
 // Application: the frame loop. One frame, in this order:
-//   advance time; poll input and publish the frame's touches; run work posted
+//   advance time; poll input and publish the frame's touches and key presses; run work posted
 //   to the main thread; Start new behaviours; fixed physics steps (50 Hz, as
 //   many as the elapsed time needs); Update every active behaviour; resume
 //   routines waiting for the next frame or for seconds; render; resume
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   void SetTouchSource(TouchSource* source) { touches_ = source; }
+  void SetKeySource(KeySource* source) { keys_ = source; }
   void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
   void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
 
@@ -62,9 +64,11 @@ class Application {
   Scene& scene_;
   AppOptions options_;
   TouchSource* touches_ = nullptr;
+  KeySource* keys_ = nullptr;
   PhysicsStepper* physics_ = nullptr;
   FrameRenderer* renderer_ = nullptr;
   std::vector<TouchPoint> touchBuffer_;
+  std::vector<KeyPress> keyBuffer_;
   double fixedAccumulator_ = 0;
   bool quit_ = false;
 };

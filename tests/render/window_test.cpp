@@ -92,6 +92,63 @@ TEST(Window, MouseAndFingersBecomeTouchesInPixelsFromTheBottomLeft) {
   EXPECT_TRUE(touches.empty());
 }
 
+void PushKey(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&e);
+}
+
+// The number row by place (a layout that prints '&' on the first key still
+// gives Num1), letters by what they print, Control as a flag; a held key's
+// repeats and keys the game does not use are dropped.
+TEST(Window, KeyPressesByPlaceAndByLetter) {
+  auto window = OpenOffscreen(64, 64);
+  ASSERT_TRUE(window);
+  std::vector<TouchPoint> touches;
+  std::vector<KeyPress> keys;
+  window->Poll(touches);
+  window->PollKeys(keys);
+
+  PushKey(SDL_SCANCODE_1, SDLK_AMPERSAND);
+  PushKey(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_NONE, /*repeat=*/true);
+  PushKey(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
+  PushKey(SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET);
+  PushKey(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL);  // a layout with Z where Y is
+  PushKey(SDL_SCANCODE_R, SDLK_r);
+  PushKey(SDL_SCANCODE_Q, SDLK_q);
+  PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  window->Poll(touches);
+  window->PollKeys(keys);
+  const std::vector<std::pair<Key, bool>> want = {{Key::Num1, false},   {Key::Equals, false},
+                                                  {Key::RightBracket, false}, {Key::Z, true},
+                                                  {Key::R, false},      {Key::Escape, false}};
+  std::vector<std::pair<Key, bool>> got;
+  for (const KeyPress& k : keys) got.emplace_back(k.key, k.ctrl);
+  EXPECT_EQ(got, want);
+
+  window->PollKeys(keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST(Window, F11SwitchesFullScreenBothWays) {
+  auto window = OpenOffscreen(64, 64);
+  ASSERT_TRUE(window);
+  std::vector<KeyPress> keys;
+  PushKey(SDL_SCANCODE_F11, SDLK_F11);
+  window->PumpEvents();
+  window->PollKeys(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, Key::F11);
+  EXPECT_TRUE(window->fullscreen());
+  PushKey(SDL_SCANCODE_F11, SDLK_F11);
+  window->PumpEvents();
+  EXPECT_FALSE(window->fullscreen());
+}
+
 TEST(Window, QuitAndMinimiseReachTheMainLoop) {
   auto window = OpenOffscreen(64, 64);
   ASSERT_TRUE(window);

@@ -17,6 +17,7 @@ GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads) {
   loaded_ = session_.Load();
   Util::SetHaptics(&haptics_);
   session_.app().SetTouchSource(&touches_);
+  session_.app().SetKeySource(&keys_);
 }
 
 GameHarness::~GameHarness() {
@@ -62,6 +63,11 @@ bool GameHarness::PressButton(const std::string& name) {
       return true;
     }
   return false;
+}
+
+void GameHarness::PressKey(engine::Key key, bool ctrl) {
+  keys_.PushKey(key, ctrl);
+  Frames(1);
 }
 
 }  // namespace hoopsort::testing

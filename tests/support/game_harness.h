@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/game_session.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/attribution.h"
 #include "engine/platform/haptics.h"
@@ -35,6 +36,7 @@ class GameHarness {
   engine::FakeAdService& ads() { return ads_; }
   engine::RecordingNotificationScheduler& reminders() { return reminders_; }
   engine::ScriptedTouches& touches() { return touches_; }
+  engine::ScriptedKeys& keys() { return keys_; }
 
   void Frames(int n);
   // Frames until `done` holds (true) or `maxFrames` ran (false).
@@ -52,6 +54,8 @@ class GameHarness {
   // Taps the first active button of that name (two frames run); false when
   // there is none.
   bool PressButton(const std::string& name);
+  // A key pressed in the next frame (one frame runs).
+  void PressKey(engine::Key key, bool ctrl = false);
 
  private:
   engine::MemoryPreferences prefs_;
@@ -61,6 +65,7 @@ class GameHarness {
   engine::FakeAdService ads_;
   engine::RecordingNotificationScheduler reminders_;
   engine::ScriptedTouches touches_;
+  engine::ScriptedKeys keys_;
   GameSession session_;
   bool loaded_ = false;
 };

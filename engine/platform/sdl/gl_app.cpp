@@ -32,6 +32,7 @@ void GlApp::Attach(Application& app) {
   app_ = &app;
   window_->MakeCurrent();
   app.SetTouchSource(window_.get());
+  app.SetKeySource(window_.get());
   app.SetRenderer(this);
   window_->onPause = [&app](bool paused) { app.Pause(paused); };
 }
@@ -86,6 +87,7 @@ bool RenderScreenshot(Application& app, int frames, const std::string& path, std
   if (!gl) return false;
   bool ok = gl->Screenshot(app, frames, path, error);
   app.SetTouchSource(nullptr);
+  app.SetKeySource(nullptr);
   app.SetRenderer(nullptr);
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/app/screen.h"
@@ -19,6 +20,37 @@ struct ContextKind {
   int major, minor;
   bool multisample;
 };
+
+// The number row by its place on the keyboard, letters by what they print.
+std::optional<Key> KeyOf(const SDL_Keysym& k) {
+  switch (k.scancode) {
+    case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return Key::Num1;
+    case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return Key::Num2;
+    case SDL_SCANCODE_3: case SDL_SCANCODE_KP_3: return Key::Num3;
+    case SDL_SCANCODE_4: case SDL_SCANCODE_KP_4: return Key::Num4;
+    case SDL_SCANCODE_5: case SDL_SCANCODE_KP_5: return Key::Num5;
+    case SDL_SCANCODE_6: case SDL_SCANCODE_KP_6: return Key::Num6;
+    case SDL_SCANCODE_7: case SDL_SCANCODE_KP_7: return Key::Num7;
+    case SDL_SCANCODE_8: case SDL_SCANCODE_KP_8: return Key::Num8;
+    case SDL_SCANCODE_9: case SDL_SCANCODE_KP_9: return Key::Num9;
+    case SDL_SCANCODE_0: case SDL_SCANCODE_KP_0: return Key::Num0;
+    case SDL_SCANCODE_MINUS: return Key::Minus;
+    case SDL_SCANCODE_EQUALS: return Key::Equals;
+    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_F11: return Key::F11;
+    default: break;
+  }
+  switch (k.sym) {
+    case SDLK_r: return Key::R;
+    case SDLK_s: return Key::S;
+    case SDLK_u: return Key::U;
+    case SDLK_h: return Key::H;
+    case SDLK_z: return Key::Z;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -169,6 +201,13 @@ void Window::HandleEvent(const SDL_Event& e) {
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         touches_.Up(PointerTouches::kMouse, MousePixels(e.button.x, e.button.y));
       break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (std::optional<Key> key = KeyOf(e.key.keysym)) {
+        if (*key == Key::F11) SetFullscreen(!fullscreen_);
+        keys_.push_back({*key, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0});
+      }
+      break;
     case SDL_FINGERDOWN: touches_.Down(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
     case SDL_FINGERMOTION: touches_.Move(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
     case SDL_FINGERUP: touches_.Up(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
@@ -184,6 +223,21 @@ void Window::PumpEvents() {
 void Window::Poll(std::vector<TouchPoint>& out) {
   PumpEvents();
   touches_.EndFrame(Time::unscaledDeltaTime(), out);
+}
+
+void Window::PollKeys(std::vector<KeyPress>& out) {
+  out.swap(keys_);
+  keys_.clear();
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log(std::string("full screen is not available: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  UpdateSize();
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }

@@ -4,14 +4,16 @@
 // through SDL's offscreen video driver (EGL; no display needed). It is the
 // application's touch source: each Poll pumps the SDL events, turns mouse
 // button 1 and touch-screen fingers into the frame's touches (pixels, origin
-// at the bottom left), follows resizes into Screen::SetSize and notes a quit
-// request for the main loop.
+// at the bottom left), and the keyboard into key presses, follows resizes
+// into Screen::SetSize, switches full screen on F11 and notes a quit request
+// for the main loop.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/input/pointer_touches.h"
 
 struct SDL_Window;
@@ -30,7 +32,7 @@ struct WindowDef {
   bool preferGles = false; // try OpenGL ES 3.0 before OpenGL 3.3 core
 };
 
-class Window : public TouchSource {
+class Window : public TouchSource, public KeySource {
  public:
   // Null with the reason in `error` when no window or GL context can be had.
   static std::unique_ptr<Window> Open(const WindowDef& def, std::string& error);
@@ -40,8 +42,15 @@ class Window : public TouchSource {
 
   // Pumps the SDL events and gives this frame's touches.
   void Poll(std::vector<TouchPoint>& out) override;
+  // The key presses since the last poll (F11 included: the window has
+  // already switched full screen for it).
+  void PollKeys(std::vector<KeyPress>& out) override;
   // Pumps the events without collecting touches (between frames).
   void PumpEvents();
+
+  // Full screen at the desktop's resolution, or back to the window.
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
 
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
@@ -70,10 +79,12 @@ class Window : public TouchSource {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   PointerTouches touches_;
+  std::vector<KeyPress> keys_;
   int width_ = 0, height_ = 0;
   int samples_ = 0;
   bool quit_ = false;
   bool minimized_ = false;
+  bool fullscreen_ = false;
 };
 
 }  // namespace engine
