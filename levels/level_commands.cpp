@@ -1,7 +1,6 @@
 #include "levels/level_commands.h"
 
 #include <iostream>
-#include <iterator>
 #include <span>
 
 #include "core/level_file.h"
@@ -32,10 +31,15 @@ int RunEncode(const std::vector<std::string>& args) {
     return 2;
   }
   std::string text;
+  std::string error;
   if (args[0] == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    auto in = ReadStreamText(std::cin, "standard input", error);
+    if (!in) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    text = std::move(*in);
   } else {
-    std::string error;
     auto bytes = ReadFileBytes(args[0], error);
     if (!bytes) {
       std::cerr << error << "\n";
@@ -52,7 +56,6 @@ int RunEncode(const std::vector<std::string>& args) {
     std::cerr << args[0] << ": invalid level: " << *problem << "\n";
     return 1;
   }
-  std::string error;
   if (!WriteFileBytes(args[1], EncodeLevel(*parsed.data), error)) {
     std::cerr << error << "\n";
     return 1;

@@ -1,4 +1,7 @@
 // hoopsort-levels decode and encode, run in-process with their output captured.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 
 #include "core/level_file.h"
 #include "levels/level_commands.h"
+#include "levels/puzzle_commands.h"
 #include "levels/level_json.h"
 #include "levels/level_writer.h"
 #include "tests/levels/command_outcome.h"
@@ -96,6 +100,48 @@ TEST_F(LevelCommandsTest, BadJsonFailsAndLeavesTheOutputAlone) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.json << ": " << o.err;
     EXPECT_EQ(ReadBytes("out"), before) << c.json;
   }
+}
+
+TEST_F(LevelCommandsTest, PathsThatAreNotSmallRegularFilesAreRefusedByName) {
+  // A folder, a FIFO nobody writes to, an endless device and a file past the
+  // size limit: each gets its own message and exit 1, without hanging or
+  // reading the whole thing.
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  WriteText("huge", "");
+  std::filesystem::resize_file(Path("huge"), kMaxLevelFileBytes + 1);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Path("folder"), "is a folder, not a file"},
+      {Path("fifo"), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {Path("huge"), "larger than " + std::to_string(kMaxLevelFileBytes) + " bytes"},
+  };
+  for (const Case& c : cases) {
+    for (auto command : {RunDecode, RunSolve}) {
+      Outcome o = RunCommand(command, {c.path});
+      EXPECT_EQ(o.code, 1) << c.path;
+      EXPECT_EQ(o.err, c.path + ": " + c.message + "\n");
+    }
+    if (c.path == Path("huge")) continue;  // a JSON level may be larger than a level file
+    Outcome e = RunCommand(RunEncode, {c.path, Path("out")});
+    EXPECT_EQ(e.code, 1) << c.path;
+    EXPECT_EQ(e.err, c.path + ": " + c.message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("out")));
+  }
+}
+
+TEST_F(LevelCommandsTest, EncodeStopsReadingAnEndlessStandardInput) {
+  std::ifstream zeros("/dev/zero", std::ios::binary);
+  auto* oldIn = std::cin.rdbuf(zeros.rdbuf());
+  Outcome o = RunCommand(RunEncode, {"-", Path("out")});
+  std::cin.rdbuf(oldIn);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("standard input: larger than"), std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out")));
 }
 
 }  // namespace
