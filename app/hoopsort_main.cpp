@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "levels/autoplay.h"
+#include "levels/playable.h"
 #include "core/game_session.h"
 #include "engine/log/log.h"
 #include "engine/platform/attribution.h"
@@ -112,7 +113,9 @@ int Screenshot(const Options& o) {
   engine::Preferences::SetCurrent(&prefs);
   if (o.level > 0) hoopsort::Util::Set(hoopsort::Keys::level, o.level);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  hoopsort::GameSession session;
+  hoopsort::GameSessionDef sessionDef;
+  sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  hoopsort::GameSession session(sessionDef);
   if (!session.Load()) return 1;
   std::string error;
   if (!engine::RenderScreenshot(session.app(), std::max(1, o.screenshotFrames), o.screenshot, error)) {
@@ -136,7 +139,9 @@ int main(int argc, char** argv) {
   engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(&attribution);
 
-  hoopsort::GameSession session;
+  hoopsort::GameSessionDef sessionDef;
+  sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  hoopsort::GameSession session(sessionDef);
   if (!session.Load()) {
     std::fprintf(stderr, "hoopsort: %s\n", session.error().c_str());
     return 1;

@@ -17,6 +17,7 @@
 #include "engine/prefs/memory_preferences.h"
 #include "engine/random/random.h"
 #include "levels/autoplay.h"
+#include "levels/playable.h"
 #include "levels/solver.h"
 #include "play/move_rules.h"
 #include "services/util.h"
@@ -46,9 +47,11 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     engine::MemoryPreferences prefs;
     engine::Preferences::SetCurrent(&prefs);
-    GameSession session;
+    GameSessionDef def;
+    def.levelCheck = WhyUnplayable;
+    GameSession session(def);
     if (!session.Load()) state.SkipWithError(session.error().c_str());
-    session.app().Frame();  // the creation step: level count, UI registry, first level
+    session.app().Frame();  // the creation step: level count, UI registry, first level (checked)
     benchmark::DoNotOptimize(Post::pool.size());
     engine::Preferences::SetCurrent(nullptr);
   }

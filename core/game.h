@@ -11,6 +11,7 @@
 
 #include "core/hoop.h"
 #include "core/level_data.h"
+#include "core/level_loading.h"
 #include "core/post.h"
 #include "engine/math/math.h"
 #include "engine/scene/behaviour.h"
@@ -95,6 +96,10 @@ class Game : public engine::BehaviourOf<Game> {
   void StartLevel();
   void ToNextLevel();
   std::optional<Data> GetData(int levelNum);
+  // The level to build as levelNum: GetData's, when `levelCheck` finds it
+  // playable; a refused one is logged with the reason and gives nothing.
+  std::optional<Data> GetPlayableData(int levelNum);
+  LevelCheck levelCheck;  // set by the session; empty plays whatever decodes
 
   // Move engine (play/move_engine.cpp).
   void Update() override;

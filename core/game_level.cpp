@@ -29,6 +29,16 @@ std::optional<Data> Game::GetData(int levelNum) {
   return data;
 }
 
+std::optional<Data> Game::GetPlayableData(int levelNum) {
+  std::optional<Data> data = GetData(levelNum);
+  if (!data || !levelCheck) return data;
+  if (std::optional<std::string> problem = levelCheck(*data)) {
+    engine::Log("level " + std::to_string(levelNum) + " cannot be played: " + *problem);
+    return std::nullopt;
+  }
+  return data;
+}
+
 Data Game::FallbackLevel() {
   Data d;
   d.vialContents = {{BallColor::Red, BallColor::Blue, BallColor::Red},
@@ -60,14 +70,15 @@ void Game::StartLevel() {
   if (auto fingers = image("tutfinger"); !fingers.empty()) fingers.front()->SetActive(tutorial);
   UpdateGems();
 
-  std::optional<Data> data = GetData(levelNum);
+  std::optional<Data> data = GetPlayableData(levelNum);
   if (!data) {
-    // Never leave the player without a board: play another level that reads.
+    // Never leave the player without a board: play another level that reads
+    // and can be played.
     for (int attempt = 0; attempt < 8 && !data && levelCount > 1; ++attempt) {
       int other = engine::Random::Range(1, levelCount);
       engine::Log("level " + std::to_string(levelNum) + " could not be loaded; trying level " +
                   std::to_string(other));
-      data = GetData(other);
+      data = GetPlayableData(other);
     }
     if (!data) {
       engine::Log("no level file could be loaded; playing the built-in level");

@@ -44,6 +44,7 @@ bool GameSession::Load() {
     engine::LogError(error_);
     return false;
   }
+  game()->levelCheck = def_.levelCheck;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/level_loading.h"
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"
@@ -20,6 +21,9 @@ struct GameSessionDef {
   // (hoopsort.scene) and then the interface (ui.scene) of the assets folder.
   std::vector<std::filesystem::path> scenes;
   float frameTime = 1.0f / 60.0f;  // headless frame time
+  // Given to the Game: which loaded levels it may build (the program and the
+  // harness pass the level tools' playability check).
+  LevelCheck levelCheck;
 };
 
 class GameSession {

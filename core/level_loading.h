@@ -3,11 +3,16 @@
 // levels 1 .. levelCount-1 in order, and from levelCount on a random one of them.
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/level_data.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort {
+
+// Why a decoded level cannot be played (nothing when it can). The game asks it
+// of every level it loads; the level tools install their playability check.
+using LevelCheck = std::function<std::optional<std::string>(const Data& level)>;
 
 // The level count scan: the number of text assets whose name starts with "data".
 int CountLevels(engine::ResourceStore& store);

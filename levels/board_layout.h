@@ -17,6 +17,7 @@
 // (the physical tube; the visible one is five cells shorter), which limits
 // three rows to capacity 4 and two rows to capacity 6.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/level_data.h"
@@ -34,9 +35,18 @@ inline constexpr int kMaxPostsPerRow = 6;
 inline constexpr int kMaxRows = 3;
 inline constexpr float kGridCell = 0.1f;
 inline constexpr float kRowGap = 0.1f;
+// The tallest post the camera has room for (two rows of it, or one).
+inline constexpr int kMaxBoardCapacity = 6;
 
 // Height of the physical tube of a post with `capacity` places.
 float PostTubeHeight(int capacity);
+
+// What keeps a level's layout from being played, or nothing: a post standing
+// outside the board area or taller than kMaxBoardCapacity, or two posts whose
+// tubes overlap (closer than kMinPostSpacing across while within the taller
+// one's tube height of each other), so a tap could not tell them apart.
+// Every layout LayoutPosts makes passes.
+std::optional<std::string> LayoutProblem(const Data& level);
 
 // Positions for `posts` posts whose tallest has `maxCapacity` places, or
 // nothing when they cannot fit the board by the rule above.

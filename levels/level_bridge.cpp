@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <span>
 
 #include "core/level_file.h"
+#include "levels/playable.h"
 
 namespace hoopsort {
 namespace {
@@ -50,6 +52,14 @@ bool WriteInto(const std::filesystem::path& dir, const std::string& name, const 
 
 }  // namespace
 
+bool IsLevelLabel(std::string_view label) {
+  constexpr std::string_view kPrefix = "data";
+  if (label.size() < kPrefix.size()) return false;
+  for (size_t i = 0; i < kPrefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(label[i])) != kPrefix[i]) return false;
+  return true;
+}
+
 std::optional<std::string> StoredNameFor(std::string_view label, std::string& why) {
   if (label.empty()) {
     why = "the media_name is empty";
@@ -76,10 +86,11 @@ BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label
   if (content.size() > kMaxUploadBytes) {
     return {413, "the file is larger than " + std::to_string(kMaxUploadBytes) + " bytes"};
   }
-  if (label.substr(0, 4) == "data") {
+  if (IsLevelLabel(label)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
     LevelDecodeResult decoded = DecodeLevel(std::span(bytes, content.size()));
     if (!decoded.data) return {422, "error deserializing: " + decoded.error};
+    if (std::optional<std::string> problem = WhyUnplayable(*decoded.data)) return {422, *problem};
   }
   static std::mutex storing;  // one upload at a time per process
   std::lock_guard lock(storing);

@@ -8,8 +8,10 @@
 // that folder: it must be 1 to 64 letters, digits, '_' or '-' (no dots, path
 // separators, control characters or anything else), and the file is stored
 // as "<label>.bytes" (so "data7" lands as "data7.bytes", ready for the
-// assets folder). A label starting with "data" must carry a level file that
-// decodes. Uploads larger than kMaxUploadBytes are refused. A refused upload
+// assets folder). A label starting with "data" in any case ("DATA7" lands on
+// a file system that ignores case as the game's "data7") must carry a level
+// file that decodes and is playable (CheckPlayable), or it is refused with
+// the check's reason. Uploads larger than kMaxUploadBytes are refused. A refused upload
 // gets a 4xx answer and stores nothing; a stored one replaces any earlier
 // file of that name in one rename, so readers never see half a file.
 #include <cstddef>
@@ -34,6 +36,9 @@ struct BridgeReply {
   int status = 400;
   std::string message;
 };
+
+// Whether an upload label names a level file: it starts with "data" in any case.
+bool IsLevelLabel(std::string_view label);
 
 // Checks and stores one upload into `dir` (the server's request handler,
 // callable without a network for tests).

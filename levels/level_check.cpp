@@ -8,6 +8,7 @@
 #include "levels/level_files.h"
 #include "levels/level_folder.h"
 #include "levels/level_manifest.h"
+#include "levels/playable.h"
 
 namespace hoopsort {
 namespace {
@@ -45,12 +46,12 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
   struct Proof {
     std::optional<Data> level;
     std::string error;
-    SolveResult result;
+    PlayableVerdict verdict;
   };
   std::vector<Proof> proofs(paths.size());
   ForEachParallel(paths.size(), 0, [&](size_t i) {
     proofs[i].level = ReadLevelFile(paths[i], proofs[i].error);
-    if (proofs[i].level) proofs[i].result = Solve(*proofs[i].level, limits);
+    if (proofs[i].level) proofs[i].verdict = CheckPlayable(*proofs[i].level, limits);
   });
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::filesystem::path& path = paths[i];
@@ -58,13 +59,12 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
       check.problem = ProblemWith(path, proofs[i].error);
       return check;
     }
-    const SolveResult& r = proofs[i].result;
-    if (r.status != SolveStatus::Solved) {
-      check.problem = ProblemWith(path, r.status == SolveStatus::Unsolvable
-                                            ? "unsolvable"
-                                            : "not proven solvable: " + r.detail);
+    const PlayableVerdict& verdict = proofs[i].verdict;
+    if (!verdict.ok()) {
+      check.problem = ProblemWith(path, *verdict.problem);
       return check;
     }
+    const SolveResult& r = verdict.solve;
     const std::string name = path.stem().string();
     if (manifestPath) {
       auto it = recorded.find(name);

@@ -1,13 +1,14 @@
 #pragma once
 // Proving a folder of level files: every file whose name starts with "data"
 // (as the game counts them) must be named dataN, the numbers must run from 1
-// without a gap, and every level must decode, validate and be solved by the
-// solver. With a manifest beside them, each level's optimal move count must
+// without a gap, and every level must decode and be playable (CheckPlayable:
+// laid out on the board, not already solved, solved by the solver). With a manifest beside them, each level's optimal move count must
 // match the one recorded there and every recorded level must exist.
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "levels/playable.h"
 #include "levels/solver.h"
 
 namespace hoopsort {
@@ -20,6 +21,6 @@ struct FolderCheck {
   SolveStats total;     // summed over the levels solved; peakBytes is the largest one
 };
 
-FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits = {});
+FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits = kPlayableSolveLimits);
 
 }  // namespace hoopsort

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/assets/resource_store.h"
+#include "levels/level_writer.h"
 #include "tests/game/play_helpers.h"
 
 namespace hoopsort::testing {
@@ -125,6 +126,42 @@ TEST_F(LevelFiles, ALevelFileThatIsMissingOrUnreadablePlaysAnotherThatReads) {
     EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " could not be loaded"));
     EXPECT_FALSE(log.Contains("built-in level"));
     EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level));
+    PlayThrough(s);
+  }
+}
+
+TEST_F(LevelFiles, ALevelThatCannotBePlayedIsReplacedAndTheReasonLogged) {
+  using C = BallColor;
+  constexpr C _ = C::Null;
+  struct Case {
+    const char* what;
+    Data level;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"already solved", {{{C::Red, C::Red}, {C::Blue, C::Blue}, {_, _}}, {{-2, 0}, {0, 0}, {2, 0}}},
+       "already solved"},
+      {"unsolvable", {{{_, C::Red, C::Red, C::Red}, {_, _, _, _}}, {{-1, 0}, {1, 0}}}, "unsolvable"},
+      {"posts on one spot", {{{_, C::Red, C::Blue}, {_, C::Blue, C::Red}, {_, _, _}}, {{0, 0}, {0, 0}, {0, 0}}},
+       "post 1 at (0, 0) and post 2 at (0, 0) overlap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "levels");
+    std::filesystem::create_directories(dir / "levels");
+    const std::vector<unsigned char> bytes = EncodeLevel(c.level);
+    Write("data1.bytes", std::string(bytes.begin(), bytes.end()));
+    CopyShipped(4, "data2.bytes");
+    CopyShipped(5, "data3.bytes");
+    engine::ResourceStore store(dir);
+    Started s(1);
+    UseStore use(&store);
+    engine::LogCapture log;
+    s.Begin();
+    EXPECT_TRUE(log.Contains(std::string("level 1 cannot be played: ") + c.reason));
+    EXPECT_TRUE(log.Contains("level 1 could not be loaded; trying level"));
+    EXPECT_FALSE(log.Contains("built-in level"));
+    EXPECT_EQ(Shown(s.game(), "level#"), "level 1");
     PlayThrough(s);
   }
 }

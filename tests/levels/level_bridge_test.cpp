@@ -14,9 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A playable level: two moves sort it.
 std::string LevelBytes() {
-  const Data level{{{BallColor::Null, BallColor::Red}, {BallColor::Red, BallColor::Red}},
-                   {{-1, 0}, {1, 0}}};
+  using C = BallColor;
+  const Data level{{{C::Null, C::Blue}, {C::Blue, C::Red}, {C::Null, C::Red}}, {{-2, 0}, {0, 0}, {2, 0}}};
   std::vector<unsigned char> b = EncodeLevel(level);
   return std::string(b.begin(), b.end());
 }

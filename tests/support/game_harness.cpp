@@ -3,12 +3,23 @@
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "levels/playable.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 
 namespace hoopsort::testing {
 
-GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads) {
+namespace {
+
+GameSessionDef CheckedLevels() {
+  GameSessionDef def;
+  def.levelCheck = WhyUnplayable;
+  return def;
+}
+
+}  // namespace
+
+GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads), session_(CheckedLevels()) {
   engine::Preferences::SetCurrent(&prefs_);
   engine::Attribution::SetCurrent(&attribution_);
   engine::RatePrompt::SetCurrent(&rate_);
