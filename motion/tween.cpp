@@ -82,7 +82,9 @@ void GoSlow(GoRef go, Vec3 stop, float dur, float speed, Action pre, Action done
 }
 
 void ToScale(GoRef go, Vec3 stop, float dur, Motion flavor, Action pre, Action done) {
-  const Vec3 start = go->localScale();
+  SceneObject* o = go.Get();
+  if (!o) return;
+  const Vec3 start = o->localScale();
   Run(Scale(go, start, stop, dur, flavor, std::move(pre), std::move(done)));
 }
 
@@ -95,11 +97,11 @@ void SlowScale(GoRef go, Vec3 stop, float dur, Action pre, Action done) {
 }
 
 void GoByScale(GoRef go, float by, float dur, Action pre, Action done) {
-  GoScale(go, go->localScale() * by, dur, std::move(pre), std::move(done));
+  if (SceneObject* o = go.Get()) GoScale(go, o->localScale() * by, dur, std::move(pre), std::move(done));
 }
 
 void SlowByScale(GoRef go, float by, float dur, Action pre, Action done) {
-  SlowScale(go, go->localScale() * by, dur, std::move(pre), std::move(done));
+  if (SceneObject* o = go.Get()) SlowScale(go, o->localScale() * by, dur, std::move(pre), std::move(done));
 }
 
 }  // namespace hoopsort::SceneObjectExtension

@@ -13,9 +13,10 @@
 //
 // Tweens run on the scene's Utility (Util::utility), which must exist
 // before the first one starts; without it nothing starts and an error is
-// logged. A position tween on a missing or destroyed object does nothing. An object
-// destroyed while its tween runs only loses the writes: `done` is still
-// called (a position tween whose object dies in `pre` ends without it).
+// logged. A tween on a missing or destroyed object does nothing (neither
+// action runs). An object destroyed while its tween runs only loses the
+// writes: `done` is still called (a position tween whose object dies in
+// `pre` ends without it).
 #include <functional>
 
 #include "engine/math/math.h"
@@ -36,7 +37,7 @@ void Go(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pr
 void Slow(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pre = {}, Action done = {});
 void GoSlow(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pre = {}, Action done = {});
 
-// Local scale. The object must exist.
+// Local scale.
 void ToScale(GoRef go, engine::Vec3 stop, float dur, Motion flavor = Motion::LINEAR, Action pre = {},
              Action done = {});
 void GoScale(GoRef go, engine::Vec3 stop, float dur, Action pre = {}, Action done = {});

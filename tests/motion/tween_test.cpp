@@ -162,6 +162,12 @@ TEST_F(Tweens, MissingObjectsStartNothing) {
   SOE::To(ref, {1, 1, 1}, 0.5f, -1, Motion::LINEAR, Note("pre"), Note("done"));
   SOE::To(nullptr, {1, 1, 1}, 0, -1, Motion::LINEAR, Note("pre"), Note("done"));
   SOE::Go(ref, {1, 1, 1});
+  SOE::ToScale(ref, {2, 2, 2}, 0.5f, Motion::LINEAR, Note("pre"), Note("done"));
+  SOE::ToScale(nullptr, {2, 2, 2}, 0, Motion::LINEAR, Note("pre"), Note("done"));
+  SOE::GoScale(ref, {2, 2, 2}, 0.5f, Note("pre"), Note("done"));
+  SOE::SlowScale(ref, {2, 2, 2}, 0.5f, Note("pre"), Note("done"));
+  SOE::GoByScale(ref, 2, 0.5f, Note("pre"), Note("done"));
+  SOE::SlowByScale(ref, 2, 0.5f, Note("pre"), Note("done"));
   app.RunFrames(40);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(scene.routines().PendingCount(), 0u);
