@@ -55,6 +55,7 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Store.
   bool createdShopItems = false;
+  bool rolling = false;  // a random unlock's roll is running; the items wait
 
   // UI registry (ui/ui_registry.cpp): canvas elements by key, built once.
   template <class T>

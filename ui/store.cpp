@@ -90,6 +90,7 @@ engine::Routine UnlockRoll(engine::Ref<Game> game, std::vector<int> lockedIndice
     co_await engine::WaitSeconds{Tools::Juice(v, Motion::CUBE)};
     if (!game) co_return;
   }
+  game->rolling = false;
   for (engine::SceneObject* panel : game->image("darkpanel")) SOE::Off(panel);
   // The winner was stored at the press; the roll only reveals it.
   int t = lockedIndices[index];
@@ -206,10 +207,13 @@ void Game::UnlockRandom() {
               {std::string(Keys::paperIndex.name), winner}});
   UpdateGems();
   UpdateUnlockButtons();
+  rolling = true;
   StartRoutine(UnlockRoll(engine::Ref<Game>(this), std::move(locked), start));
 }
 
 void Game::StoreItemPress(engine::SceneObject* item) {
+  // The roll is revealing the prize, which is already selected.
+  if (rolling) return;
   int old = Util::Get(Keys::paperIndex);
   Pop(item);
   int index = 0;

@@ -238,6 +238,36 @@ TEST_F(Store, TheDarkPanelTakesThePressesOfTheButtonsDuringTheRoll) {
   EXPECT_EQ(Owned().size(), 7u) << "one roll, one prize";
 }
 
+// The items do not respond while the roll runs: the prize stays selected, the
+// store stays open over the hidden board, and no item pops. Once the roll has
+// ended they answer again.
+TEST_F(Store, TheItemsDoNotRespondWhileTheRollRuns) {
+  Open(OwnedAllBut({2, 5, 7}, 300));
+  SeedNextRollStart(3, 1);  // the prize is item 2
+  const engine::Ref<engine::SceneObject> board = Post::pool.front()->go;
+  engine::SceneObject* model3 = SceneObjectExtension::Child(StoreItem(game(), 3), "item");
+  const float rest = model3->localScale().x;
+  ASSERT_TRUE(h->PressButton("unlock random"));
+  h->Frames(10);
+  ASSERT_TRUE(DarkPanel());
+  for (const char* item : {"paperunlock (3)", "paperunlock (2)", "paperunlock (0)"}) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(h->PressButton(item));
+    h->Frames(3);
+    EXPECT_TRUE(Shown(game(), "store"));
+    EXPECT_EQ(Stored("paperIndex"), 2);
+    EXPECT_FLOAT_EQ(model3->localScale().x, rest) << "no pop";
+  }
+  EXPECT_TRUE(DarkPanel()) << "the roll is still running";
+  EXPECT_TRUE(Post::pool.front()->go == board) << "the level was not restarted";
+
+  ASSERT_TRUE(h->RunUntil([&] { return !DarkPanel(); }, 600));
+  EXPECT_EQ(Framed(game()), std::vector<int>{2});
+  ASSERT_TRUE(h->PressButton("paperunlock (3)"));
+  EXPECT_EQ(Stored("paperIndex"), 3);
+  EXPECT_EQ(Framed(game()), std::vector<int>{3});
+}
+
 // The first tap on an owned item selects it and keeps the store open; a tap
 // on the selected item closes the store and restarts the level with it. A
 // locked item cannot be selected. Items pop their model instead of pulsing.
