@@ -19,7 +19,6 @@
 #include "levels/autoplay.h"
 #include "levels/playable.h"
 #include "levels/solver.h"
-#include "play/move_rules.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
 
@@ -65,14 +64,14 @@ void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
   h.prefs().SetInt("level", level);
   h.Frames(120);  // built and settled
   Game& game = h.game();
-  SolveResult plan = Solve(PuzzleFromPosts(Post::pool));
+  SolveResult plan = Solve(game.board);
   size_t next = 0;
   int flying = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     // Keep hoops in the air: a new move whenever the last one has been sent.
     state.PauseTiming();
-    if (!game.activePost && next < plan.path.size() && CanLift(*Post::pool[plan.path[next].from], game.receivingPost)) {
+    if (game.board.held == kNoHoop && next < plan.path.size() && game.board.CanLift(plan.path[next].from)) {
       h.TapPost(plan.path[next].from);
       h.TapPost(plan.path[next].to);
       ++next;
@@ -81,7 +80,7 @@ void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
       h.prefs().SetInt("level", level);
       game.StartLevel();
       h.Frames(60);
-      plan = Solve(PuzzleFromPosts(Post::pool));
+      plan = Solve(game.board);
       next = 0;
     }
     flying = 0;

@@ -3,12 +3,12 @@
 // builds the UI registry, starts levels, runs the per-frame move engine and
 // the ending, the store and the rewards. Its operations are defined in
 // several files, one per concern (core/game_level.cpp, play/..., ui/...).
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/board.h"
 #include "core/hoop.h"
 #include "core/level_data.h"
 #include "core/level_loading.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/ref.h"
 
 namespace engine {
+struct TouchPoint;
 class Button;
 class Camera;
 class Image;
@@ -45,13 +46,30 @@ class Game : public engine::BehaviourOf<Game> {
   // Levels.
   int levelCount = 0;
 
+  // The level's board: the one record of where every hoop is, what is held
+  // and flying, and the moves made. The posts and hoops of the scene are its
+  // view, found by index and id (Post::pool[i], Hoop::pool[id]).
+  Board board;
+  // Counts the level starts. Routines and tweens of a level hold a ticket
+  // and do nothing once a later level has started (restart, next, skip).
+  uint64_t generation = 0;
+  struct LevelTicket {
+    engine::Ref<Game> game;
+    uint64_t generation = 0;
+    // The game, while the level the ticket was taken in is still on.
+    Game* Get() const { return game && game->generation == generation ? game.Get() : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+  };
+  LevelTicket Ticket() { return {engine::Ref<Game>(this), generation}; }
+
   // Move engine.
   engine::Ref<engine::Camera> camera;
-  Post* activePost = nullptr;
-  Post* receivingPost = nullptr;
-  std::deque<Hoop*> activeHoops;
   bool interactable = true;
   bool completed = false;
+  // The scene records behind the board's move state; null when none.
+  Post* activePost() const;     // the post the held hoop came from
+  Post* receivingPost() const;  // the destination of the latest drop
+  Hoop* heldHoop() const;
 
   // Store.
   bool createdShopItems = false;
@@ -102,22 +120,36 @@ class Game : public engine::BehaviourOf<Game> {
   std::optional<Data> GetPlayableData(int levelNum);
   LevelCheck levelCheck;  // set by the session; empty plays whatever decodes
 
-  // Move engine (play/move_engine.cpp).
-  void Update() override;
-  // A tap on `post`: lifts its top hoop when nothing is held, otherwise drops
-  // the held hoop by the tap rule (back onto its own post, or onto this one).
-  // Touches and the keyboard both move hoops through it.
-  void TapPost(Post* post);
+  // The board of the level just built, read off its posts
+  // (core/board_view.cpp).
+  void StartBoard();
+  // The scene's posts take their hoop lists from `board` (after every change).
+  void SyncBoardView();
 
-  // Hoop flights (play/hoop_flights.cpp).
-  void OutOfPost(Post* post, Hoop* hoop);
-  void ToPostShort(Post* post, Hoop* hoop);
-  void ToPost(Post* post, Hoop* hoop);
+  // Move engine (play/move_engine.cpp): the per-frame step and its three
+  // touch handlers.
+  void Update() override;
+  void TouchBegan(const engine::TouchPoint& t);
+  void TouchDragged(const engine::TouchPoint& t);
+  void TouchReleased();
+  // A tap on `post` (an index of Post::pool): lifts its top hoop when nothing
+  // is held, otherwise drops the held hoop by the tap rule (back onto its own
+  // post, or onto this one). Touches and the keyboard both move hoops
+  // through it.
+  void TapPost(int post);
+  void TapPost(Post* post);
+  // The board's held hoop goes to `drop`, with its flight.
+  void DropHeld(DropTarget drop);
+
+  // Hoop flights (play/hoop_flights.cpp), by post index and hoop id.
+  void OutOfPost(int post, HoopId hoop);
+  void ToPostShort(int post, HoopId hoop);
+  void ToPost(int post, HoopId hoop);
   void HapticMed();
 
   // Level completion (play/level_completion.cpp).
   engine::Routine End();
-  static engine::Routine Confetti();
+  engine::Routine Confetti();
 
   // Gem rewards (ui/gem_rewards.cpp).
   void RewardGemsForLevel();
@@ -127,7 +159,8 @@ class Game : public engine::BehaviourOf<Game> {
  private:
   // Shows or hides every post and hoop of the level (store, settings).
   static void SetBoardVisible(bool visible);
-  engine::Routine Move(Post* post, Hoop* hoop);
+  // The landing of a drop; the board knows where the hoop was sent.
+  engine::Routine Move(HoopId hoop);
   // A level that always builds, for when no level file can be read.
   static Data FallbackLevel();
 };

@@ -51,9 +51,9 @@ Data Game::FallbackLevel() {
 void Game::StartLevel() {
   Post::Reset();
   Hoop::Reset();
-  activePost = nullptr;
-  receivingPost = nullptr;
-  activeHoops.clear();
+  // Routines and tweens of the level being replaced stop here.
+  ++generation;
+  board = {};
   interactable = true;
   completed = false;
 
@@ -103,6 +103,7 @@ void Game::StartLevel() {
     skin = 0;
   }
   Post::CreateLevel(*data, skin);
+  StartBoard();
 
   text("level#", "level " + std::to_string(levelNum));
 }

@@ -10,7 +10,6 @@
 #include "engine/scene/scene.h"
 #include "levels/solver.h"
 #include "motion/scene_object_extension.h"
-#include "play/move_rules.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -48,20 +47,19 @@ class Bot {
   bool PlayLevel(Game& game) {
     int level = Util::Get(Keys::level);
     levelFrames_ = 0;
-    Puzzle puzzle = PuzzleFromPosts(Post::pool);
-    SolveResult solved = Solve(puzzle);
+    SolveResult solved = Solve(game.board);
     if (solved.status != SolveStatus::Solved) return Fail("level " + std::to_string(level) + " has no solution");
 
     for (const SolveMove& m : solved.path) {
       Post* from = Post::pool[m.from].get();
       Post* to = Post::pool[m.to].get();
-      if (!Frames([&] { return !game.activePost && CanLift(*from, game.receivingPost); }, def_.frameBudgetPerLevel))
+      if (!Frames([&] { return game.board.held == kNoHoop && game.board.CanLift(m.from); }, def_.frameBudgetPerLevel))
         return Fail("level " + std::to_string(level) + ": post " + std::to_string(m.from) + " never gave up a hoop");
       Tap(PostPoint(*from));
-      if (!Frames([&] { return game.activePost == from; }, 30))
+      if (!Frames([&] { return game.board.activePost == m.from; }, 30))
         return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.from) + " lifted nothing");
       Tap(PostPoint(*to));
-      if (!Frames([&] { return !game.activePost; }, 30))
+      if (!Frames([&] { return game.board.held == kNoHoop; }, 30))
         return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.to) + " dropped nothing");
     }
     if (!Frames([&] { return NextLevelButton() != nullptr; }, def_.frameBudgetPerLevel))

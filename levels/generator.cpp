@@ -56,20 +56,21 @@ std::vector<BallColor> RowOf(const std::vector<BallColor>& bottomFirst, int capa
   return row;
 }
 
-Data LevelOf(const Puzzle& p) {
+Data LevelOf(const Board& b) {
   Data level;
   int maxCapacity = 0;
-  for (size_t i = 0; i < p.stacks.size(); ++i) {
-    level.vialContents.push_back(RowOf(p.stacks[i], p.capacity[i]));
-    maxCapacity = std::max(maxCapacity, p.capacity[i]);
+  const std::vector<std::vector<BallColor>> stacks = b.Stacks();
+  for (size_t i = 0; i < stacks.size(); ++i) {
+    level.vialContents.push_back(RowOf(stacks[i], b.capacity[i]));
+    maxCapacity = std::max(maxCapacity, b.capacity[i]);
   }
-  std::optional<std::vector<V2>> layout = LayoutPosts(static_cast<int>(p.stacks.size()), maxCapacity);
+  std::optional<std::vector<V2>> layout = LayoutPosts(static_cast<int>(stacks.size()), maxCapacity);
   assert(layout && "the curve asks only for shapes that fit the board");
   level.vialPositions = std::move(*layout);
   return level;
 }
 
-Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
+Board Deal(const LevelShape& shape, LevelRng& rng) {
   std::vector<BallColor> palette;
   for (int c = 0; c < kColorCount; ++c) palette.push_back(static_cast<BallColor>(c));
   Shuffle(palette, rng);
@@ -78,19 +79,17 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
   Shuffle(hoops, rng);
 
   const int posts = shape.colours + shape.spare;
-  Puzzle p;
-  p.capacity.assign(posts, shape.capacity);
-  p.stacks.assign(posts, {});
+  std::vector<std::vector<BallColor>> stacks(posts);
   for (size_t k = 0; k < hoops.size(); ++k) {
     int post = static_cast<int>(k) / shape.capacity;
     if (shape.dealAcross) {
       post = Below(rng, posts);
-      while (static_cast<int>(p.stacks[post].size()) >= shape.capacity) post = (post + 1) % posts;
+      while (static_cast<int>(stacks[post].size()) >= shape.capacity) post = (post + 1) % posts;
     }
-    p.stacks[post].push_back(hoops[k]);
+    stacks[post].push_back(hoops[k]);
   }
-  Shuffle(p.stacks, rng);  // the spare posts may stand anywhere
-  return p;
+  Shuffle(stacks, rng);  // the spare posts may stand anywhere
+  return Board::FromColors(std::vector<int32_t>(posts, shape.capacity), stacks);
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ LevelShape ShapeFor(int levelNumber) {
 
 GeneratedLevel TutorialLevel() {
   using C = BallColor;
-  const Puzzle p{{3, 3, 3}, {{C::Red, C::Red, C::Red}, {C::Blue, C::Blue}, {C::Blue}}};
+  const Board p = Board::FromColors({3, 3, 3}, {{C::Red, C::Red, C::Red}, {C::Blue, C::Blue}, {C::Blue}});
   GeneratedLevel level;
   level.data = LevelOf(p);
   const SolveResult r = Solve(p);
@@ -137,10 +136,11 @@ GeneratedLevel TutorialLevel() {
 std::optional<GeneratedLevel> GenerateLevel(const LevelShape& shape, LevelRng& rng, int candidates,
                                             int maxDeals) {
   std::optional<GeneratedLevel> best;
+  Solver solver;  // one set of tables for every deal
   int found = 0;
   for (int deal = 0; deal < maxDeals && found < candidates; ++deal) {
-    const Puzzle p = Deal(shape, rng);
-    const SolveResult r = Solve(p, SolveLimits{shape.stateBudget});
+    const Board p = Deal(shape, rng);
+    const SolveResult r = solver.Solve(p, SolveLimits{shape.stateBudget});
     if (r.status != SolveStatus::Solved || r.moves < shape.minMoves) continue;
     ++found;
     const bool better = !best || r.moves > best->moves ||

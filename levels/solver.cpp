@@ -8,7 +8,7 @@
 #include <numeric>
 #include <set>
 
-#include "core/post.h"
+#include <optional>
 
 namespace hoopsort {
 namespace {
@@ -199,74 +199,172 @@ uint32_t HashState(const Word* s, size_t n) {
 // A* over canonical states. Nodes live in parallel arrays; the hash table
 // maps a packed state to its node. A node may be reopened when a shorter way
 // to it turns up, so the result stays optimal even where the bound is not
-// consistent.
+// consistent. Every table grows through Reserve, which keeps the whole of
+// them, old and new buffer together while one grows, within maxBytes.
 class Search {
  public:
-  Search(const Layout& layout, const SolveLimits& limits)
-      : layout_(layout), limits_(limits), bound_(layout), n_(layout.cap.size()) {}
-
-  // Fills status, canonical moves (in each parent's slot order) and stats.
-  SolveResult Run(const std::vector<Word>& root, std::vector<SolveMove>& canonicalMoves) {
-    SolveResult result;
-    std::vector<Word> state(root), child(n_);
-    bool isNew = false;
-    const uint32_t rootId = FindOrAdd(root.data(), isNew);
+  // Empties the tables for a search of `layout` (their memory is kept) and
+  // opens the root. False when not even the root fits.
+  bool Begin(const Layout& layout, const SolveLimits& limits, const std::vector<Word>& root) {
+    layout_ = &layout;
+    limits_ = limits;
+    bound_.emplace(layout);
+    n_ = layout.cap.size();
+    if (Bytes() > limits_.maxBytes) Release();
+    arena_.clear();
+    hashes_.clear();
+    g_.clear();
+    parent_.clear();
+    move_.clear();
+    closed_.clear();
+    open_.clear();
+    heads_.clear();
+    std::fill(table_.begin(), table_.end(), 0u);
+    freeOpen_ = kNone;
+    minF_ = 0;
+    expanded_ = 0;
+    spent_ = 0;
+    peak_ = Bytes();
+    found_ = kNone;
+    if (!Reserve(state_, n_) || !Reserve(child_, n_) || !Reserve(key_, layout.keyBytes)) return false;
+    state_.assign(root.begin(), root.end());
+    child_.resize(n_);
+    key_.resize(layout.keyBytes);
+    uint32_t rootId = 0;
+    if (FindOrAdd(root.data(), rootId) == Seat::NoRoom) return false;
     g_[rootId] = 0;
-    Open(rootId, 0, bound_(root.data()));
-    result.status = SolveStatus::Unsolvable;  // unless the loop finds better
+    return Open(rootId, 0, (*bound_)(root.data()));
+  }
 
-    Entry e;
-    while (PopOpen(e)) {
-      if (e.g != g_[e.id] || closed_[e.id]) continue;
-      closed_[e.id] = 1;
-      Unpack(e.id, state.data());
-      if (IsSortedState(layout_, state.data())) {
-        result.status = SolveStatus::Solved;
-        result.moves = static_cast<int>(e.g);
-        for (uint32_t id = e.id; parent_[id] != kNone; id = parent_[id]) {
-          canonicalMoves.push_back({move_[id] >> 8, move_[id] & 0xFF});
-        }
-        std::reverse(canonicalMoves.begin(), canonicalMoves.end());
-        break;
-      }
-      ++expanded_;
-      if (!Expand(e.id, state, child) || OutOfTime()) {
-        result.status = SolveStatus::LimitExceeded;
-        result.detail = "search stopped after " + std::to_string(g_.size()) + " states (" +
-                        std::to_string(Bytes() >> 20) + " MiB, " + std::to_string(expanded_) +
-                        " expanded)";
-        break;
-      }
+  // Runs until `until` passes (checked every few states) or the search
+  // ends; true once it has ended, with `result` filled in.
+  bool Step(std::chrono::steady_clock::time_point until, SolveResult& result) {
+    const auto began = std::chrono::steady_clock::now();
+    if (limits_.maxSeconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(std::max(0.0, limits_.maxSeconds - spent_)));
+      until = std::min(until, began + left);
     }
-    result.stats = {expanded_, g_.size(), Bytes()};
-    return result;
+    bool ended = false;
+    for (size_t k = 0; !ended; ++k) {
+      if (k > 0 && k % 32 == 0 && std::chrono::steady_clock::now() >= until) break;
+      ended = StepOnce(result);
+    }
+    spent_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!ended && limits_.maxSeconds > 0 && spent_ >= limits_.maxSeconds) {
+      Stop(result, "search stopped after " + std::to_string(limits_.maxSeconds) + " s");
+      ended = true;
+    }
+    result.stats = {expanded_, g_.size(), peak_};
+    return ended;
+  }
+
+  // The canonical moves (in each parent's slot order) to the sorted state found.
+  std::vector<SolveMove> CanonicalPath() const {
+    std::vector<SolveMove> moves;
+    for (uint32_t id = found_; id != kNone && parent_[id] != kNone; id = parent_[id])
+      moves.push_back({move_[id] >> 8, move_[id] & 0xFF});
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+  }
+
+  size_t Bytes() const {
+    return Cap(arena_) + Cap(hashes_) + Cap(g_) + Cap(parent_) + Cap(move_) + Cap(closed_) + Cap(table_) +
+           Cap(open_) + Cap(heads_) + Cap(state_) + Cap(child_) + Cap(key_);
+  }
+
+  // Gives every table's memory back.
+  void Release() {
+    arena_ = {};
+    hashes_ = {};
+    g_ = {};
+    parent_ = {};
+    move_ = {};
+    closed_ = {};
+    table_ = {};
+    open_ = {};
+    heads_ = {};
+    state_ = {};
+    child_ = {};
+    key_ = {};
   }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
-  struct Entry {
+  struct OpenNode {
     uint32_t id;
     uint32_t g;
+    uint32_t next;  // the next entry of the same bucket, or of the free list
   };
+  enum class Seat { Found, Added, NoRoom };
 
-  // Generates every distinct move of a state; false once the state limit is hit.
-  bool Expand(uint32_t id, const std::vector<Word>& s, std::vector<Word>& child) {
+  template <class T>
+  static size_t Cap(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+  }
+
+  // Room for `need` elements in `v` without passing maxBytes, counting the
+  // old buffer while the new one is filled.
+  template <class T>
+  bool Reserve(std::vector<T>& v, size_t need) {
+    if (v.capacity() >= need) return true;
+    const size_t held = Bytes();
+    const size_t budget = limits_.maxBytes > held ? (limits_.maxBytes - held) / sizeof(T) : 0;
+    const size_t want = std::min(std::max({need, v.capacity() * 2, size_t{16}}), budget);
+    if (want < need) return false;
+    peak_ = std::max(peak_, held + want * sizeof(T));
+    v.reserve(want);
+    return true;
+  }
+
+  bool StepOnce(SolveResult& result) {
+    OpenNode e{};
+    if (!PopOpen(e)) {
+      result.status = SolveStatus::Unsolvable;
+      return true;
+    }
+    if (e.g != g_[e.id] || closed_[e.id]) return false;
+    closed_[e.id] = 1;
+    Unpack(e.id, state_.data());
+    if (IsSortedState(*layout_, state_.data())) {
+      result.status = SolveStatus::Solved;
+      result.moves = static_cast<int>(e.g);
+      found_ = e.id;
+      return true;
+    }
+    ++expanded_;
+    if (!Expand(e.id)) {
+      Stop(result, "search stopped after " + std::to_string(g_.size()) + " states (" +
+                       std::to_string(Bytes() >> 20) + " MiB, " + std::to_string(expanded_) + " expanded)");
+      return true;
+    }
+    return false;
+  }
+
+  void Stop(SolveResult& result, std::string why) {
+    result.status = SolveStatus::LimitExceeded;
+    result.detail = std::move(why);
+  }
+
+  // Generates every distinct move of the state in state_; false once a limit is hit.
+  bool Expand(uint32_t id) {
     const uint32_t g = g_[id] + 1;
     const int n = static_cast<int>(n_);
+    const std::vector<Word>& s = state_;
     for (int i = 0; i < n; ++i) {
       const int hi = Height(s[i]);
       if (hi == 0) continue;
-      if (i > layout_.segBegin[i] && s[i - 1] == s[i]) continue;  // same as the post before
+      if (i > layout_->segBegin[i] && s[i - 1] == s[i]) continue;  // same as the post before
       const Word top = static_cast<Word>(NibbleAt(s[i], hi - 1));
       for (int j = 0; j < n; ++j) {
         const int hj = Height(s[j]);
-        if (j == i || hj >= layout_.cap[j] || SameAsEarlierTarget(s, i, j)) continue;
-        child = s;
-        child[i] &= ~(Word{0xF} << (4 * (hi - 1)));
-        child[j] |= top << (4 * hj);
-        SortClass(child, i);
-        if (layout_.segBegin[j] != layout_.segBegin[i]) SortClass(child, j);
-        if (!Relax(child, id, g, static_cast<uint16_t>((i << 8) | j))) return false;
+        if (j == i || hj >= layout_->cap[j] || SameAsEarlierTarget(s, i, j)) continue;
+        child_ = s;
+        child_[i] &= ~(Word{0xF} << (4 * (hi - 1)));
+        child_[j] |= top << (4 * hj);
+        SortClass(child_, i);
+        if (layout_->segBegin[j] != layout_->segBegin[i]) SortClass(child_, j);
+        if (!Relax(id, g, static_cast<uint16_t>((i << 8) | j))) return false;
       }
     }
     return true;
@@ -275,167 +373,169 @@ class Search {
   // Identical posts of one class sit next to each other: a target equal to
   // an earlier target (other than the source) gives the same child.
   bool SameAsEarlierTarget(const std::vector<Word>& s, int i, int j) const {
-    for (int k = j - 1; k >= layout_.segBegin[j] && s[k] == s[j]; --k) {
+    for (int k = j - 1; k >= layout_->segBegin[j] && s[k] == s[j]; --k) {
       if (k != i) return true;
     }
     return false;
   }
 
   void SortClass(std::vector<Word>& s, int slot) const {
-    std::sort(s.begin() + layout_.segBegin[slot], s.begin() + layout_.segEnd[slot]);
+    std::sort(s.begin() + layout_->segBegin[slot], s.begin() + layout_->segEnd[slot]);
   }
 
-  bool Relax(const std::vector<Word>& child, uint32_t parent, uint32_t g, uint16_t move) {
-    if (Full() && !Find(child.data())) return false;
-    bool isNew = false;
-    const uint32_t id = FindOrAdd(child.data(), isNew);
-    if (!isNew && g >= g_[id]) return true;
+  bool Relax(uint32_t parent, uint32_t g, uint16_t move) {
+    uint32_t id = 0;
+    const Seat seat = FindOrAdd(child_.data(), id);
+    if (seat == Seat::NoRoom) return false;
+    if (seat == Seat::Found && g >= g_[id]) return true;
     g_[id] = g;
     parent_[id] = parent;
     move_[id] = move;
     closed_[id] = 0;
-    Open(id, g, bound_(child.data()));
-    return true;
-  }
-
-  // Room for one more state within the limits? Each state costs its key,
-  // its node fields and two table slots.
-  bool Full() const {
-    const size_t perState = layout_.keyBytes + 4 * 4 + 2 + 1 + 2 * 4;
-    return g_.size() >= limits_.maxStates || (g_.size() + 1) * perState > limits_.maxBytes;
-  }
-  bool OutOfTime() const {
-    if (limits_.maxSeconds <= 0 || expanded_ % 256 != 0) return false;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started_;
-    return spent.count() > limits_.maxSeconds;
+    return Open(id, g, (*bound_)(child_.data()));
   }
 
   // --- open list: buckets by f = g + bound, newest first within a bucket ---
-  void Open(uint32_t id, uint32_t g, int h) {
+  bool Open(uint32_t id, uint32_t g, int h) {
     const size_t f = g + static_cast<size_t>(h);
-    if (f >= open_.size()) open_.resize(f + 1);
-    open_[f].push_back({id, g});
+    if (f >= heads_.size()) {
+      if (!Reserve(heads_, f + 1)) return false;
+      heads_.resize(f + 1, kNone);
+    }
+    uint32_t at = freeOpen_;
+    if (at != kNone) {
+      freeOpen_ = open_[at].next;
+    } else {
+      if (!Reserve(open_, open_.size() + 1)) return false;
+      at = static_cast<uint32_t>(open_.size());
+      open_.emplace_back();
+    }
+    open_[at] = {id, g, heads_[f]};
+    heads_[f] = at;
     minF_ = std::min(minF_, f);
+    return true;
   }
-  bool PopOpen(Entry& e) {
-    while (minF_ < open_.size() && open_[minF_].empty()) ++minF_;
-    if (minF_ >= open_.size()) return false;
-    e = open_[minF_].back();
-    open_[minF_].pop_back();
+  bool PopOpen(OpenNode& e) {
+    while (minF_ < heads_.size() && heads_[minF_] == kNone) ++minF_;
+    if (minF_ >= heads_.size()) return false;
+    const uint32_t at = heads_[minF_];
+    e = open_[at];
+    heads_[minF_] = e.next;
+    open_[at].next = freeOpen_;
+    freeOpen_ = at;
     return true;
   }
 
   // --- node table ---
   void Pack(const Word* s, unsigned char* out) const {
-    std::memset(out, 0, layout_.keyBytes);
+    std::memset(out, 0, layout_->keyBytes);
     size_t nib = 0;
     for (size_t i = 0; i < n_; ++i) {
-      for (int k = 0; k < layout_.cap[i]; ++k, ++nib) {
+      for (int k = 0; k < layout_->cap[i]; ++k, ++nib) {
         out[nib / 2] |= static_cast<unsigned char>(NibbleAt(s[i], k) << (4 * (nib % 2)));
       }
     }
   }
   void Unpack(uint32_t id, Word* s) const {
-    const unsigned char* in = &arena_[static_cast<size_t>(id) * layout_.keyBytes];
+    const unsigned char* in = &arena_[static_cast<size_t>(id) * layout_->keyBytes];
     size_t nib = 0;
     for (size_t i = 0; i < n_; ++i) {
       s[i] = 0;
-      for (int k = 0; k < layout_.cap[i]; ++k, ++nib) {
+      for (int k = 0; k < layout_->cap[i]; ++k, ++nib) {
         s[i] |= static_cast<Word>((in[nib / 2] >> (4 * (nib % 2))) & 0xF) << (4 * k);
       }
     }
   }
-  bool Find(const Word* s) {
-    std::vector<unsigned char> key(layout_.keyBytes);
-    Pack(s, key.data());
+  Seat FindOrAdd(const Word* s, uint32_t& id) {
+    const size_t keyBytes = layout_->keyBytes;
+    Pack(s, key_.data());
     const uint32_t h = HashState(s, n_);
-    const size_t mask = table_.size() - 1;
-    for (size_t slot = h & mask; table_[slot] != 0; slot = (slot + 1) & mask) {
-      const uint32_t at = table_[slot];
-      if (hashes_[at - 1] == h &&
-          std::memcmp(&arena_[(at - 1) * layout_.keyBytes], key.data(), layout_.keyBytes) == 0) {
-        return true;
+    if (!table_.empty()) {
+      const size_t mask = table_.size() - 1;
+      for (size_t slot = h & mask; table_[slot] != 0; slot = (slot + 1) & mask) {
+        const uint32_t at = table_[slot];
+        if (hashes_[at - 1] == h && std::memcmp(&arena_[(at - 1) * keyBytes], key_.data(), keyBytes) == 0) {
+          id = at - 1;
+          return Seat::Found;
+        }
       }
     }
-    return false;
+    // A new state: room in every node array and a table at most half full.
+    const size_t count = g_.size();
+    if (count >= limits_.maxStates || count >= kNone - 1) return Seat::NoRoom;
+    if ((table_.empty() || (count + 1) * 2 > table_.size()) && !GrowTable()) return Seat::NoRoom;
+    if (!Reserve(arena_, (count + 1) * keyBytes) || !Reserve(hashes_, count + 1) || !Reserve(g_, count + 1) ||
+        !Reserve(parent_, count + 1) || !Reserve(move_, count + 1) || !Reserve(closed_, count + 1))
+      return Seat::NoRoom;
+    arena_.insert(arena_.end(), key_.begin(), key_.end());
+    hashes_.push_back(h);
+    g_.push_back(UINT32_MAX);
+    parent_.push_back(kNone);
+    move_.push_back(0);
+    closed_.push_back(0);
+    id = static_cast<uint32_t>(count);
+    SeatId(id);
+    return Seat::Added;
   }
-  uint32_t FindOrAdd(const Word* s, bool& isNew) {
-    if (table_.empty() || (g_.size() + 1) * 2 > table_.size()) Grow();
-    const uint32_t h = HashState(s, n_);
-    const size_t id = g_.size();
-    arena_.resize((id + 1) * layout_.keyBytes);
-    unsigned char* key = &arena_[id * layout_.keyBytes];
-    Pack(s, key);
-    const size_t mask = table_.size() - 1;
-    for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-      const uint32_t at = table_[slot];
-      if (at == 0) {
-        table_[slot] = static_cast<uint32_t>(id + 1);
-        hashes_.push_back(h);
-        g_.push_back(UINT32_MAX);
-        parent_.push_back(kNone);
-        move_.push_back(0);
-        closed_.push_back(0);
-        isNew = true;
-        return static_cast<uint32_t>(id);
-      }
-      if (hashes_[at - 1] == h &&
-          std::memcmp(&arena_[(at - 1) * layout_.keyBytes], key, layout_.keyBytes) == 0) {
-        arena_.resize(id * layout_.keyBytes);
-        isNew = false;
-        return at - 1;
-      }
-    }
+  bool GrowTable() {
+    const size_t size = std::max<size_t>(1024, table_.size() * 2);
+    std::vector<uint32_t> bigger;
+    if (!Reserve(bigger, size)) return false;
+    bigger.assign(size, 0);
+    table_.swap(bigger);
+    for (size_t id = 0; id < g_.size(); ++id) SeatId(id);
+    return true;
   }
-  void Grow() {
-    table_.assign(std::max<size_t>(1024, table_.size() * 2), 0);
-    for (size_t id = 0; id < g_.size(); ++id) Seat(id);
-  }
-  void Seat(size_t id) {
+  void SeatId(size_t id) {
     const size_t mask = table_.size() - 1;
     size_t slot = hashes_[id] & mask;
     while (table_[slot] != 0) slot = (slot + 1) & mask;
     table_[slot] = static_cast<uint32_t>(id + 1);
   }
 
-  size_t Bytes() const {
-    size_t b = arena_.capacity() + hashes_.capacity() * 4 + g_.capacity() * 4 +
-               parent_.capacity() * 4 + move_.capacity() * 2 + closed_.capacity() +
-               table_.capacity() * 4 + open_.capacity() * sizeof(std::vector<Entry>);
-    for (const auto& bucket : open_) b += bucket.capacity() * sizeof(Entry);
-    return b;
-  }
-
-  const Layout& layout_;
-  const SolveLimits& limits_;
-  LowerBound bound_;
-  const size_t n_;
+  const Layout* layout_ = nullptr;
+  SolveLimits limits_;
+  std::optional<LowerBound> bound_;
+  size_t n_ = 0;
   std::vector<unsigned char> arena_;  // packed states, keyBytes each
   std::vector<uint32_t> hashes_, g_, parent_;
   std::vector<uint16_t> move_;  // (slot from << 8) | slot to, in the parent's order
   std::vector<unsigned char> closed_;
   std::vector<uint32_t> table_;  // node id + 1, 0 = free
-  std::vector<std::vector<Entry>> open_;
+  std::vector<OpenNode> open_;   // entries of the open list and its free list
+  std::vector<uint32_t> heads_;  // per f, the newest entry of that bucket
+  std::vector<Word> state_, child_;
+  std::vector<unsigned char> key_;
+  uint32_t freeOpen_ = kNone;
+  uint32_t found_ = kNone;
   size_t minF_ = 0;
   size_t expanded_ = 0;
-  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  size_t peak_ = 0;
+  double spent_ = 0;
 };
 
-std::string Validate(const Puzzle& p) {
-  if (p.capacity.size() != p.stacks.size()) return "capacity and stack counts differ";
-  if (p.capacity.size() > static_cast<size_t>(kSolverMaxPosts)) {
+std::string Validate(const Board& b) {
+  if (b.capacity.size() != b.hoops.size() || b.capacity.size() != b.projectedHoops.size())
+    return "capacity and stack counts differ";
+  if (b.capacity.size() > static_cast<size_t>(kSolverMaxPosts)) {
     return "more than " + std::to_string(kSolverMaxPosts) + " posts";
   }
-  for (size_t i = 0; i < p.capacity.size(); ++i) {
+  auto known = [&](HoopId h) { return h >= 0 && static_cast<size_t>(h) < b.colors.size(); };
+  if (b.held != kNoHoop && (!known(b.held) || !b.ValidPost(b.activePost))) return "the held hoop has no post";
+  for (size_t i = 0; i < b.capacity.size(); ++i) {
     const std::string post = "post " + std::to_string(i) + ": ";
-    if (p.capacity[i] < 0 || p.capacity[i] > kSolverMaxCapacity) {
-      return post + "capacity " + std::to_string(p.capacity[i]) + " outside 0.." +
+    if (b.capacity[i] < 0 || b.capacity[i] > kSolverMaxCapacity) {
+      return post + "capacity " + std::to_string(b.capacity[i]) + " outside 0.." +
              std::to_string(kSolverMaxCapacity);
     }
-    if (p.stacks[i].size() > static_cast<size_t>(p.capacity[i])) return post + "more hoops than places";
-    for (BallColor c : p.stacks[i]) {
-      if (static_cast<int>(c) < 0 || static_cast<int>(c) >= kColorCount) {
-        return post + "hoop colour " + std::to_string(static_cast<int>(c)) + " outside 0..11";
+    size_t count = b.hoops[i].size() + b.projectedHoops[i].size();
+    if (b.held != kNoHoop && b.activePost == static_cast<int>(i)) ++count;
+    if (count > static_cast<size_t>(b.capacity[i])) return post + "more hoops than places";
+    for (const auto* list : {&b.hoops[i], &b.projectedHoops[i]}) {
+      for (HoopId h : *list) {
+        if (!known(h)) return post + "hoop id " + std::to_string(h) + " has no colour";
+        const int c = static_cast<int>(b.colors[h]);
+        if (c < 0 || c >= kColorCount) return post + "hoop colour " + std::to_string(c) + " outside 0..11";
       }
     }
   }
@@ -444,108 +544,140 @@ std::string Validate(const Puzzle& p) {
 
 }  // namespace
 
+bool IsSorted(const Board& board) { return board.Position().LevelComplete(); }
+
 Puzzle PuzzleFromData(const Data& level) {
-  Puzzle p;
-  for (const std::vector<BallColor>& row : level.vialContents) {
-    p.capacity.push_back(static_cast<int>(row.size()));
-    std::vector<BallColor>& stack = p.stacks.emplace_back();
-    for (auto it = row.rbegin(); it != row.rend(); ++it) {
-      if (*it != BallColor::Null) stack.push_back(*it);
+  const Board b = Board::FromData(level);
+  return {std::vector<int>(b.capacity.begin(), b.capacity.end()), b.Stacks()};
+}
+
+Board BoardOf(const Puzzle& p) {
+  return Board::FromColors(std::vector<int32_t>(p.capacity.begin(), p.capacity.end()), p.stacks);
+}
+
+bool IsSorted(const Puzzle& p) {
+  for (size_t i = 0; i < p.stacks.size() && i < p.capacity.size(); ++i) {
+    const std::vector<BallColor>& s = p.stacks[i];
+    if (!StackComplete(p.capacity[i], s.size(), [&](size_t k) { return s[k]; })) return false;
+  }
+  return true;
+}
+
+struct Solver::Impl {
+  Search search;
+  SolveResult result;
+  bool done = true;
+  // The search's view of the board: its posts packed and in canonical order.
+  std::vector<int32_t> capacity;
+  std::vector<Word> posts;
+  std::optional<Layout> layout;
+
+  void Begin(const Board& board, const SolveLimits& limits) {
+    result = {};
+    done = true;
+    layout.reset();
+    if (std::string why = Validate(board); !why.empty()) {
+      result.detail = why;
+      return;
+    }
+    const std::vector<std::vector<BallColor>> stacks = board.Stacks();
+    const size_t n = stacks.size();
+    capacity = board.capacity;
+    posts.assign(n, 0);
+    std::array<int, kColorCount + 1> count{};
+    for (size_t i = 0; i < n; ++i) {
+      posts[i] = PackStack(stacks[i]);
+      for (BallColor c : stacks[i]) ++count[static_cast<int>(c) + 1];
+    }
+    if (IsSorted(board)) {
+      result.status = SolveStatus::Solved;
+      result.moves = 0;
+      return;
+    }
+    std::vector<int> counts;
+    for (int c = 1; c <= kColorCount; ++c) {
+      if (count[c] > 0) counts.push_back(count[c]);
+    }
+    if (!CountCheck(std::vector<int>(capacity.begin(), capacity.end()), counts).Feasible()) {
+      result.status = SolveStatus::Unsolvable;
+      result.detail = "the hoops of some colour cannot fill whole posts";
+      return;
+    }
+    const std::vector<int> order = CanonicalOrder(ToInts(), posts);
+    std::vector<int> slotCap(n);
+    std::vector<Word> root(n);
+    for (size_t k = 0; k < n; ++k) {
+      slotCap[k] = capacity[order[k]];
+      root[k] = posts[order[k]];
+    }
+    layout.emplace(slotCap);
+    layout->count = count;
+    if (!search.Begin(*layout, limits, root)) {
+      result.status = SolveStatus::LimitExceeded;
+      result.detail = "the search tables do not fit in " + std::to_string(limits.maxBytes) + " bytes";
+      return;
+    }
+    done = false;
+  }
+
+  bool Continue(std::chrono::steady_clock::time_point until) {
+    if (done) return true;
+    if (!search.Step(until, result)) return false;
+    done = true;
+    if (result.status == SolveStatus::Solved) Replay(search.CanonicalPath());
+    if (search.Bytes() > kRetainBytes) search.Release();
+    return true;
+  }
+
+  // The canonical moves replayed on the real posts.
+  void Replay(const std::vector<SolveMove>& canonical) {
+    const std::vector<int> caps = ToInts();
+    for (SolveMove m : canonical) {
+      const std::vector<int> order = CanonicalOrder(caps, posts);
+      SolveMove real{order[m.from], order[m.to]};
+      const int h = Height(posts[real.from]);
+      const Word top = static_cast<Word>(NibbleAt(posts[real.from], h - 1));
+      posts[real.from] &= ~(Word{0xF} << (4 * (h - 1)));
+      posts[real.to] |= top << (4 * Height(posts[real.to]));
+      result.path.push_back(real);
     }
   }
-  return p;
+
+  std::vector<int> ToInts() const { return {capacity.begin(), capacity.end()}; }
+};
+
+Solver::Solver() : impl_(std::make_unique<Impl>()) {}
+Solver::~Solver() = default;
+
+void Solver::Start(const Board& board, const SolveLimits& limits) { impl_->Begin(board, limits); }
+
+bool Solver::Continue(double seconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(std::max(0.0, seconds)));
+  return impl_->Continue(until);
 }
 
-Puzzle PuzzleFromPosts(std::span<const std::unique_ptr<Post>> posts) {
-  Puzzle p;
-  for (const std::unique_ptr<Post>& post : posts) {
-    p.capacity.push_back(post->capacity);
-    std::vector<BallColor>& stack = p.stacks.emplace_back();
-    for (const Hoop* h : post->hoops) stack.push_back(h->color);
+bool Solver::Done() const { return impl_->done; }
+const SolveResult& Solver::result() const { return impl_->result; }
+size_t Solver::RetainedBytes() const { return impl_->search.Bytes(); }
+
+SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
+  Start(board, limits);
+  while (!impl_->Continue(std::chrono::steady_clock::time_point::max())) {
   }
-  return p;
+  return impl_->result;
 }
 
-bool IsSorted(const Puzzle& puzzle) {
-  for (size_t i = 0; i < puzzle.stacks.size(); ++i) {
-    const std::vector<BallColor>& s = puzzle.stacks[i];
-    if (s.empty()) continue;
-    if (static_cast<int>(s.size()) != puzzle.capacity[i]) return false;
-    if (std::any_of(s.begin(), s.end(), [&](BallColor c) { return c != s.front(); })) return false;
-  }
-  return true;
+SolveResult Solve(const Board& board, const SolveLimits& limits) {
+  Solver solver;
+  return solver.Solve(board, limits);
 }
 
-bool ApplyMove(Puzzle& puzzle, SolveMove move) {
-  const int n = static_cast<int>(puzzle.stacks.size());
-  if (move.from < 0 || move.from >= n || move.to < 0 || move.to >= n || move.from == move.to) {
-    return false;
-  }
-  std::vector<BallColor>& from = puzzle.stacks[move.from];
-  std::vector<BallColor>& to = puzzle.stacks[move.to];
-  if (from.empty() || static_cast<int>(to.size()) >= puzzle.capacity[move.to]) return false;
-  to.push_back(from.back());
-  from.pop_back();
-  return true;
-}
-
-SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) {
-  SolveResult result;
-  if (std::string why = Validate(puzzle); !why.empty()) {
-    result.detail = why;
-    return result;
-  }
-  const size_t n = puzzle.stacks.size();
-  std::vector<Word> posts(n);
-  std::array<int, kColorCount + 1> count{};
-  for (size_t i = 0; i < n; ++i) {
-    posts[i] = PackStack(puzzle.stacks[i]);
-    for (BallColor c : puzzle.stacks[i]) ++count[static_cast<int>(c) + 1];
-  }
-  if (IsSorted(puzzle)) {
-    result.status = SolveStatus::Solved;
-    result.moves = 0;
-    return result;
-  }
-  std::vector<int> counts;
-  for (int c = 1; c <= kColorCount; ++c) {
-    if (count[c] > 0) counts.push_back(count[c]);
-  }
-  if (!CountCheck(puzzle.capacity, counts).Feasible()) {
-    result.status = SolveStatus::Unsolvable;
-    result.detail = "the hoops of some colour cannot fill whole posts";
-    return result;
-  }
-
-  // Search in canonical slot order, then replay the moves on the real posts.
-  std::vector<int> order = CanonicalOrder(puzzle.capacity, posts);
-  std::vector<int> slotCap(n);
-  std::vector<Word> root(n);
-  for (size_t k = 0; k < n; ++k) {
-    slotCap[k] = puzzle.capacity[order[k]];
-    root[k] = posts[order[k]];
-  }
-  Layout layout(slotCap);
-  layout.count = count;
-  Search search(layout, limits);
-  std::vector<SolveMove> canonical;
-  result = search.Run(root, canonical);
-  if (result.status != SolveStatus::Solved) return result;
-
-  for (SolveMove m : canonical) {
-    order = CanonicalOrder(puzzle.capacity, posts);
-    SolveMove real{order[m.from], order[m.to]};
-    const int h = Height(posts[real.from]);
-    const Word top = static_cast<Word>(NibbleAt(posts[real.from], h - 1));
-    posts[real.from] &= ~(Word{0xF} << (4 * (h - 1)));
-    posts[real.to] |= top << (4 * Height(posts[real.to]));
-    result.path.push_back(real);
-  }
-  return result;
-}
+SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits) { return Solve(BoardOf(puzzle), limits); }
 
 SolveResult Solve(const Data& level, const SolveLimits& limits) {
-  return Solve(PuzzleFromData(level), limits);
+  return Solve(Board::FromData(level), limits);
 }
 
 }  // namespace hoopsort

@@ -1,64 +1,59 @@
 #pragma once
-// The level solver: the fewest moves that sort a level, and one move list
-// that does it. A move takes the top hoop of one post onto any other post with
-// a free place; colour never restricts a move. A level is sorted when every
-// post is empty or holds exactly `capacity` hoops of one colour.
+// The level solver: the fewest moves that sort a board, and one move list
+// that does it. It searches with the board's own move rules: a move takes the
+// top hoop of one post onto any other post with a free place; colour never
+// restricts a move. A board is sorted when every post is complete.
 //
 // The search is A* over states in which posts of the same capacity are
 // interchangeable (they are sorted before hashing), with a lower bound that
-// never overestimates, so the move count it reports is optimal. Memory is
-// and time are bounded by `SolveLimits`; a search that reaches a bound says so.
+// never overestimates, so the move count it reports is optimal. Memory and
+// time are bounded by `SolveLimits`; a search that reaches a bound says so.
+// The memory bound covers every table of the search, including the moment a
+// table grows (old and new buffers both count).
+//
+// A `Solver` keeps its tables between searches, so a long session that asks
+// for many solutions (hints, dead-end checks) does not grow; it can also run
+// a search a slice at a time, so a frame never waits for it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "core/board.h"
 #include "core/level_data.h"
 
 namespace hoopsort {
 
-struct Post;
+using SolveMove = BoardMove;
 
-// The solver's view of a level: per post its capacity and its hoops, bottom
-// first. Post indices are those of the level's rows.
+// Every post empty or full of one colour (of the board's resting position).
+bool IsSorted(const Board& board);
+
+// A position in colours alone: per post its capacity and its hoops' colours,
+// bottom first. The level tools measure and compare positions in this form;
+// Board::FromColors(capacity, stacks) makes it a board.
 struct Puzzle {
   std::vector<int> capacity;
   std::vector<std::vector<BallColor>> stacks;
   bool operator==(const Puzzle&) const = default;
 };
-
-// Rows run from the top place down and Null places are skipped, as the level
-// start stacks them.
+// Rows run from the top place down and Null places are skipped.
 Puzzle PuzzleFromData(const Data& level);
-// The resting hoops of live posts (hoops in flight are not counted).
-Puzzle PuzzleFromPosts(std::span<const std::unique_ptr<Post>> posts);
-
-// Every post empty or full of one colour.
+Board BoardOf(const Puzzle& puzzle);
 bool IsSorted(const Puzzle& puzzle);
-
-struct SolveMove {
-  int from = 0;  // 0-based post index
-  int to = 0;
-  bool operator==(const SolveMove&) const = default;
-};
-
-// Plays one move if the model allows it (a hoop on `from`, a free place on
-// `to`, two different posts); returns false and changes nothing otherwise.
-bool ApplyMove(Puzzle& puzzle, SolveMove move);
 
 enum class SolveStatus {
   Solved,         // `moves` is optimal and `path` plays it
-  Unsolvable,     // no move sequence sorts the level
+  Unsolvable,     // no move sequence sorts the board
   LimitExceeded,  // the search stopped at one of the SolveLimits
-  Invalid,        // the puzzle is malformed or too large to represent
+  Invalid,        // the board is malformed or too large to represent
 };
 
 struct SolveLimits {
   size_t maxStates = 2'000'000;   // distinct states kept
   size_t maxBytes = 256u << 20;   // memory of the search tables (big levels have big states)
-  double maxSeconds = 0;          // wall-clock time; 0 = no time limit
+  double maxSeconds = 0;          // time spent searching; 0 = no time limit
 };
 
 struct SolveStats {
@@ -75,6 +70,40 @@ struct SolveResult {
   std::string detail;  // why, for Invalid and LimitExceeded
 };
 
+class Solver {
+ public:
+  Solver();
+  ~Solver();
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
+
+  // The whole search at once. The board is searched from its resting
+  // position (Board::Position): hoops in flight landed, a held hoop back on
+  // its post.
+  SolveResult Solve(const Board& board, const SolveLimits& limits = {});
+
+  // The same search a slice at a time: Start, then Continue until it says
+  // done; the answer is then in result(). Starting again drops a search
+  // under way.
+  void Start(const Board& board, const SolveLimits& limits = {});
+  // Searches for at most `seconds` (at least one state); true once done.
+  bool Continue(double seconds);
+  bool Done() const;
+  const SolveResult& result() const;
+
+  // Memory the tables hold now, kept for the next search.
+  size_t RetainedBytes() const;
+  // Tables larger than this after a search are given back, so one huge
+  // search does not pin its memory for the rest of the session.
+  static constexpr size_t kRetainBytes = 16u << 20;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One search with tables of its own (tools, the generator, tests).
+SolveResult Solve(const Board& board, const SolveLimits& limits = {});
 SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits = {});
 SolveResult Solve(const Data& level, const SolveLimits& limits = {});
 

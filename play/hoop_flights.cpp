@@ -30,81 +30,87 @@ void SetPhysical(engine::SceneObject* go, bool physical) {
 
 void Game::HapticMed() { Util::Haptic(HapticStrength::Medium); }
 
-void Game::OutOfPost(Post* post, Hoop* hoop) {
-  engine::Ref<engine::SceneObject> go = hoop->go;
+void Game::OutOfPost(int post, HoopId hoop) {
+  engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
+  if (!go) return;
   engine::Vec3 target = go->position() + engine::Vec3(0, 0, -1.5f);
-  engine::Ref<Game> self(this);
+  LevelTicket ticket = Ticket();
   SOE::To(
       go, target, 0.1f, -1, Motion::SMOOTH,
-      [self, post, hoop, go] {
-        if (self) self->HapticMed();
-        hoop->rising = true;
-        hoop->originPost = post;
-        hoop->hasMoved = false;
+      [ticket, post, hoop, go] {
+        Game* game = ticket.Get();
+        if (!game) return;
+        game->HapticMed();
+        Hoop& h = *Hoop::pool[hoop];
+        h.rising = true;
+        h.originPost = post;
+        h.hasMoved = false;
         if (engine::SceneObject* o = go.Get()) {
           SetSpin(o, true);
           SetPhysical(o, false);
         }
       },
-      // The record goes with its object when a new level starts meanwhile.
-      [hoop, go] {
-        if (go) hoop->rising = false;
+      [ticket, hoop] {
+        if (ticket) Hoop::pool[hoop]->rising = false;
       });
 }
 
-void Game::ToPostShort(Post* post, Hoop* hoop) {
-  post->Project(hoop);
-  engine::Vec3 target = post->GetNewHoopPos(hoop);
-  engine::Ref<engine::SceneObject> go = hoop->go;
-  engine::Ref<Game> self(this);
+void Game::ToPostShort(int post, HoopId hoop) {
+  Hoop& h = *Hoop::pool[hoop];
+  engine::Vec3 target = Post::pool[post]->GetNewHoopPos(&h);
+  engine::Ref<engine::SceneObject> go = h.go;
+  LevelTicket ticket = Ticket();
   SOE::To(
       go, target, 0.1f, -1, Motion::ACCELERATE,
-      [go, hoop] {
+      [ticket, go, hoop] {
         engine::SceneObject* o = go.Get();
-        if (!o) return;
+        if (!ticket || !o) return;
         SetSpin(o, false);
-        hoop->transfering = true;
+        Hoop::pool[hoop]->transfering = true;
       },
-      [go, post, hoop, self] {
+      [ticket, go, hoop] {
+        Game* game = ticket.Get();
         engine::SceneObject* o = go.Get();
-        if (!o) return;
+        if (!game || !o) return;
         SetPhysical(o, true);
-        post->PutBack(hoop);
-        if (self) self->receivingPost = nullptr;
-        hoop->transfering = false;
+        game->board.Land(hoop);
+        game->SyncBoardView();
+        Hoop::pool[hoop]->transfering = false;
       });
 }
 
-void Game::ToPost(Post* post, Hoop* hoop) {
+void Game::ToPost(int post, HoopId hoop) {
   float r = engine::Random::value();
-  engine::Vec3 target = SOE::Top(post->go.Get()) + engine::Vec3(0, -0.7f, 0) +
+  engine::Vec3 target = SOE::Top(Post::pool[post]->go.Get()) + engine::Vec3(0, -0.7f, 0) +
                         engine::Vec3(1, 0, 0) * ((r - 0.5f) * 0.01f);
-  post->Project(hoop);
-  engine::Ref<engine::SceneObject> go = hoop->go;
-  engine::Ref<Game> self(this);
+  engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
+  LevelTicket ticket = Ticket();
   SOE::To(
       go, target, 0.3f, -1, Motion::ACCELERATE,
-      [go, hoop, self] {
+      [ticket, go, hoop] {
+        Game* game = ticket.Get();
         engine::SceneObject* o = go.Get();
-        if (!o) return;
-        if (self) self->HapticMed();
+        if (!game || !o) return;
+        game->HapticMed();
         SetSpin(o, false);
-        hoop->transfering = true;
+        Hoop::pool[hoop]->transfering = true;
       },
-      [go, post, hoop, self] {
-        if (!go || !self) return;
-        self->StartRoutine(self->Move(post, hoop));
+      [ticket, go, hoop] {
+        Game* game = ticket.Get();
+        if (!game || !go) return;
+        game->StartRoutine(game->Move(hoop));
       });
 }
 
-engine::Routine Game::Move(Post* post, Hoop* hoop) {
-  engine::Ref<engine::SceneObject> go = hoop->go;
+engine::Routine Game::Move(HoopId hoop) {
+  LevelTicket ticket = Ticket();
+  engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
   if (!go) co_return;
   SetPhysical(go.Get(), true);
-  if (!go) co_return;
-  post->Push(hoop);
-  receivingPost = nullptr;
-  hoop->transfering = false;
+  if (!go || !ticket) co_return;
+  board.Land(hoop);
+  SyncBoardView();
+  Hoop::pool[hoop]->transfering = false;
 }
 
 }  // namespace hoopsort

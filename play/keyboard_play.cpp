@@ -12,7 +12,6 @@
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
-#include "play/move_rules.h"
 
 namespace hoopsort {
 
@@ -103,9 +102,9 @@ void KeyboardPlay::PressPost(Game& game, int index) {
   std::vector<int> order = ReadingOrder(positions);
   if (index >= static_cast<int>(order.size())) return;
   Post* post = posts[order[index]];
-  const bool lifting = !game.activePost;
+  const bool lifting = !game.activePost();
   game.TapPost(post);
-  if (lifting && game.activePost == post) marked_ = post->go;
+  if (lifting && game.activePost() == post) marked_ = post->go;
 }
 
 void KeyboardPlay::PressPage(Game& game, engine::Key key) {
@@ -132,7 +131,7 @@ void KeyboardPlay::UpdateMarker(Game& game) {
   // The mark goes with the held hoop: a drop, a tap elsewhere or a new level
   // ends it.
   Post* picked = marked();
-  if (!picked || game.activePost != picked) marked_ = nullptr;
+  if (!picked || game.activePost() != picked) marked_ = nullptr;
   engine::SceneObject* post = marked_.Get();
   if (!post || !post->activeInHierarchy()) {
     if (marker_) marker_->SetActive(false);

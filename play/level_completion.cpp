@@ -17,12 +17,13 @@ engine::Routine Game::End() {
     if (level == n)
       engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
                                                {{"af_level", std::to_string(n)}});
+  LevelTicket ticket = Ticket();
   StartRoutine(Confetti());
   RewardGemsForLevel();
   co_await engine::WaitSeconds{0.4f};
   // A level started meanwhile (reset, store or skip are still on screen in
   // these 0.4 s) is not covered by the ending of the one it replaced.
-  if (!completed) co_return;
+  if (!ticket) co_return;
 
   text("level#", false);
   ShowPage("ending", true);
@@ -31,17 +32,13 @@ engine::Routine Game::End() {
 }
 
 engine::Routine Game::Confetti() {
+  LevelTicket ticket = Ticket();
   engine::Ref<engine::SceneObject> holder = engine::Find("confettis");
-  engine::Ref<engine::SceneObject> last;  // the burst switched on last
   for (int i = 0; i < 3; ++i) {
-    if (!holder) co_return;
-    // Level start switches the bursts off: one of ours off again means a new
-    // level has begun, and it gets no bursts of the one it replaced.
-    if (last && !last->activeSelf()) co_return;
-    if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i))) {
+    // A level started meanwhile gets no bursts of the one it replaced.
+    if (!holder || !ticket) co_return;
+    if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i)))
       SceneObjectExtension::On(c);
-      last = c;
-    }
     Util::Haptic(HapticStrength::Medium);
     co_await engine::WaitSeconds{0.4f};
   }

@@ -1,11 +1,12 @@
 // The move engine: once per frame, check for a solved level, then turn the
-// first touch into a lift, a drop or a drag.
+// first touch into a lift, a drop or a drag. The decisions are the board's
+// rules; this file only finds what a touch is over and starts the flights.
 #include "core/game.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "motion/scene_object_extension.h"
-#include "play/move_rules.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -16,34 +17,37 @@ constexpr uint32_t kPlatformLayer = 1u << 11;
 constexpr uint32_t kTargetLayer = 1u << 12;
 constexpr float kDragThreshold = 0.4f;
 
+// Index in Post::pool of the post whose root object is `go`; kNoPost for
+// anything else.
+int PostIndex(const engine::SceneObject* go) {
+  if (!go) return kNoPost;
+  for (size_t i = 0; i < Post::pool.size(); ++i)
+    if (Post::pool[i]->go == go) return static_cast<int>(i);
+  return kNoPost;
+}
+
 }  // namespace
 
-void Game::TapPost(Post* post) {
-  if (!activePost) {
-    if (!CanLift(*post, receivingPost)) return;
-    Hoop* hoop = post->Pop();
-    activeHoops.push_back(hoop);
-    SceneObjectExtension::Orphan(hoop->go.Get());
-    hoop->startingPostPosition = hoop->go->position();
-    hoop->startingPointPosition = engine::Vec3(0.0f);
-    OutOfPost(post, hoop);
-    activePost = post;
-  } else {
-    Hoop* hoop = activeHoops.front();
-    activeHoops.pop_front();
-    DropTarget drop = TapDrop(*post, *activePost);
-    if (drop.flight == FlightKind::ShortPutBack)
-      ToPostShort(drop.destination, hoop);
-    else
-      ToPost(drop.destination, hoop);
-    receivingPost = drop.destination;
-    activePost = nullptr;
-  }
+Post* Game::activePost() const {
+  return board.ValidPost(board.activePost) && static_cast<size_t>(board.activePost) < Post::pool.size()
+             ? Post::pool[board.activePost].get()
+             : nullptr;
+}
+
+Post* Game::receivingPost() const {
+  return board.ValidPost(board.receivingPost) && static_cast<size_t>(board.receivingPost) < Post::pool.size()
+             ? Post::pool[board.receivingPost].get()
+             : nullptr;
+}
+
+Hoop* Game::heldHoop() const {
+  return board.held >= 0 && static_cast<size_t>(board.held) < Hoop::pool.size() ? Hoop::pool[board.held].get()
+                                                                                 : nullptr;
 }
 
 void Game::Update() {
   if (completed) return;
-  if (LevelComplete(Post::pool)) {
+  if (board.LevelComplete()) {
     StartRoutine(End());
     interactable = false;
     completed = true;
@@ -53,59 +57,93 @@ void Game::Update() {
   if (auto it = pages.find("settings"); it != pages.end() && it->second && it->second->activeSelf()) return;
   if (!Util::touches || Util::touches->empty()) return;
   const engine::TouchPoint t = Util::touches->front();
-  engine::Camera* cam = camera.Get();
-  if (!cam) return;
+  if (!camera) return;
 
   switch (t.phase) {
-    case engine::TouchPhase::Began: {
-      auto hit = engine::Physics::Raycast(cam->ScreenPointToRay({t.position, 0}), 1000, kTapLayer);
-      if (!hit) return;
-      if (Post* post = Post::Go(hit->sceneObject ? hit->sceneObject->parent() : nullptr)) TapPost(post);
+    case engine::TouchPhase::Began:
+      TouchBegan(t);
       return;
-    }
     case engine::TouchPhase::Moved:
-    case engine::TouchPhase::Stationary: {
-      if (activeHoops.empty()) return;
-      Hoop* hoop = activeHoops.front();
-      if (hoop->transfering) return;
-      auto hit = engine::Physics::Raycast(cam->ScreenPointToRay({t.position, 0}), 100, kPlatformLayer);
-      if (!hit || !hit->sceneObject || hit->sceneObject->name != "platform") return;
-      engine::Vec3 h = hit->point;
-      if (hoop->startingPointPosition == engine::Vec3(0.0f)) hoop->startingPointPosition = h;
-      if (!hoop->hasMoved) {
-        if (glm::distance(h, hoop->startingPointPosition) <= kDragThreshold) return;
-        hoop->hasMoved = true;
-      }
-      engine::SceneObject* go = hoop->go.Get();
-      if (!go) return;
-      engine::Vec3 goal = hoop->startingPostPosition + (h - hoop->startingPointPosition);
-      engine::Vec3 current = go->position();
-      go->SetPosition((current + engine::Vec3(goal.x, goal.y, current.z)) * 0.5f);
+    case engine::TouchPhase::Stationary:
+      TouchDragged(t);
       return;
-    }
     case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Canceled: {
-      if (activeHoops.empty()) return;
-      Hoop* hoop = activeHoops.front();
-      if (!hoop->hasMoved) return;
-      engine::SceneObject* go = hoop->go.Get();
-      std::vector<Post*> found;
-      if (go) {
-        engine::Ray ray{go->position() + engine::Vec3(0, 0, -10), engine::Vec3(0, 0, 1)};
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, 100, kTargetLayer)) {
-          engine::SceneObject* o = hit.sceneObject;
-          if (!o || !o->Alive() || o->name != "box2") continue;
-          if (Post* p = Post::Go(o->parent())) found.push_back(p);
-        }
-      }
-      Post* destination = &ReleaseDrop(*hoop->originPost, found);
-      receivingPost = destination;
-      activeHoops.pop_front();
-      ToPost(destination, hoop);
-      activePost = nullptr;
+    case engine::TouchPhase::Canceled:
+      TouchReleased();
       return;
+  }
+}
+
+void Game::TouchBegan(const engine::TouchPoint& t) {
+  auto hit = engine::Physics::Raycast(camera->ScreenPointToRay({t.position, 0}), 1000, kTapLayer);
+  if (!hit) return;
+  TapPost(PostIndex(hit->sceneObject ? hit->sceneObject->parent() : nullptr));
+}
+
+void Game::TapPost(Post* post) {
+  for (size_t i = 0; i < Post::pool.size(); ++i)
+    if (Post::pool[i].get() == post) TapPost(static_cast<int>(i));
+}
+
+void Game::TapPost(int post) {
+  if (!board.ValidPost(post)) return;
+  if (board.held != kNoHoop) {
+    DropHeld(board.TapDrop(post));
+    return;
+  }
+  const HoopId id = board.Lift(post);
+  if (id == kNoHoop) return;
+  SyncBoardView();
+  Hoop& hoop = *Hoop::pool[id];
+  if (engine::SceneObject* go = hoop.go.Get()) {
+    SceneObjectExtension::Orphan(go);
+    hoop.startingPostPosition = go->position();
+  }
+  hoop.startingPointPosition = engine::Vec3(0.0f);
+  OutOfPost(post, id);
+}
+
+void Game::TouchDragged(const engine::TouchPoint& t) {
+  Hoop* hoop = heldHoop();
+  if (!hoop || hoop->transfering) return;
+  auto hit = engine::Physics::Raycast(camera->ScreenPointToRay({t.position, 0}), 100, kPlatformLayer);
+  if (!hit || !hit->sceneObject || hit->sceneObject->name != "platform") return;
+  engine::Vec3 h = hit->point;
+  if (hoop->startingPointPosition == engine::Vec3(0.0f)) hoop->startingPointPosition = h;
+  if (!hoop->hasMoved) {
+    if (glm::distance(h, hoop->startingPointPosition) <= kDragThreshold) return;
+    hoop->hasMoved = true;
+  }
+  engine::SceneObject* go = hoop->go.Get();
+  if (!go) return;
+  engine::Vec3 goal = hoop->startingPostPosition + (h - hoop->startingPointPosition);
+  engine::Vec3 current = go->position();
+  go->SetPosition((current + engine::Vec3(goal.x, goal.y, current.z)) * 0.5f);
+}
+
+void Game::TouchReleased() {
+  Hoop* hoop = heldHoop();
+  if (!hoop || !hoop->hasMoved) return;
+  std::vector<int> found;
+  if (engine::SceneObject* go = hoop->go.Get()) {
+    engine::Ray ray{go->position() + engine::Vec3(0, 0, -10), engine::Vec3(0, 0, 1)};
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, 100, kTargetLayer)) {
+      engine::SceneObject* o = hit.sceneObject;
+      if (!o || !o->Alive() || o->name != "box2") continue;
+      if (int p = PostIndex(o->parent()); p != kNoPost) found.push_back(p);
     }
   }
+  DropHeld({board.ReleaseDrop(found), FlightKind::DropFromAbove});
+}
+
+void Game::DropHeld(DropTarget drop) {
+  const HoopId id = board.held;
+  if (!board.Send(drop.destination)) return;
+  SyncBoardView();
+  if (drop.flight == FlightKind::ShortPutBack)
+    ToPostShort(drop.destination, id);
+  else
+    ToPost(drop.destination, id);
 }
 
 }  // namespace hoopsort

@@ -112,7 +112,7 @@ TEST(Ending, TheTimelineOfASolvedLevel) {
 
   // Touches no longer play.
   h.TapPost(0);
-  EXPECT_EQ(game.activePost, nullptr);
+  EXPECT_EQ(game.activePost(), nullptr);
 }
 
 TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {

@@ -20,14 +20,14 @@ TEST(FirstLevel, OneMoveSolvesItAndTheNextLevelButtonAdvances) {
   EXPECT_TRUE(game.image("tutfinger").front()->activeSelf());
 
   int hoops = static_cast<int>(Hoop::pool.size());
-  SolveResult plan = Solve(PuzzleFromPosts(Post::pool));
+  SolveResult plan = Solve(game.board);
   ASSERT_EQ(plan.moves, 1) << "level 1 is the one-move tutorial";
   int from = plan.path[0].from, to = plan.path[0].to;
 
   h.TapPost(from);
-  EXPECT_EQ(game.activePost, Post::pool[from].get());
+  EXPECT_EQ(game.activePost(), Post::pool[from].get());
   h.TapPost(to);
-  EXPECT_EQ(game.activePost, nullptr);
+  EXPECT_EQ(game.activePost(), nullptr);
   ASSERT_TRUE(h.RunUntil([&] { return game.completed; }, 120));
   EXPECT_EQ(h.attribution().events.size(), 1u);
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 10));

@@ -26,7 +26,7 @@ Key KeyOfPost(int index) {
 // Plays the solver's moves by keys alone, each landing before the next.
 void PlaySolutionByKeys(GameHarness& h) {
   ASSERT_LE(Post::pool.size(), std::size(kPostKeys));
-  SolveResult plan = Solve(PuzzleFromPosts(Post::pool));
+  SolveResult plan = Solve(h.game().board);
   ASSERT_EQ(plan.status, SolveStatus::Solved) << plan.detail;
   for (const auto& m : plan.path) {
     h.PressKey(KeyOfPost(m.from));
@@ -46,7 +46,7 @@ TEST_P(LevelsByKeys, PlayedToTheEnding) {
   Started s(GetParam());
   s.Begin();
   GameHarness& h = *s.h;
-  ASSERT_FALSE(LevelComplete(Post::pool));
+  ASSERT_FALSE(s.game().board.LevelComplete());
   PlaySolutionByKeys(h);
   h.Frames(2);
   EXPECT_TRUE(s.game().completed);
@@ -77,7 +77,7 @@ TEST_F(KeyboardOnBoard, SameKeyTwicePutsTheHoopBackAndTheMarkFollowsTheHeldHoop)
   const size_t stacked = post->hoops.size();
 
   h().PressKey(KeyOfPost(from));
-  EXPECT_EQ(game().activePost, post);
+  EXPECT_EQ(game().activePost(), post);
   EXPECT_TRUE(Lifted(top));
   EXPECT_EQ(Keyboard(game()).marked(), post);
   ASSERT_NE(Keyboard(game()).marker(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(KeyboardOnBoard, SameKeyTwicePutsTheHoopBackAndTheMarkFollowsTheHeldHoop)
   EXPECT_NEAR(mark.x, post->go->position().x, 1e-3);
 
   h().PressKey(KeyOfPost(from));
-  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_EQ(game().activePost(), nullptr);
   EXPECT_EQ(Keyboard(game()).marked(), nullptr);
   EXPECT_FALSE(Keyboard(game()).marker()->activeSelf());
   ASSERT_TRUE(h().RunUntil(AllLanded, 120));
@@ -109,29 +109,29 @@ TEST_F(KeyboardOnBoard, KeysWithoutAPostOrWithControlDoNothing) {
   ASSERT_LT(posts, static_cast<int>(std::size(kPostKeys)));
   h().PressKey(kPostKeys[posts]);
   h().PressKey(KeyOfPost(from), /*ctrl=*/true);
-  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_EQ(game().activePost(), nullptr);
   EXPECT_TRUE(AllLanded());
 }
 
 TEST_F(KeyboardOnBoard, EscapeOpensAndClosesTheSettingsAndPostKeysWaitMeanwhile) {
   h().PressKey(KeyOfPost(from));
-  ASSERT_EQ(game().activePost, P(from));
+  ASSERT_EQ(game().activePost(), P(from));
   h().PressKey(Key::Escape);
   EXPECT_TRUE(PageShown(game(), "settings"));
   h().PressKey(KeyOfPost(to));  // the held hoop stays in the air
-  EXPECT_EQ(game().activePost, P(from));
+  EXPECT_EQ(game().activePost(), P(from));
   h().PressKey(Key::Escape);
   EXPECT_FALSE(PageShown(game(), "settings"));
   h().PressKey(KeyOfPost(to));
-  EXPECT_EQ(game().activePost, nullptr);
-  EXPECT_EQ(game().receivingPost, P(to));
+  EXPECT_EQ(game().activePost(), nullptr);
+  EXPECT_EQ(game().receivingPost(), P(to));
 }
 
 TEST_F(KeyboardOnBoard, StoreOpensWithSAndClosesWithEscape) {
   h().PressKey(Key::S);
   EXPECT_TRUE(PageShown(game(), "store"));
   h().PressKey(KeyOfPost(from));  // the board is hidden: nothing to pick
-  EXPECT_EQ(game().activePost, nullptr);
+  EXPECT_EQ(game().activePost(), nullptr);
   h().PressKey(Key::R);  // the restart button is not on the store page
   h().PressKey(Key::Escape);
   EXPECT_FALSE(PageShown(game(), "store"));

@@ -23,7 +23,7 @@ TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
   engine::Ref<engine::SceneObject> flying = P(to)->projectedHoops.front()->go;
   int other = -1;
   for (int i = 0; i < static_cast<int>(Post::pool.size()); ++i)
-    if (i != from && i != to && CanLift(*P(i), game.receivingPost)) other = i;
+    if (i != from && i != to && game.board.CanLift(i)) other = i;
   ASSERT_GE(other, 0);
   h.Touch(h.PostPoint(other), engine::TouchPhase::Began);  // and one rising
   h.Frames(1);
@@ -42,12 +42,12 @@ TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
   ASSERT_GE(pressed, 0);
   EXPECT_EQ(restarted, pressed + 1);
   EXPECT_FALSE(flying);
-  EXPECT_TRUE(game.activeHoops.empty());
+  EXPECT_EQ(game.board.held, kNoHoop);
 
   // Whatever the old flights still do when they end leaves the new level be.
-  game.receivingPost = P(1);
+  game.board.receivingPost = 1;
   h.Frames(40);
-  EXPECT_EQ(game.receivingPost, P(1));
+  EXPECT_EQ(game.board.receivingPost, 1);
   size_t stacked = 0;
   for (const auto& p : Post::pool) {
     EXPECT_TRUE(p->projectedHoops.empty());
@@ -55,7 +55,7 @@ TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
   }
   EXPECT_EQ(stacked, Hoop::pool.size());
   for (const auto& hoop : Hoop::pool) EXPECT_FALSE(hoop->transfering);
-  game.receivingPost = nullptr;
+  game.board.receivingPost = kNoPost;
   PlaySolution(h);
   EXPECT_TRUE(h.RunUntil([&] { return game.completed; }, 5));
 }

@@ -51,11 +51,10 @@ TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
   const engine::Vec3 resting = hoop->go->position();
 
   h().TapPost(from);
-  EXPECT_EQ(game().activePost, post);
-  ASSERT_EQ(game().activeHoops.size(), 1u);
-  EXPECT_EQ(game().activeHoops.front(), hoop);
+  EXPECT_EQ(game().activePost(), post);
+  EXPECT_EQ(game().heldHoop(), hoop);
   EXPECT_EQ(post->hoops.size(), stacked - 1);
-  EXPECT_EQ(hoop->originPost, post);
+  EXPECT_EQ(hoop->originPost, from);
   EXPECT_TRUE(Lifted(hoop));
   h().Frames(10);
   EXPECT_FALSE(hoop->rising);
@@ -64,8 +63,8 @@ TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
 
   const size_t pulses = h().haptics().pulses.size();
   h().TapPost(from);
-  EXPECT_EQ(game().activePost, nullptr);
-  EXPECT_TRUE(game().activeHoops.empty());
+  EXPECT_EQ(game().activePost(), nullptr);
+  EXPECT_EQ(game().heldHoop(), nullptr);
   EXPECT_TRUE(hoop->transfering);
   EXPECT_EQ(post->projectedHoops, std::vector<Hoop*>{hoop});
   // The short flight: 0.1 s straight into its slot, without a pulse.
@@ -75,7 +74,7 @@ TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
   EXPECT_EQ(post->hoops.size(), stacked);
   EXPECT_EQ(post->hoops.back(), hoop);
   EXPECT_TRUE(post->projectedHoops.empty());
-  EXPECT_EQ(game().receivingPost, nullptr);
+  EXPECT_EQ(game().receivingPost(), nullptr);
   EXPECT_TRUE(Physical(hoop));
   EXPECT_FALSE(Spinning(hoop));
 
@@ -95,18 +94,18 @@ TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
 
   h().TapPost(from);
   h().TapPost(to);
-  EXPECT_EQ(game().activePost, nullptr);
-  EXPECT_EQ(game().receivingPost, dest);
+  EXPECT_EQ(game().activePost(), nullptr);
+  EXPECT_EQ(game().receivingPost(), dest);
   EXPECT_EQ(dest->projectedHoops, std::vector<Hoop*>{hoop});
   EXPECT_TRUE(hoop->transfering);
   EXPECT_EQ(h().haptics().pulses.size(), pulses + 2) << "one pulse for the lift, one for the drop";
-  EXPECT_FALSE(CanLift(*dest, game().receivingPost)) << "a post with a hoop on its way gives none up";
+  EXPECT_FALSE(game().board.CanLift(Index(dest))) << "a post with a hoop on its way gives none up";
 
   ASSERT_TRUE(h().RunUntil([&] { return !hoop->transfering; }, 40));
   EXPECT_EQ(dest->hoops.size(), destStacked + 1);
   EXPECT_EQ(dest->hoops.back(), hoop);
   EXPECT_TRUE(dest->projectedHoops.empty());
-  EXPECT_EQ(game().receivingPost, nullptr);
+  EXPECT_EQ(game().receivingPost(), nullptr);
   EXPECT_TRUE(Physical(hoop));
 
   h().Frames(120);  // falls down the rod and comes to rest on the stack
@@ -129,9 +128,9 @@ TEST_F(Moves, TwoDropsOntoOnePostInFlightTogetherStackInTheOrderTheyLand) {
   Hoop* second = P(1)->hoops.back();
   h().TapPost(0);
   h().TapPost(2);
-  EXPECT_FALSE(CanLift(*dest, game().receivingPost));
+  EXPECT_FALSE(game().board.CanLift(Index(dest)));
   h().TapPost(1);
-  EXPECT_EQ(game().activePost, P(1)) << "another post still gives up its hoop";
+  EXPECT_EQ(game().activePost(), P(1)) << "another post still gives up its hoop";
   h().TapPost(2);
   EXPECT_EQ(dest->projectedHoops, (std::vector<Hoop*>{first, second}));
   EXPECT_EQ(dest->hoops.size() + dest->projectedHoops.size(), 3u);
@@ -140,7 +139,7 @@ TEST_F(Moves, TwoDropsOntoOnePostInFlightTogetherStackInTheOrderTheyLand) {
   ASSERT_EQ(dest->hoops.size(), 3u);
   EXPECT_EQ(dest->hoops[1], first);
   EXPECT_EQ(dest->hoops[2], second);
-  EXPECT_EQ(game().receivingPost, nullptr);
+  EXPECT_EQ(game().receivingPost(), nullptr);
   h().Frames(120);
   EXPECT_LT(dest->hoops[0]->go->position().y, first->go->position().y);
   EXPECT_LT(first->go->position().y, second->go->position().y);
@@ -157,14 +156,14 @@ TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
 
   Drag(from, Path(start, b - a), true);
   EXPECT_TRUE(first->hasMoved);
-  EXPECT_EQ(game().receivingPost, dest);
+  EXPECT_EQ(game().receivingPost(), dest);
   EXPECT_EQ(dest->projectedHoops, std::vector<Hoop*>{first});
   ASSERT_TRUE(h().RunUntil(AllLanded, 40));
   EXPECT_EQ(dest->hoops.back(), first);
 
   // The next one goes off below the board, where no post stands, and comes
   // back with the drop flight: to just under its own post's top.
-  ASSERT_TRUE(CanLift(*source, game().receivingPost));
+  ASSERT_TRUE(game().board.CanLift(Index(source)));
   Hoop* second = source->hoops.back();
   const engine::Vec3 taken = second->go->position();
   const size_t left = source->hoops.size() - 1;
@@ -174,7 +173,7 @@ TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
   h().Touch(start + engine::Vec3(0, -6, 0), engine::TouchPhase::Ended);
   h().Frames(1);
   EXPECT_EQ(source->projectedHoops, std::vector<Hoop*>{second});
-  EXPECT_EQ(game().receivingPost, source);
+  EXPECT_EQ(game().receivingPost(), source);
   ASSERT_TRUE(h().RunUntil([&] { return !second->transfering; }, 40));
   const engine::Vec3 top = SceneObjectExtension::Top(source->go.Get());
   EXPECT_NEAR(second->go->position().x, top.x, 0.006f);
@@ -195,8 +194,8 @@ TEST_F(Moves, ADragMustGoBeyondFourTenthsOfAUnitToMoveTheHoop) {
   Drag(from, {start, start + engine::Vec3(0.35f, 0, 0), start + engine::Vec3(0, 0.35f, 0)}, true);
   h().Frames(10);
   EXPECT_FALSE(hoop->hasMoved);
-  EXPECT_EQ(game().activePost, source);
-  EXPECT_EQ(game().activeHoops.size(), 1u);
+  EXPECT_EQ(game().activePost(), source);
+  EXPECT_NE(game().heldHoop(), nullptr);
   EXPECT_NEAR(hoop->go->position().x, a.x, 1e-4f);
   EXPECT_NEAR(hoop->go->position().y, a.y, 1e-4f);
   EXPECT_TRUE(source->projectedHoops.empty());
@@ -210,7 +209,7 @@ TEST_F(Moves, ADragMustGoBeyondFourTenthsOfAUnitToMoveTheHoop) {
   h().Frames(1);
   EXPECT_TRUE(hoop->hasMoved);
   EXPECT_GT(hoop->go->position().x, a.x + 0.1f);
-  EXPECT_EQ(game().activePost, source);
+  EXPECT_EQ(game().activePost(), source);
 }
 
 TEST_F(Moves, OnlyTheFirstFingerPlays) {
@@ -226,8 +225,8 @@ TEST_F(Moves, OnlyTheFirstFingerPlays) {
   // A second finger on a post while the first is on empty board.
   h().touches().PushFrame({touch(board, 0), touch(h().PostPoint(from), 1)});
   h().Frames(2);
-  EXPECT_EQ(game().activePost, nullptr);
-  EXPECT_TRUE(game().activeHoops.empty());
+  EXPECT_EQ(game().activePost(), nullptr);
+  EXPECT_EQ(game().heldHoop(), nullptr);
 
   // The first finger lifts; a second one on another post in the same frame
   // and the next does not drop it.
@@ -235,7 +234,7 @@ TEST_F(Moves, OnlyTheFirstFingerPlays) {
   h().Frames(1);
   h().touches().PushFrame({touch(board, 0), touch(h().PostPoint(to), 1)});
   h().Frames(2);
-  EXPECT_EQ(game().activePost, P(from));
+  EXPECT_EQ(game().activePost(), P(from));
   EXPECT_TRUE(P(to)->projectedHoops.empty());
 }
 
@@ -252,9 +251,9 @@ TEST_F(Moves, TheSettingsPageFreezesTheBoardWithTheHoopInTheAir) {
   const engine::Vec3 board = PlatformPoint(held.x, held.y);
   Drag(from, Path(board, engine::Vec3(2, 0, 0)), true);
   h().Frames(30);
-  EXPECT_EQ(game().activePost, P(from));
+  EXPECT_EQ(game().activePost(), P(from));
   EXPECT_FALSE(hoop->hasMoved);
-  EXPECT_EQ(game().activeHoops.size(), 1u);
+  EXPECT_NE(game().heldHoop(), nullptr);
   EXPECT_TRUE(P(to)->projectedHoops.empty());
   EXPECT_FALSE(hoop->transfering);
   EXPECT_NEAR(glm::distance(hoop->go->position(), held), 0.0f, 1e-4f);
@@ -262,7 +261,7 @@ TEST_F(Moves, TheSettingsPageFreezesTheBoardWithTheHoopInTheAir) {
   ASSERT_TRUE(h().PressButton("x"));
   EXPECT_FALSE(game().page("settings")->activeSelf());
   EXPECT_TRUE(game().page("game")->activeSelf());
-  EXPECT_EQ(game().activePost, P(from)) << "closing the page is no drop";
+  EXPECT_EQ(game().activePost(), P(from)) << "closing the page is no drop";
   h().TapPost(to);
   EXPECT_EQ(P(to)->projectedHoops, std::vector<Hoop*>{hoop});
   ASSERT_TRUE(h().RunUntil(AllLanded, 40));

@@ -17,7 +17,6 @@
 #include "fx/rotato.h"
 #include "levels/solver.h"
 #include "motion/scene_object_extension.h"
-#include "play/move_rules.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
 
@@ -43,6 +42,13 @@ struct Started {
 };
 
 inline Post* P(int i) { return Post::pool.at(i).get(); }
+
+// The index of a post of the level; -1 for none.
+inline int Index(const Post* p) {
+  for (size_t i = 0; i < Post::pool.size(); ++i)
+    if (Post::pool[i].get() == p) return static_cast<int>(i);
+  return -1;
+}
 
 inline bool Physical(const Hoop* hoop) {
   engine::SceneObject* go = hoop->go.Get();
@@ -108,7 +114,7 @@ inline bool TextActive(Game& game, const std::string& key) {
 // holds hoops; false when the level has no such pair.
 inline bool FindMove(Game& game, int& from, int& to) {
   for (int s = 0; s < static_cast<int>(Post::pool.size()); ++s) {
-    if (!CanLift(*P(s), game.receivingPost)) continue;
+    if (!game.board.CanLift(s)) continue;
     for (int d = 0; d < static_cast<int>(Post::pool.size()); ++d)
       if (d != s && !P(d)->Full() && !P(d)->hoops.empty()) {
         from = s;
@@ -121,7 +127,7 @@ inline bool FindMove(Game& game, int& from, int& to) {
 
 // Plays the solver's moves through taps, each landing before the next.
 inline void PlaySolution(GameHarness& h) {
-  SolveResult plan = Solve(PuzzleFromPosts(Post::pool));
+  SolveResult plan = Solve(h.game().board);
   ASSERT_EQ(plan.status, SolveStatus::Solved) << plan.detail;
   for (const auto& m : plan.path) {
     h.TapPost(m.from);

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <deque>
 #include <map>
 #include <random>
 
-#include "core/post.h"
 #include "levels/generator.h"
-#include "play/move_rules.h"
 
 namespace hoopsort {
 namespace {
@@ -19,19 +22,19 @@ constexpr C _ = C::Null;
 
 // Plain breadth-first search over raw states (no symmetry, no bound): the
 // reference the solver's move counts are checked against. -1 = unsolvable.
-int BruteForceMoves(const Puzzle& start) {
-  std::map<std::vector<std::vector<BallColor>>, int> dist{{start.stacks, 0}};
-  std::deque<Puzzle> queue{start};
+int BruteForceMoves(const Board& start) {
+  std::map<std::vector<std::vector<BallColor>>, int> dist{{start.Stacks(), 0}};
+  std::deque<Board> queue{start};
   while (!queue.empty()) {
-    Puzzle p = queue.front();
+    Board p = queue.front();
     queue.pop_front();
-    const int d = dist[p.stacks];
+    const int d = dist[p.Stacks()];
     if (IsSorted(p)) return d;
-    for (int from = 0; from < static_cast<int>(p.stacks.size()); ++from) {
-      for (int to = 0; to < static_cast<int>(p.stacks.size()); ++to) {
-        Puzzle next = p;
-        if (!ApplyMove(next, {from, to})) continue;
-        if (dist.emplace(next.stacks, d + 1).second) queue.push_back(next);
+    for (int from = 0; from < p.PostCount(); ++from) {
+      for (int to = 0; to < p.PostCount(); ++to) {
+        Board next = p;
+        if (!next.ApplyMove({from, to})) continue;
+        if (dist.emplace(next.Stacks(), d + 1).second) queue.push_back(next);
       }
     }
   }
@@ -39,9 +42,9 @@ int BruteForceMoves(const Puzzle& start) {
 }
 
 // Replays a path through the model's own rules and says whether it sorts.
-bool PathSorts(Puzzle p, const std::vector<SolveMove>& path) {
+bool PathSorts(Board p, const std::vector<SolveMove>& path) {
   for (SolveMove m : path) {
-    if (!ApplyMove(p, m)) return false;
+    if (!p.ApplyMove(m)) return false;
   }
   return IsSorted(p);
 }
@@ -49,36 +52,36 @@ bool PathSorts(Puzzle p, const std::vector<SolveMove>& path) {
 // Small random puzzles, mostly solvable: colours own whole posts (mixed
 // capacities) and their hoops are dealt at random; some mixed ones get one hoop recoloured.
 // With `uniform`, like shipped levels: 4 posts of 3 places, one or two spare.
-Puzzle RandomPuzzle(std::mt19937_64& rng, bool uniform) {
+Board RandomPuzzle(std::mt19937_64& rng, bool uniform) {
   auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
-  Puzzle p;
+  std::vector<int32_t> capacity;
   const int posts = uniform ? 4 : 2 + below(3);
   const int spare = 1 + below(2);
   std::vector<BallColor> hoops;
   int colour = 0;
   for (int i = 0; i < posts; ++i) {
-    p.capacity.push_back(uniform ? 3 : 1 + below(posts == 4 ? 3 : 4));
+    capacity.push_back(uniform ? 3 : 1 + below(posts == 4 ? 3 : 4));
     if (uniform ? i >= spare : below(3) > 0) {
-      for (int k = 0; k < p.capacity[i]; ++k) hoops.push_back(static_cast<BallColor>(colour));
+      for (int k = 0; k < capacity[i]; ++k) hoops.push_back(static_cast<BallColor>(colour));
       colour = (colour + 1) % 3;
     }
   }
   if (!uniform && !hoops.empty() && below(5) == 0) hoops[below(static_cast<int>(hoops.size()))] = C::Pink;
   std::shuffle(hoops.begin(), hoops.end(), rng);
-  p.stacks.assign(posts, {});
+  std::vector<std::vector<BallColor>> stacks(posts);
   for (BallColor h : hoops) {
     int i = below(posts);
-    while (static_cast<int>(p.stacks[i].size()) >= p.capacity[i]) i = (i + 1) % posts;
-    p.stacks[i].push_back(h);
+    while (static_cast<int>(stacks[i].size()) >= capacity[i]) i = (i + 1) % posts;
+    stacks[i].push_back(h);
   }
-  return p;
+  return Board::FromColors(capacity, stacks);
 }
 
 TEST(Solver, MatchesBruteForceOnSmallPuzzles) {
   std::mt19937_64 rng(7);
   int solvable = 0, unsolvable = 0, longest = 0;
   for (int round = 0; round < 500; ++round) {
-    const Puzzle p = RandomPuzzle(rng, round % 5 == 4);
+    const Board p = RandomPuzzle(rng, round % 5 == 4);
     const int expected = BruteForceMoves(p);
     const SolveResult r = Solve(p);
     if (expected < 0) {
@@ -105,10 +108,10 @@ TEST(Solver, ReadsLevelRowsFromTheTopPlaceDown) {
   Data level;
   level.vialContents = {{_, C::Red, C::Blue}, {_, C::Blue, C::Blue}, {C::Red, C::Red, _}};
   level.vialPositions.resize(3);
-  const Puzzle p = PuzzleFromData(level);
-  EXPECT_EQ(p.capacity, (std::vector<int>{3, 3, 3}));
-  EXPECT_EQ(p.stacks[0], (std::vector<C>{C::Blue, C::Red}));
-  EXPECT_EQ(p.stacks[2], (std::vector<C>{C::Red, C::Red}));
+  const Board p = Board::FromData(level);
+  EXPECT_EQ(p.capacity, (std::vector<int32_t>{3, 3, 3}));
+  EXPECT_EQ(p.Stacks()[0], (std::vector<C>{C::Blue, C::Red}));
+  EXPECT_EQ(p.Stacks()[2], (std::vector<C>{C::Red, C::Red}));
   // Post 0's top Red goes to post 2, then post 0's Blue to post 1.
   const SolveResult r = Solve(level);
   ASSERT_EQ(r.status, SolveStatus::Solved);
@@ -117,7 +120,7 @@ TEST(Solver, ReadsLevelRowsFromTheTopPlaceDown) {
 }
 
 TEST(Solver, SortedStartNeedsNoMoves) {
-  const Puzzle p{{3, 2, 4}, {{C::Red, C::Red, C::Red}, {}, {C::Blue, C::Blue, C::Blue, C::Blue}}};
+  const Board p = Board::FromColors({3, 2, 4}, {{C::Red, C::Red, C::Red}, {}, {C::Blue, C::Blue, C::Blue, C::Blue}});
   const SolveResult r = Solve(p);
   EXPECT_EQ(r.status, SolveStatus::Solved);
   EXPECT_EQ(r.moves, 0);
@@ -127,17 +130,17 @@ TEST(Solver, SortedStartNeedsNoMoves) {
 TEST(Solver, ReportsUnsolvableLevels) {
   struct Case {
     const char* name;
-    Puzzle puzzle;
+    Board puzzle;
   };
   const Case cases[] = {
       // Three reds can never fill a post of four.
-      {"counts do not fill posts", {{4, 4}, {{C::Red, C::Red, C::Red}, {}}}},
+      {"counts do not fill posts", Board::FromColors({4, 4}, {{C::Red, C::Red, C::Red}, {}})},
       // Counts fit, but every post is full and none is sorted: no move at all.
-      {"no free place", {{2, 2}, {{C::Red, C::Blue}, {C::Blue, C::Red}}}},
+      {"no free place", Board::FromColors({2, 2}, {{C::Red, C::Blue}, {C::Blue, C::Red}})},
       // Counts fit, moves exist, yet the one free place never lets Red reach
       // the bottom of a post on its own (found by exhausting the states).
       {"locked with one free place",
-       {{3, 3, 1}, {{C::Red, C::Blue, C::Blue}, {C::Blue, C::Red, C::Red}, {}}}},
+       Board::FromColors({3, 3, 1}, {{C::Red, C::Blue, C::Blue}, {C::Blue, C::Red, C::Red}, {}})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BruteForceMoves(c.puzzle), -1) << c.name;
@@ -145,93 +148,178 @@ TEST(Solver, ReportsUnsolvableLevels) {
   }
 }
 
+// A deal of `colours` colours of `perColour` hoops each over `posts` posts
+// of `capacity` places, filled post by post.
+Board Dealt(int posts, int capacity, int colours, int perColour, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<BallColor> hoops;
+  for (int c = 0; c < colours; ++c) hoops.insert(hoops.end(), perColour, static_cast<BallColor>(c % kColorCount));
+  std::shuffle(hoops.begin(), hoops.end(), rng);
+  std::vector<std::vector<BallColor>> stacks(posts);
+  for (size_t k = 0; k < hoops.size(); ++k) stacks[k / capacity].push_back(hoops[k]);
+  return Board::FromColors(std::vector<int32_t>(posts, capacity), stacks);
+}
+
 TEST(Solver, StopsClearlyAtTheStateLimit) {
   // Eight colours on ten posts takes far more than 50 states to prove.
-  Puzzle p;
-  std::mt19937_64 rng(3);
-  std::vector<BallColor> hoops;
-  for (int c = 0; c < 8; ++c) hoops.insert(hoops.end(), 4, static_cast<BallColor>(c));
-  std::shuffle(hoops.begin(), hoops.end(), rng);
-  p.capacity.assign(10, 4);
-  p.stacks.assign(10, {});
-  for (size_t k = 0; k < hoops.size(); ++k) p.stacks[k / 4].push_back(hoops[k]);
+  const Board p = Dealt(10, 4, 8, 4, 3);
   const SolveResult r = Solve(p, SolveLimits{.maxStates = 50});
   EXPECT_EQ(r.status, SolveStatus::LimitExceeded);
   EXPECT_LE(r.stats.statesStored, 50u);
   EXPECT_FALSE(r.detail.empty());
   EXPECT_TRUE(r.path.empty());
-
-  // The largest level the reader accepts has big states: memory stops it.
-  Puzzle big;
-  big.capacity.assign(64, kSolverMaxCapacity);
-  big.stacks.assign(64, {});
-  for (int i = 0; i < 60; ++i) {
-    for (int k = 0; k < kSolverMaxCapacity; ++k) big.stacks[i].push_back(static_cast<BallColor>((i + k) % 12));
-  }
-  const SolveResult capped = Solve(big, SolveLimits{.maxBytes = 4u << 20});
-  EXPECT_EQ(capped.status, SolveStatus::LimitExceeded);
-  EXPECT_LE(capped.stats.peakBytes, 8u << 20);
 }
 
 TEST(Solver, RejectsMalformedPuzzles) {
-  const Puzzle cases[] = {
-      {{2}, {{C::Red, C::Red, C::Red}}},                 // more hoops than places
-      {{2, 2}, {{C::Red}}},                              // a post without a stack
-      {{3}, {{static_cast<BallColor>(12)}}},             // colour out of range
-      {{kSolverMaxCapacity + 1}, {{C::Red}}},            // too tall to pack
+  struct Case {
+    const char* name;
+    Board board;
   };
-  for (const Puzzle& p : cases) {
-    const SolveResult r = Solve(p);
-    EXPECT_EQ(r.status, SolveStatus::Invalid);
-    EXPECT_FALSE(r.detail.empty());
+  Board unknownHoop = Board::FromColors({3}, {{C::Red}});
+  unknownHoop.hoops[0].push_back(5);
+  Board heldNowhere = Board::FromColors({3}, {{C::Red}});
+  heldNowhere.held = 0;
+  heldNowhere.hoops[0].clear();
+  const Case cases[] = {
+      {"more hoops than places", Board::FromColors({2}, {{C::Red, C::Red, C::Red}})},
+      {"colour out of range", Board::FromColors({3}, {{static_cast<BallColor>(12)}})},
+      {"too tall to pack", Board::FromColors({kSolverMaxCapacity + 1}, {{C::Red}})},
+      {"a hoop without a colour", unknownHoop},
+      {"a held hoop without a post", heldNowhere},
+  };
+  for (const Case& c : cases) {
+    const SolveResult r = Solve(c.board);
+    EXPECT_EQ(r.status, SolveStatus::Invalid) << c.name;
+    EXPECT_FALSE(r.detail.empty()) << c.name;
   }
 }
 
-TEST(Solver, ReadsLivePostsRestingHoopsOnly) {
-  std::vector<std::unique_ptr<Post>> posts;
-  std::vector<std::unique_ptr<Hoop>> hoops;
-  auto hoop = [&](C c) { return hoops.emplace_back(std::make_unique<Hoop>(c)).get(); };
-  posts.push_back(std::make_unique<Post>(2));
-  posts.push_back(std::make_unique<Post>(2));
-  posts[0]->hoops = {hoop(C::Green), hoop(C::Yellow)};
-  posts[1]->hoops = {hoop(C::Yellow)};
-  posts[1]->Project(hoop(C::Red));
-  const Puzzle p = PuzzleFromPosts(posts);
-  EXPECT_EQ(p.capacity, (std::vector<int>{2, 2}));
-  EXPECT_EQ(p.stacks[0], (std::vector<C>{C::Green, C::Yellow}));
-  EXPECT_EQ(p.stacks[1], (std::vector<C>{C::Yellow}));
+TEST(Solver, SearchesTheRestingPositionOfALiveBoard) {
+  // Post 0 gave its top yellow to post 1 (still flying), and post 2's green
+  // is held: at rest that is one move from sorted.
+  Board live = Board::FromColors({2, 2, 2}, {{C::Green, C::Yellow}, {C::Yellow}, {C::Green}});
+  live.Lift(0);
+  live.Send(1);
+  ASSERT_NE(live.Lift(2), kNoHoop);
+  const SolveResult r = Solve(live);
+  ASSERT_EQ(r.status, SolveStatus::Solved);
+  EXPECT_EQ(r.moves, 1);
+  EXPECT_TRUE(PathSorts(live.Position(), r.path));
+}
+
+// Live bytes on the heap, counted while `g_counting` is set (operator new is
+// replaced for this test program).
+std::atomic<bool> g_counting{false};
+std::atomic<int64_t> g_live{0}, g_peak{0};
+
+}  // namespace
+}  // namespace hoopsort
+
+void* operator new(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  if (hoopsort::g_counting.load(std::memory_order_relaxed)) {
+    const int64_t live = hoopsort::g_live += static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = hoopsort::g_peak.load();
+    while (live > peak && !hoopsort::g_peak.compare_exchange_weak(peak, live)) {
+    }
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p && hoopsort::g_counting.load(std::memory_order_relaxed))
+    hoopsort::g_live -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+namespace hoopsort {
+namespace {
+
+// The heap the call to `f` took at its largest, beyond what it found.
+template <class F>
+int64_t PeakHeap(F&& f) {
+  g_live = 0;
+  g_peak = 0;
+  g_counting = true;
+  f();
+  g_counting = false;
+  return g_peak.load();
+}
+
+TEST(Solver, MemoryBoundHoldsForEveryTableWhateverTheLevel) {
+  struct Case {
+    const char* name;
+    Board board;
+    size_t maxBytes;
+  };
+  // The largest level the reader accepts has big states.
+  std::vector<std::vector<BallColor>> tall(64);
+  for (int i = 0; i < 60; ++i)
+    for (int k = 0; k < kSolverMaxCapacity; ++k) tall[i].push_back(static_cast<BallColor>((i + k) % 12));
+  const Case cases[] = {
+      {"32 posts of 8", Dealt(32, 8, 24, 8, 11), 6u << 20},
+      {"32 posts of 8, a tighter bound", Dealt(32, 8, 24, 8, 12), 1u << 20},
+      {"64 posts of 16", Board::FromColors(std::vector<int32_t>(64, kSolverMaxCapacity), tall), 4u << 20},
+      {"10 posts of 4", Dealt(10, 4, 8, 4, 3), 256u << 10},
+  };
+  // Beyond the tables a search holds its input, a few small vectors and the answer.
+  constexpr int64_t kBesideTables = 64 << 10;
+  for (const Case& c : cases) {
+    SolveResult r;
+    const int64_t peak = PeakHeap([&] { r = Solve(c.board, SolveLimits{.maxBytes = c.maxBytes}); });
+    EXPECT_EQ(r.status, SolveStatus::LimitExceeded) << c.name;
+    EXPECT_LE(r.stats.peakBytes, c.maxBytes) << c.name;
+    EXPECT_GT(r.stats.peakBytes, c.maxBytes / 2) << c.name << ": the search used its room";
+    EXPECT_LE(peak, static_cast<int64_t>(c.maxBytes) + kBesideTables) << c.name << ": heap at its largest";
+  }
+}
+
+TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
+  LevelRng rng(5);
+  const std::optional<GeneratedLevel> level = GenerateLevel(ShapeFor(120), rng);
+  ASSERT_TRUE(level);
+  const Board board = Board::FromData(level->data);
+  const SolveResult whole = Solve(board);
+  ASSERT_EQ(whole.status, SolveStatus::Solved);
+
+  Solver solver;
+  const SolveResult first = solver.Solve(board);
+  const size_t kept = solver.RetainedBytes();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LE(kept, Solver::kRetainBytes);
+  int64_t again = PeakHeap([&] { EXPECT_EQ(solver.Solve(board).path, first.path); });
+  EXPECT_EQ(solver.RetainedBytes(), kept) << "the second search grew no table";
+  EXPECT_LT(again, 64 << 10) << "the second search allocated its tables again";
+
+  solver.Start(board);
+  int slices = 0;
+  while (!solver.Continue(0)) ++slices;
+  EXPECT_GT(slices, 1) << "a search of this size takes more than one slice";
+  EXPECT_EQ(solver.result().path, whole.path);
+  EXPECT_EQ(solver.result().moves, whole.moves);
 }
 
 TEST(Solver, PathPlaysThroughTheMoveRules) {
-  // Build posts as the level start does and play each solver move as a tap
-  // on the source and a tap on the destination would.
+  // Play each solver move as a tap on the source and a tap on the
+  // destination would, through the board's rules.
   LevelRng rng(21);
   const std::optional<GeneratedLevel> level = GenerateLevel(ShapeFor(60), rng);
   ASSERT_TRUE(level);
-  std::vector<std::unique_ptr<Post>> posts;
-  std::vector<std::unique_ptr<Hoop>> hoops;
-  for (const std::vector<BallColor>& row : level->data.vialContents) {
-    Post& post = *posts.emplace_back(std::make_unique<Post>(static_cast<int>(row.size())));
-    for (auto it = row.rbegin(); it != row.rend(); ++it) {
-      if (*it != C::Null) post.hoops.push_back(hoops.emplace_back(std::make_unique<Hoop>(*it)).get());
-    }
-  }
+  Board board = Board::FromData(level->data);
   const SolveResult r = Solve(level->data);
   ASSERT_EQ(r.status, SolveStatus::Solved);
   ASSERT_GT(r.moves, 5);
   for (size_t k = 0; k < r.path.size(); ++k) {
     const SolveMove m = r.path[k];
-    Post& from = *posts[m.from];
-    Post& to = *posts[m.to];
-    ASSERT_TRUE(CanLift(from, nullptr));
-    Hoop* held = from.Pop();
-    const DropTarget drop = TapDrop(to, from);
-    ASSERT_EQ(drop.destination, &to);
-    ASSERT_EQ(drop.flight, FlightKind::DropFromAbove);
-    to.Project(held);
-    to.Push(held);
-    EXPECT_EQ(LevelComplete(posts), k + 1 == r.path.size()) << "after move " << k + 1;
+    ASSERT_TRUE(board.CanLift(m.from));
+    const HoopId held = board.Lift(m.from);
+    ASSERT_EQ(board.TapDrop(m.to), (DropTarget{m.to, FlightKind::DropFromAbove}));
+    ASSERT_TRUE(board.Send(m.to));
+    ASSERT_TRUE(board.Land(held));
+    EXPECT_EQ(board.LevelComplete(), k + 1 == r.path.size()) << "after move " << k + 1;
   }
+  EXPECT_EQ(static_cast<int>(board.moves.size()), r.moves);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(Dispatcher, StoreOpensOverTheBoardAndHomeRestartsTheLevel) {
 // "reset" restarts the level one frame after the press, also while a hoop
 // flies; the flying hoop does not land in the new level.
 TEST_F(Dispatcher, ResetRestartsOneFrameAfterThePressWithAHoopInFlight) {
-  Puzzle start = PuzzleFromPosts(Post::pool);
+  const Board start = game().board;
   SolveResult plan = Solve(start);
   ASSERT_EQ(plan.moves, 1);
   h.TapPost(plan.path[0].from);
@@ -108,7 +108,7 @@ TEST_F(Dispatcher, ResetRestartsOneFrameAfterThePressWithAHoopInFlight) {
 
   h.Frames(60);
   EXPECT_FALSE(game().completed) << "the flight of the old level landed in the new one";
-  EXPECT_EQ(PuzzleFromPosts(Post::pool), start);
+  EXPECT_EQ(game().board, start) << "the new level starts as the old one did";
   EXPECT_EQ(h.prefs().GetInt("level", 1), 1);
 }
 

@@ -298,7 +298,7 @@ TEST_F(Store, TappingAnOwnedItemSelectsItAndTappingItAgainPlaysWithIt) {
   EXPECT_EQ(Stored("paperIndex"), 3) << "item 4 is locked";
   EXPECT_TRUE(Shown(game(), "store"));
   h->Frames(10);
-  EXPECT_EQ(game().activePost, nullptr) << "a tap on the store lifted a hoop of the hidden board";
+  EXPECT_EQ(game().activePost(), nullptr) << "a tap on the store lifted a hoop of the hidden board";
   for (const auto& post : Post::pool) EXPECT_TRUE(post->projectedHoops.empty());
 
   const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
