@@ -29,7 +29,7 @@ class PeelMask : public engine::BehaviourOf<PeelMask> {
 
   void Start() override;
   void Update() override;
-  int UpdateOrder() const override { return 100; }  // after MaskFollow
+  int UpdateOrder() const override { return engine::UpdateStage::kLate; }  // after MaskFollow
 
   const engine::MeshPtr& mesh() const { return mesh_; }
 

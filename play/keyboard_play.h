@@ -43,7 +43,7 @@ class KeyboardPlay : public engine::BehaviourOf<KeyboardPlay> {
  public:
   // After the game's own step, so a level solved this frame already ended
   // play before a key is looked at.
-  static constexpr int kUpdateOrder = 10;
+  static constexpr int kUpdateOrder = engine::UpdateStage::kLate;
   int UpdateOrder() const override { return kUpdateOrder; }
 
   void Update() override;

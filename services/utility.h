@@ -8,8 +8,8 @@ namespace hoopsort {
 
 class Utility : public engine::BehaviourOf<Utility> {
  public:
-  // Runs before every other behaviour, so play sees this frame's touches.
-  static constexpr int kUpdateOrder = -1000;
+  // Runs in the input stage, before the game, so play sees this frame's touches.
+  static constexpr int kUpdateOrder = engine::UpdateStage::kInput;
 
   void Awake() override;
   void Update() override;

@@ -20,7 +20,7 @@ namespace {
 class AdSimulatorDriver : public BehaviourOf<AdSimulatorDriver> {
  public:
   AdSimulator* simulator = nullptr;
-  int UpdateOrder() const override { return -2000; }
+  int UpdateOrder() const override { return UpdateStage::kAdOverlay; }
   void Update() override {
     if (!simulator) return;
     simulator->TakeTouches();

@@ -15,12 +15,12 @@
 namespace engine {
 namespace {
 
-// Runs before the event system (-1000) and the game's touch feed, after the
-// ad simulator (-2000), whose video covers the dialog.
+// Runs before the event system and the game's touch feed, after the
+// ad simulator, whose video covers the dialog.
 class RateDialogDriver : public BehaviourOf<RateDialogDriver> {
  public:
   RateDialog* dialog = nullptr;
-  int UpdateOrder() const override { return -1900; }
+  int UpdateOrder() const override { return UpdateStage::kDialog; }
   void Update() override {
     if (!dialog) return;
     dialog->Layout();

@@ -6,6 +6,7 @@
 // the scene's scheduler and stop when the behaviour goes away.
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/update_stage.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   // Behaviours with a lower order run their Update first (equal orders run
   // in creation order).
-  virtual int UpdateOrder() const { return 0; }
+  virtual int UpdateOrder() const { return UpdateStage::kDefault; }
 
   // Runs the routine's first step inside this call; later steps are resumed
   // by the scene's scheduler.

@@ -19,7 +19,7 @@ class CanvasScaler : public BehaviourOf<CanvasScaler> {
   void Update() override { Fit(); }
   // Before everything that reads the canvas's placement (the event system,
   // the platform's overlays, the game).
-  int UpdateOrder() const override { return -3000; }
+  int UpdateOrder() const override { return UpdateStage::kLayout; }
   void Fit();
 };
 

@@ -17,7 +17,7 @@ class EventSystem : public BehaviourOf<EventSystem> {
   float dragThreshold = 10.0f;  // pixels
 
   void Update() override;
-  int UpdateOrder() const override { return -1000; }
+  int UpdateOrder() const override { return UpdateStage::kInput; }
 
   // The topmost element hit at a screen point (null when none).
   static SceneObject* Pick(Vec2 screen);
