@@ -1,23 +1,36 @@
 #include "levels/level_bridge.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "core/level_file.h"
 #include "levels/playable.h"
 
 namespace hoopsort {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool LabelChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -49,6 +62,101 @@ bool WriteInto(const std::filesystem::path& dir, const std::string& name, const 
   unlink(tmp.c_str());
   return false;
 }
+
+std::string TooLargeMessage() {
+  return "the request is larger than " + std::to_string(kMaxRequestBytes) + " bytes";
+}
+
+// One accepted connection as httplib reads and writes it: every wait is
+// bounded by the per-operation timeout and by the request's deadline, and no
+// more than kMaxRequestBytes of body (plus room for the request's head) is
+// ever read from it.
+class Connection final : public httplib::Stream {
+ public:
+  Connection(int fd, const BridgeLimits& limits)
+      : fd_(fd), limits_(limits), deadline_(Clock::now() + limits.requestDeadline) {}
+
+  bool overBudget() const { return overBudget_; }
+
+  bool is_readable() const override { return buffered_ > 0 || Wait(POLLIN, limits_.readTimeout); }
+  bool is_writable() const override { return Wait(POLLOUT, limits_.writeTimeout); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (buffered_ == 0) {
+      if (budget_ == 0) {
+        overBudget_ = true;
+        return -1;
+      }
+      if (!Wait(POLLIN, limits_.readTimeout)) return -1;
+      ssize_t n;
+      do n = recv(fd_, buffer_, std::min(sizeof buffer_, budget_), 0);
+      while (n < 0 && errno == EINTR);
+      if (n <= 0) return n;
+      budget_ -= static_cast<size_t>(n);
+      start_ = 0;
+      buffered_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(size, buffered_);
+    std::memcpy(ptr, buffer_ + start_, n);
+    start_ += n;
+    buffered_ -= n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!Wait(POLLOUT, limits_.writeTimeout)) return -1;
+    ssize_t n;
+    do n = send(fd_, ptr, size, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { Address(getsockname, ip, port); }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  // Waits for `events` no longer than `timeout` and the time left before the
+  // deadline; false when neither came in time.
+  bool Wait(short events, std::chrono::milliseconds timeout) const {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+      const auto wait = std::min(timeout, left);
+      if (wait.count() <= 0) return false;
+      pollfd p{fd_, events, 0};
+      const int r = poll(&p, 1, static_cast<int>(wait.count()));
+      if (r < 0 && errno == EINTR) continue;
+      return r > 0 && (p.revents & (events | POLLHUP | POLLERR));
+    }
+  }
+
+  void Address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    char host[NI_MAXHOST] = "";
+    char serv[NI_MAXSERV] = "";
+    if (query(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+        getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, serv, sizeof serv,
+                    NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+      ip = host;
+      port = std::atoi(serv);
+    }
+  }
+
+  // The request line and headers, which httplib reads before any body.
+  static constexpr size_t kHeadRoom = 64 * 1024;
+
+  int fd_;
+  const BridgeLimits& limits_;
+  Clock::time_point deadline_;
+  size_t budget_ = kMaxRequestBytes + kHeadRoom;
+  bool overBudget_ = false;
+  char buffer_[16 * 1024];
+  size_t start_ = 0, buffered_ = 0;
+};
+
+// The connection a worker thread is answering, for the routing hooks.
+thread_local Connection* t_connection = nullptr;
 
 }  // namespace
 
@@ -98,42 +206,227 @@ BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label
   return {200, "stored " + *name};
 }
 
-struct LevelBridge::Impl {
-  std::filesystem::path dir;
-  httplib::Server server;
+// httplib parses and routes; the accepting, the workers and the connections'
+// limits are ours (httplib's own loop listens with a backlog of 5 and gives a
+// connection no deadline).
+class BridgeServer final : public httplib::Server {
+ public:
+  explicit BridgeServer(const BridgeLimits& limits) : limits_(limits) {}
+
+  bool Answer(Connection& connection) {
+    bool closed = false;
+    return process_request(connection, true, closed, nullptr);
+  }
+
+ private:
+  const BridgeLimits& limits_;
 };
 
-LevelBridge::LevelBridge(std::filesystem::path dir) : impl_(std::make_unique<Impl>()) {
-  impl_->dir = std::move(dir);
-  httplib::Server& s = impl_->server;
-  // Room for the file, the label and the form's own framing; anything larger
-  // is answered 413 before it is read.
-  s.set_payload_max_length(kMaxUploadBytes + 64 * 1024);
-  s.Post("/level", [this](const httplib::Request& req, httplib::Response& res) {
-    BridgeReply reply;
-    if (!req.is_multipart_form_data()) {
-      reply = {400, "expected a multipart form"};
-    } else if (!req.has_file("media") || !req.has_file("media_name")) {
+struct LevelBridge::Impl {
+  std::filesystem::path dir;
+  BridgeLimits limits;
+  BridgeServer server{limits};
+  int listener = -1;
+  std::ostream* log = &std::cout;
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;
+  std::condition_variable waiting;
+  std::deque<int> accepted;
+
+  void Work();
+  void Answer(int fd);
+  void Upload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read);
+};
+
+void LevelBridge::Impl::Upload(const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& read) {
+  size_t received = 0;
+  bool tooLarge = false;
+  auto within = [&](size_t n) {
+    received += n;
+    tooLarge = received > kMaxRequestBytes;
+    return !tooLarge;
+  };
+  BridgeReply reply;
+  if (!req.is_multipart_form_data()) {
+    read([&](const char*, size_t n) { return within(n); });
+    reply = {400, "expected a multipart form"};
+  } else {
+    std::string media, label;
+    bool hasMedia = false, hasLabel = false;
+    std::string* into = nullptr;
+    const bool whole = read(
+        [&](const httplib::MultipartFormData& part) {
+          into = nullptr;
+          if (part.name == "media") {
+            into = &media;
+            hasMedia = true;
+          } else if (part.name == "media_name") {
+            into = &label;
+            hasLabel = true;
+          }
+          return true;
+        },
+        [&](const char* data, size_t n) {
+          if (!within(n)) return false;
+          if (into) into->append(data, n);
+          return true;
+        });
+    if (!whole) {
+      reply = {400, "the form could not be read"};
+    } else if (!hasMedia || !hasLabel) {
       reply = {400, "the form needs the fields media and media_name"};
     } else {
-      reply = StoreUpload(impl_->dir, req.get_file_value("media_name").content,
-                          req.get_file_value("media").content);
+      reply = StoreUpload(dir, label, media);
     }
-    std::cout << "level bridge: " << reply.status << " " << reply.message << std::endl;
-    res.status = reply.status;
-    res.set_content(reply.message + "\n", "text/plain");
+  }
+  if (tooLarge) reply = {413, TooLargeMessage()};
+  res.status = reply.status;
+  res.set_content(reply.message + "\n", "text/plain");
+}
+
+void LevelBridge::Impl::Answer(int fd) {
+  Connection connection(fd, limits);
+  t_connection = &connection;
+  server.Answer(connection);
+  t_connection = nullptr;
+  // Let the answer reach a client that is still sending before the close
+  // resets the connection: stop writing, then drain briefly.
+  shutdown(fd, SHUT_WR);
+  char sink[16 * 1024];
+  size_t drained = 0;
+  pollfd p{fd, POLLIN, 0};
+  while (drained < sizeof sink * 16 && poll(&p, 1, 200) > 0) {
+    const ssize_t n = recv(fd, sink, sizeof sink, 0);
+    if (n <= 0) break;
+    drained += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+void LevelBridge::Impl::Work() {
+  for (;;) {
+    int fd;
+    {
+      std::unique_lock lock(mutex);
+      waiting.wait(lock, [&] { return stopping || !accepted.empty(); });
+      if (accepted.empty()) return;
+      fd = accepted.front();
+      accepted.pop_front();
+    }
+    if (stopping) {
+      close(fd);
+      continue;
+    }
+    Answer(fd);
+  }
+}
+
+LevelBridge::LevelBridge(std::filesystem::path dir, BridgeLimits limits) : impl_(std::make_unique<Impl>()) {
+  impl_->dir = std::move(dir);
+  impl_->limits = limits;
+  httplib::Server& s = impl_->server;
+  s.set_payload_max_length(kMaxRequestBytes);
+  // A declared length over the cap is answered before its body is read (and
+  // before "100 Continue" invites it).
+  auto declaredTooLarge = [](const httplib::Request& req) {
+    if (!req.has_header("Content-Length")) return false;
+    const std::string text = req.get_header_value("Content-Length");
+    uint64_t length = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && length > kMaxRequestBytes);
+  };
+  s.set_expect_100_continue_handler(
+      [declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
+        if (!declaredTooLarge(req)) return 100;
+        res.status = 413;
+        res.set_content(TooLargeMessage() + "\n", "text/plain");
+        return 413;
+      });
+  s.set_pre_routing_handler([declaredTooLarge](const httplib::Request& req, httplib::Response& res) {
+    if (!declaredTooLarge(req)) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 413;
+    res.set_content(TooLargeMessage() + "\n", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  // A body of any other route that ran past the cap while httplib read it.
+  s.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (t_connection && t_connection->overBudget() && res.status != 413) {
+      res.status = 413;
+      res.set_content(TooLargeMessage() + "\n", "text/plain");
+    }
+  });
+  s.Post("/level", [this](const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& read) {
+    impl_->Upload(req, res, read);
+    if (impl_->log) *impl_->log << ("level bridge: " + std::to_string(res.status) + " " + res.body) << std::flush;
   });
 }
 
-LevelBridge::~LevelBridge() { Stop(); }
-
-int LevelBridge::Bind(const std::string& host, int port) {
-  if (port == 0) return impl_->server.bind_to_any_port(host);
-  return impl_->server.bind_to_port(host, port) ? port : -1;
+LevelBridge::~LevelBridge() {
+  Stop();
+  if (impl_->listener >= 0) close(impl_->listener);
 }
 
-void LevelBridge::Serve() { impl_->server.listen_after_bind(); }
+void LevelBridge::LogTo(std::ostream* out) { impl_->log = out; }
 
-void LevelBridge::Stop() { impl_->server.stop(); }
+httplib::Server& LevelBridge::routes() { return impl_->server; }
+
+int LevelBridge::Bind(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  int bound = -1;
+  for (addrinfo* a = found; a && bound < 0; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, impl_->limits.backlog) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      impl_->listener = fd;
+      bound = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                               : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    } else {
+      close(fd);
+    }
+  }
+  freeaddrinfo(found);
+  return bound;
+}
+
+void LevelBridge::Serve() {
+  if (impl_->listener < 0) return;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < std::max(1, impl_->limits.workers); ++i) workers.emplace_back([this] { impl_->Work(); });
+  while (!impl_->stopping) {
+    pollfd p{impl_->listener, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const int fd = accept4(impl_->listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    const int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    std::lock_guard lock(impl_->mutex);
+    impl_->accepted.push_back(fd);
+    impl_->waiting.notify_one();
+  }
+  impl_->waiting.notify_all();
+  for (std::thread& t : workers) t.join();
+  for (int fd : impl_->accepted) close(fd);
+  impl_->accepted.clear();
+}
+
+void LevelBridge::Stop() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->waiting.notify_all();
+}
 
 }  // namespace hoopsort

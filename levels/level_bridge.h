@@ -11,25 +11,46 @@
 // assets folder). A label starting with "data" in any case ("DATA7" lands on
 // a file system that ignores case as the game's "data7") must carry a level
 // file that decodes and is playable (CheckPlayable), or it is refused with
-// the check's reason. Uploads larger than kMaxUploadBytes are refused. A refused upload
-// gets a 4xx answer and stores nothing; a stored one replaces any earlier
-// file of that name in one rename, so readers never see half a file.
+// the check's reason. Uploads larger than kMaxUploadBytes are refused. A
+// refused upload gets a 4xx answer and stores nothing; a stored one replaces
+// any earlier file of that name in one rename, so readers never see half a
+// file.
+//
+// Under load: no request body is read past kMaxRequestBytes whatever its
+// framing (a declared length over it is answered 413 before its body is
+// read; a chunked or unframed one is cut off and answered 413 as soon as it
+// passes); every connection has read and write timeouts and a deadline for
+// its whole request, after which it is closed; connections are served by a
+// pool of workers, so slow clients only hold their own worker; the listening
+// backlog holds bursts of parallel clients without resets.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace httplib {
+class Server;
+}
+
 namespace hoopsort {
 
 inline constexpr size_t kMaxUploadBytes = 1 << 20;
 inline constexpr size_t kMaxLabelLength = 64;
+// Room for the largest upload, its label and the form's own framing.
+inline constexpr size_t kMaxRequestBytes = kMaxUploadBytes + 64 * 1024;
 
 // The file name an upload label is stored under, or nothing (with `why`)
 // when the label is not acceptable.
 std::optional<std::string> StoredNameFor(std::string_view label, std::string& why);
+
+// Whether an upload label names a level file: it starts with "data" in any case.
+bool IsLevelLabel(std::string_view label);
 
 // What became of one upload: an HTTP status and a one-line message.
 struct BridgeReply {
@@ -37,17 +58,23 @@ struct BridgeReply {
   std::string message;
 };
 
-// Whether an upload label names a level file: it starts with "data" in any case.
-bool IsLevelLabel(std::string_view label);
-
-// Checks and stores one upload into `dir` (the server's request handler,
-// callable without a network for tests).
+// Checks and stores one upload into `dir`: the one checked save path, used by
+// the server's request handler and by anything else that saves levels there
+// (callable without a network for tests).
 BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label,
                         const std::string& content);
 
+struct BridgeLimits {
+  int workers = 64;     // connections served at once; more wait their turn
+  int backlog = 1024;   // connections the kernel queues before a worker takes them
+  std::chrono::milliseconds readTimeout{5000};       // longest wait for the next bytes
+  std::chrono::milliseconds writeTimeout{5000};      // longest wait to send more
+  std::chrono::milliseconds requestDeadline{30000};  // the whole request, taken to answered
+};
+
 class LevelBridge {
  public:
-  explicit LevelBridge(std::filesystem::path dir);
+  explicit LevelBridge(std::filesystem::path dir, BridgeLimits limits = {});
   ~LevelBridge();
   LevelBridge(const LevelBridge&) = delete;
   LevelBridge& operator=(const LevelBridge&) = delete;
@@ -57,6 +84,15 @@ class LevelBridge {
   // Answers requests until Stop() is called (from another thread).
   void Serve();
   void Stop();
+
+  // Where each answer is logged as one line (standard output unless changed;
+  // null: nowhere).
+  void LogTo(std::ostream* out);
+
+  // The routes, for other development endpoints served beside the upload.
+  // Their requests get the same limits: bodies of at most kMaxRequestBytes
+  // (413 past it, whatever the framing), timeouts and the deadline.
+  httplib::Server& routes();
 
  private:
   struct Impl;

@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -68,10 +76,12 @@ TEST(LevelBridge, LabelsNameOnlyPlainFilesInTheFolder) {
 
 class BridgeServer : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start({}); }
+  void Start(BridgeLimits limits) {
+    if (bridge) TearDown();
     dir = root.path() / "levels";
     fs::create_directories(dir);
-    bridge = std::make_unique<LevelBridge>(dir);
+    bridge = std::make_unique<LevelBridge>(dir, limits);
     port = bridge->Bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
     serving = std::thread([this] { bridge->Serve(); });
@@ -82,6 +92,7 @@ class BridgeServer : public ::testing::Test {
   void TearDown() override {
     bridge->Stop();
     if (serving.joinable()) serving.join();
+    bridge.reset();
   }
   int Upload(const std::string& label, const std::string& content) {
     httplib::MultipartFormDataItems form = {{"media", content, "upload.dat", ""},
@@ -131,6 +142,156 @@ TEST_F(BridgeServer, RefusesBadUploadsAndStoresNothing) {
 
   EXPECT_EQ(FilesUnder(root.path()), 0u);
   EXPECT_FALSE(fs::exists(root.path() / "data7.bytes"));
+}
+
+// A plain TCP client, to send what an HTTP library would not.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawClient() { close(fd_); }
+  bool connected() const { return connected_; }
+  // Sends all of `data` unless the peer stops taking it for `patience`.
+  bool Send(std::string_view data, std::chrono::milliseconds patience = std::chrono::milliseconds(2000)) {
+    while (!data.empty()) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(patience.count())) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      const ssize_t n = send(fd_, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // Whether an answer (or the close) is waiting to be read.
+  bool AnswerWaiting(int waitMs = 0) {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, waitMs) > 0;
+  }
+  // Everything the server sends until it closes, or until `waitMs` of silence.
+  std::string Receive(int waitMs = 5000) {
+    std::string got;
+    char buffer[4096];
+    while (AnswerWaiting(waitMs)) {
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+std::string ChunkOf(const std::string& data) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+  return size + data + "\r\n";
+}
+
+TEST_F(BridgeServer, ABodyPastTheCapIsRefusedAsSoonAsItPassesWhateverTheFraming) {
+  const std::string part =
+      "--B\r\nContent-Disposition: form-data; name=\"media\"; filename=\"a\"\r\n\r\n";
+  const std::string block(64 * 1024, 'x');
+  constexpr size_t kOffered = 256u << 20;  // far more than the server may read
+  for (const bool chunked : {true, false}) {
+    SCOPED_TRACE(chunked ? "chunked" : "no length at all");
+    RawClient c(port);
+    ASSERT_TRUE(c.connected());
+    std::string head = "POST /level HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=B\r\n";
+    if (chunked) head += "Transfer-Encoding: chunked\r\n";
+    ASSERT_TRUE(c.Send(head + "\r\n" + (chunked ? ChunkOf(part) : part)));
+    const std::string piece = chunked ? ChunkOf(block) : block;
+    size_t sent = 0;
+    while (sent < kOffered && !c.AnswerWaiting() && c.Send(piece)) sent += block.size();
+    const std::string answer = c.Receive();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 80);
+    // What the kernel's buffers hold on top of the cap is a few megabytes.
+    EXPECT_LT(sent, 32u << 20) << "the server read on past the cap";
+  }
+  EXPECT_EQ(FilesUnder(root.path()), 0u);
+}
+
+TEST_F(BridgeServer, ADeclaredLengthPastTheCapIsRefusedBeforeTheBody) {
+  RawClient c(port);
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.Send("POST /level HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                     "Content-Length: 1073741824\r\n\r\n"));
+  const std::string answer = c.Receive();
+  EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 80);
+}
+
+TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
+  BridgeLimits limits;
+  limits.readTimeout = std::chrono::milliseconds(600);
+  limits.requestDeadline = std::chrono::milliseconds(1500);
+  Start(limits);
+  // More slow clients than a fixed pool of one worker per core would have.
+  const int slowCount = static_cast<int>(std::max(16u, std::thread::hardware_concurrency() + 2));
+  std::vector<std::unique_ptr<RawClient>> silent, trickling;
+  for (int i = 0; i < slowCount; ++i) {
+    silent.push_back(std::make_unique<RawClient>(port));
+    trickling.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(silent.back()->connected() && trickling.back()->connected());
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::steady_clock::now() - t0; };
+  // The trickling ones send a byte of their request line every 200 ms.
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    const std::string line = "POST /level HTTP/1.1\r\nX-Slow: " + std::string(1000, 'z');
+    for (size_t k = 0; k < line.size() && !done; ++k) {
+      for (auto& c : trickling) c->Send(line.substr(k, 1), std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  // Meanwhile everyone else is answered at once.
+  for (int i = 0; i < 5; ++i) {
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(Upload("edit" + std::to_string(i), "x"), 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  }
+  // A silent client goes at the read timeout, a trickling one at the deadline.
+  auto closedWithin = [&](RawClient& c, std::chrono::milliseconds limit) {
+    while (elapsed() < limit) {
+      if (c.AnswerWaiting(50) && c.Receive(50).empty()) return true;
+    }
+    return false;
+  };
+  for (auto& c : silent) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(3000)));
+  for (auto& c : trickling) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(4000)));
+  done = true;
+  trickle.join();
+}
+
+TEST_F(BridgeServer, AHundredParallelUploadsAreAllAnswered) {
+  constexpr int kClients = 100;
+  const std::string level = LevelBytes();
+  std::vector<int> status(kClients, 0);
+  std::barrier start(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_connection_timeout(10);
+      c.set_read_timeout(10);
+      httplib::MultipartFormDataItems form = {{"media", level, "upload.dat", ""},
+                                              {"media_name", "data" + std::to_string(i + 1), "", ""}};
+      start.arrive_and_wait();
+      auto res = c.Post("/level", form);
+      status[i] = res ? res->status : -1;
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(status[i], 200) << "client " << i;
+  EXPECT_EQ(FilesUnder(dir), static_cast<size_t>(kClients));
 }
 
 }  // namespace
