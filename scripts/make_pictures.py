@@ -9,6 +9,8 @@ mipmaps show no dark fringes. Button bases, panels and icons are white or
 grey so that the scene can tint them.
 
     scripts/make_pictures.py [OUT_DIR]     (default: assets/pictures)
+    scripts/make_pictures.py --app-icons OUT_DIR
+        the installable web app's icons: icon-192.png and icon-512.png
 """
 import math
 import os
@@ -402,7 +404,39 @@ def icons(out):
     ])
 
 
+# ------------------------------------------------------------ the app icon
+
+def app_icon(path, size):
+    """Two posts on a wooden base, one holding a sorted stack. Drawn on a
+    square of 100 units; everything that matters stays inside the middle
+    80 %, so a launcher may cut it to a circle or a rounded square."""
+    k = size / 100.0
+    pic = Picture(size, size, base=hex_color("#fdf3e1")[:3])
+    pic.fill(sd_round_rect(50 * k, 50 * k, 50 * k, 50 * k, 0), vertical(
+        hex_color("#fff8ec"), hex_color("#f3dfbd"), 0, size))
+    base = sd_round_rect(50 * k, 74 * k, 30 * k, 5 * k, 4 * k)
+    pic.fill(grow(base, 1.2 * k), hex_color("#6e4a2e"))
+    pic.fill(base, hex_color("#8a5a34"))
+    hoops = {32: ["#0d30bc", "#e81f05", "#0d30bc"], 68: ["#e81f05", "#e81f05", "#e81f05"]}
+    for cx, stack in hoops.items():
+        pic.fill(sd_round_rect(cx * k, 45 * k, 2.6 * k, 25 * k, 2.6 * k), hex_color("#e9e4da"))
+        for i, colour in enumerate(stack):
+            cy = (63 - i * 10.5) * k
+            hoop = sd_round_rect(cx * k, cy, 12 * k, 4.6 * k, 4.6 * k)
+            pic.fill(grow(hoop, 0.8 * k), hex_color("#1d1b22", 0.35))
+            pic.fill(hoop, vertical(hex_color(colour), hex_color(colour), 0, size))
+            pic.fill(sd_round_rect(cx * k, cy - 1.6 * k, 8 * k, 1.0 * k, 1.0 * k), (1, 1, 1, 0.45))
+    pic.save(path)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--app-icons":
+        out = sys.argv[2]
+        os.makedirs(out, exist_ok=True)
+        for size in (192, 512):
+            app_icon(os.path.join(out, "icon-%d.png" % size), size)
+        print("app icons written to", os.path.abspath(out))
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "pictures")
     os.makedirs(out, exist_ok=True)
     button_round(out)

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes the web site around the game's compiled files in SITE: the page,
+the manifest, the app icons (drawn by the pictures script, redrawn only when
+it changes) and the service worker, whose cache is named after a hash of
+every file it caches, so each new build replaces the old offline copy.
+
+    make_site.py --source app/web --site SITE --pictures scripts/make_pictures.py
+"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+GAME_FILES = ["hoopsort.js", "hoopsort.wasm", "hoopsort.data"]
+ICONS = ["icon-192.png", "icon-512.png"]
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--pictures", required=True)
+    args = ap.parse_args()
+    site = args.site
+
+    for name in GAME_FILES:
+        if not os.path.isfile(os.path.join(site, name)):
+            sys.exit("make_site: %s is missing from %s" % (name, site))
+    for name in ["index.html", "manifest.webmanifest"]:
+        shutil.copyfile(os.path.join(args.source, name), os.path.join(site, name))
+
+    stamp = os.path.join(site, ".icons-from")
+    drawn_by = digest(args.pictures)
+    have = open(stamp).read().strip() if os.path.exists(stamp) else ""
+    if have != drawn_by or not all(os.path.exists(os.path.join(site, i)) for i in ICONS):
+        subprocess.run([sys.executable, args.pictures, "--app-icons", site], check=True, stdout=subprocess.DEVNULL)
+        with open(stamp, "w") as f:
+            f.write(drawn_by + "\n")
+
+    cached = ["index.html", "manifest.webmanifest"] + ICONS + GAME_FILES
+    h = hashlib.sha256()
+    for name in cached:
+        h.update(name.encode() + b"\0" + digest(os.path.join(site, name)).encode())
+    with open(os.path.join(args.source, "sw.js.in")) as f:
+        worker = f.read()
+    worker = worker.replace("@CACHE@", "hoopsort-" + h.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(["./"] + cached))
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(worker)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,109 @@
+// hoopsort in a browser page. The game is the desktop's; what the browser
+// gives differs: the data folder is mirrored to IndexedDB (flushed after every
+// stored write and when the page hides), pulses go to the vibration API, the
+// level bridge posts through fetch() (its host from the page's
+// "?bridge-host=HOST"), and reminders are kept but not delivered, since a
+// closed page cannot show them without a push service. The ad simulator, the
+// rate prompt and the attribution log are the desktop's stand-ins; log lines
+// go to the browser's console.
+#include <memory>
+#include <string>
+
+#include "core/game_session.h"
+#include "engine/log/log.h"
+#include "engine/platform/ad_simulator.h"
+#include "engine/platform/attribution.h"
+#include "engine/platform/rate_dialog.h"
+#include "engine/platform/stored_notifications.h"
+#include "engine/platform/web/fetch_http_client.h"
+#include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_haptics.h"
+#include "engine/platform/web/web_page.h"
+#include "engine/platform/web/web_storage.h"
+#include "engine/prefs/data_folder.h"
+#include "engine/prefs/sqlite_file.h"
+#include "engine/prefs/sqlite_preferences.h"
+#include "services/util.h"
+
+namespace {
+
+using engine::web::WebStorage;
+
+// Attribution events go to the stored log (flushed like any stored write)
+// and, as on the desktop, to the log, which here is the console.
+class WebAttribution : public engine::Attribution {
+ public:
+  explicit WebAttribution(std::filesystem::path file) : log_(std::move(file)) {}
+  void SendEvent(const std::string& name, const engine::EventValues& values) override {
+    log_.SendEvent(name, values);
+    WebStorage::QueueFlush();
+  }
+
+ private:
+  engine::FileAttribution log_;
+};
+
+// Everything the run keeps, for as long as the page lives.
+struct WebRun {
+  std::unique_ptr<engine::SqlitePreferences> prefs;
+  std::unique_ptr<engine::StoredNotificationScheduler> reminders;
+  std::unique_ptr<WebAttribution> attribution;
+  engine::web::WebHaptics haptics;
+  engine::web::FetchHttpClient http;
+  engine::AdSimulator ads;
+  engine::RateDialog ratePrompt;
+  std::unique_ptr<hoopsort::GameSession> session;
+  std::unique_ptr<engine::web::WebApp> page;
+};
+
+WebRun* g_run = nullptr;
+
+void Fail(const std::string& what) {
+  engine::LogError(what);
+  engine::web::ShowNotice(what);
+}
+
+void Start(bool) {
+  auto* run = g_run = new WebRun();
+  engine::SetDataFolder(WebStorage::kFolder);
+  engine::SetStoreCommitListener([] { WebStorage::QueueFlush(); });
+
+  run->prefs = std::make_unique<engine::SqlitePreferences>(
+      engine::SqlitePreferences::FileIn(engine::DataFolder()));
+  engine::Preferences::SetCurrent(run->prefs.get());
+  hoopsort::Util::SetHaptics(&run->haptics);
+  hoopsort::Util::SetHttp(&run->http);
+  if (std::string host = engine::web::QueryValue("bridge-host"); !host.empty())
+    hoopsort::Util::SetBridgeHost(host);
+  engine::AdService::SetCurrent(&run->ads);
+  engine::RatePrompt::SetCurrent(&run->ratePrompt);
+  run->attribution = std::make_unique<WebAttribution>(engine::DataFolder() / "attribution.log");
+  engine::Attribution::SetCurrent(run->attribution.get());
+  run->reminders = std::make_unique<engine::StoredNotificationScheduler>(
+      engine::StoredNotificationScheduler::FileIn(engine::DataFolder()));
+  engine::NotificationScheduler::SetCurrent(run->reminders.get());
+  engine::Log("reminders: kept with the progress, but a closed web page cannot deliver them");
+
+  run->session = std::make_unique<hoopsort::GameSession>();
+  std::string error;
+  run->page = engine::web::WebApp::Open("#canvas", error);
+  if (!run->page) return Fail("hoopsort cannot draw here: " + error);
+  if (!run->session->Load()) return Fail("hoopsort could not start: " + run->session->error());
+  run->page->onHidden = [](bool hidden) {
+    // What was written goes out before the page may be frozen or closed.
+    if (hidden) WebStorage::FlushNow();
+  };
+  run->page->onFirstFrame = [] { engine::web::FirstFrameDrawn(); };
+  run->page->Run(run->session->app());
+}
+
+}  // namespace
+
+int main() {
+  WebStorage::OnUnavailable([](const std::string& why) {
+    engine::web::ShowNotice("This browser does not let the game keep your progress (" + why +
+                            "). You can play on; progress lasts until the page closes.");
+  });
+  WebStorage::Start(Start);
+  return 0;  // the browser's event loop goes on; Start runs once storage is read
+}

@@ -1,0 +1,181 @@
+#include "engine/platform/web/web_app.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/screen.h"
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+namespace engine::web {
+namespace {
+
+// Touch identifiers and the mouse share PointerTouches' keys; the mouse has
+// its own.
+int64_t TouchKey(long identifier) { return static_cast<int64_t>(identifier); }
+
+}  // namespace
+
+std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::string& error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = false;
+  attrs.depth = true;
+  attrs.stencil = false;
+  attrs.antialias = true;
+  attrs.premultipliedAlpha = false;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
+  if (context <= 0) {
+    error = "this browser gives the page no WebGL 2 (code " + std::to_string(static_cast<long>(context)) + ")";
+    return nullptr;
+  }
+  emscripten_webgl_make_context_current(context);
+
+  std::unique_ptr<WebApp> app(new WebApp());
+  app->canvas_ = canvasSelector;
+  app->context_ = static_cast<int>(context);
+  app->renderer_ = std::make_unique<GlRenderer>();
+  app->ui_ = std::make_unique<UiPass>();
+  app->renderer_->AddPass(PassStage::AfterTransparent, app->ui_.get());
+  app->FollowCanvasSize();
+
+  const char* c = app->canvas_.c_str();
+  void* self = app.get();
+  auto touch = reinterpret_cast<em_touch_callback_func>(&WebApp::OnTouch);
+  emscripten_set_touchstart_callback(c, self, true, touch);
+  emscripten_set_touchmove_callback(c, self, true, touch);
+  emscripten_set_touchend_callback(c, self, true, touch);
+  emscripten_set_touchcancel_callback(c, self, true, touch);
+  auto mouse = reinterpret_cast<em_mouse_callback_func>(&WebApp::OnMouse);
+  emscripten_set_mousedown_callback(c, self, true, mouse);
+  emscripten_set_mousemove_callback(c, self, true, mouse);
+  emscripten_set_mouseup_callback(c, self, true, mouse);
+  emscripten_set_visibilitychange_callback(
+      self, true, reinterpret_cast<em_visibilitychange_callback_func>(&WebApp::OnVisibility));
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
+                               reinterpret_cast<em_focus_callback_func>(&WebApp::OnBlur));
+  return app;
+}
+
+WebApp::~WebApp() {
+  emscripten_cancel_main_loop();
+  emscripten_html5_remove_all_event_listeners();
+  if (renderer_ && ui_) renderer_->RemovePass(ui_.get());
+  ui_.reset();
+  renderer_.reset();
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebApp::FollowCanvasSize() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 1.0);
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  cssWidth_ = cssW;
+  cssHeight_ = cssH;
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+  Screen::SetSize(w, h);
+}
+
+Vec2 WebApp::CanvasPixels(double cssX, double cssY) const {
+  // Page pixels to canvas pixels, then the row counted from the bottom.
+  const double sx = cssWidth_ > 0 ? width_ / cssWidth_ : 1.0;
+  const double sy = cssHeight_ > 0 ? height_ / cssHeight_ : 1.0;
+  return {static_cast<float>(cssX * sx), static_cast<float>(height_ - cssY * sy)};
+}
+
+int WebApp::OnTouch(int type, const void* event, void* self) {
+  auto* app = static_cast<WebApp*>(self);
+  const auto* e = static_cast<const EmscriptenTouchEvent*>(event);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const Vec2 at = app->CanvasPixels(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: app->touches_.Down(TouchKey(t.identifier), at); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: app->touches_.Move(TouchKey(t.identifier), at); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: app->touches_.Up(TouchKey(t.identifier), at); break;
+      case EMSCRIPTEN_EVENT_TOUCHCANCEL: app->touches_.CancelAll(); break;
+      default: break;
+    }
+  }
+  return 1;  // no scrolling, zooming or made-up mouse events
+}
+
+int WebApp::OnMouse(int type, const void* event, void* self) {
+  auto* app = static_cast<WebApp*>(self);
+  const auto* e = static_cast<const EmscriptenMouseEvent*>(event);
+  const Vec2 at = app->CanvasPixels(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button == 0) app->touches_.Down(PointerTouches::kMouse, at);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: app->touches_.Move(PointerTouches::kMouse, at); break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button == 0) app->touches_.Up(PointerTouches::kMouse, at);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int WebApp::OnVisibility(int, const void* event, void* self) {
+  auto* app = static_cast<WebApp*>(self);
+  const auto* e = static_cast<const EmscriptenVisibilityChangeEvent*>(event);
+  const bool hidden = e->hidden != 0;
+  if (hidden == app->hidden_) return 0;
+  app->hidden_ = hidden;
+  if (hidden) app->touches_.CancelAll();
+  // Time stands still while hidden: the next frame measures from now.
+  app->lastMs_ = emscripten_get_now();
+  if (app->app_) app->app_->Pause(hidden);
+  if (app->onHidden) app->onHidden(hidden);
+  return 0;
+}
+
+int WebApp::OnBlur(int, const void*, void* self) {
+  static_cast<WebApp*>(self)->touches_.CancelAll();
+  return 0;
+}
+
+void WebApp::Poll(std::vector<TouchPoint>& out) { touches_.EndFrame(Time::unscaledDeltaTime(), out); }
+
+void WebApp::Render(Scene& scene) {
+  if (hidden_) return;
+  renderer_->Render(scene);
+}
+
+void WebApp::TickThunk(void* self) { static_cast<WebApp*>(self)->Tick(); }
+
+void WebApp::Tick() {
+  const double now = emscripten_get_now();
+  // A long stall (a background tab the browser still ticked, a debugger)
+  // is not replayed as time.
+  const float dt = static_cast<float>(std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1));
+  lastMs_ = now;
+  FollowCanvasSize();
+  app_->Frame(frames_ == 0 ? app_->options().frameTime : dt);
+  if (++frames_ == 1 && onFirstFrame) onFirstFrame();
+}
+
+void WebApp::Run(Application& app) {
+  app_ = &app;
+  app.SetTouchSource(this);
+  app.SetRenderer(this);
+  lastMs_ = emscripten_get_now();
+  // 0: the browser's animation frames; no simulated infinite loop, so the
+  // caller returns and the browser's event loop goes on.
+  emscripten_set_main_loop_arg(&WebApp::TickThunk, this, 0, 0);
+}
+
+}  // namespace engine::web

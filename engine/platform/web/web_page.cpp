@@ -1,0 +1,41 @@
+#include "engine/platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace engine::web {
+namespace {
+
+EM_JS(void, PageNotice, (const char* text), {
+  var message = UTF8ToString(text);
+  if (Module.hoopsortNotice) Module.hoopsortNotice(message);
+  else console.warn(message);
+});
+
+EM_JS(void, PageFirstFrame, (), {
+  if (Module.hoopsortFirstFrame) Module.hoopsortFirstFrame();
+});
+
+EM_JS(char*, PageQuery, (const char* name), {
+  var value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+  var size = lengthBytesUTF8(value) + 1;
+  var out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
+
+}  // namespace
+
+void ShowNotice(const std::string& text) { PageNotice(text.c_str()); }
+
+void FirstFrameDrawn() { PageFirstFrame(); }
+
+std::string QueryValue(const std::string& name) {
+  char* value = PageQuery(name.c_str());
+  std::string out = value ? value : "";
+  std::free(value);
+  return out;
+}
+
+}  // namespace engine::web

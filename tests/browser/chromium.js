@@ -1,0 +1,89 @@
+// Shared helpers for the browser tests and benchmarks: Debian's Chromium,
+// headless, driven by puppeteer-core (no browser download), with software
+// WebGL 2; a static file server on 127.0.0.1 at a free port; and a fresh
+// profile folder per run.
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const CHROMIUM_CANDIDATES = ["/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"];
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  const found = CHROMIUM_CANDIDATES.find((p) => fs.existsSync(p));
+  if (!found) throw new Error("no Chromium found (scripts/setup installs Debian's chromium)");
+  return found;
+}
+
+// A fresh profile folder, removed by cleanup().
+function makeProfile() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "hoopsort-chromium-"));
+}
+
+// Launches headless Chromium. `profile` keeps IndexedDB and the service
+// worker between launches when the same folder is passed again.
+async function launch({profile, args = []} = {}) {
+  const flags = [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--no-first-run", "--no-default-browser-check", "--disable-background-timer-throttling",
+    "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows", ...args,
+  ];
+  if (typeof process.getuid === "function" && process.getuid() === 0) flags.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    userDataDir: profile,
+    args: flags,
+    protocolTimeout: 120000,
+  });
+}
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
+  ".data": "application/octet-stream", ".css": "text/css",
+};
+
+// Serves `root` on 127.0.0.1. `port` 0 takes a free one; pass the port of an
+// earlier server to come back at the same origin (the service worker and
+// IndexedDB belong to the origin). Resolves to {url, port, close()}.
+function serve(root, port = 0) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    let rel = decodeURIComponent(url.pathname);
+    if (rel.endsWith("/")) rel += "index.html";
+    const file = path.resolve(root, "." + rel);
+    if (!file.startsWith(path.resolve(root) + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404, {"Content-Type": "text/plain"}).end("not found");
+        return;
+      }
+      res.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                          "Cache-Control": "no-cache"});
+      res.end(data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => {
+      const p = server.address().port;
+      resolve({
+        url: `http://127.0.0.1:${p}/`, port: p,
+        close: () => new Promise((done) => { server.closeAllConnections(); server.close(() => done()); }),
+      });
+    });
+  });
+}
+
+function removeFolder(folder) {
+  fs.rmSync(folder, {recursive: true, force: true});
+}
+
+module.exports = {chromiumPath, makeProfile, launch, serve, removeFolder};
