@@ -6,6 +6,8 @@
 // closed page cannot show them without a push service. The ad simulator, the
 // rate prompt and the attribution log are the desktop's stand-ins; log lines
 // go to the browser's console.
+#include <emscripten.h>
+
 #include <memory>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
+#include "services/preference_keys.h"
 #include "services/util.h"
 
 namespace {
@@ -98,6 +101,16 @@ void Start(bool) {
 }
 
 }  // namespace
+
+// What the stored progress says, for the page's tests and tools (read only).
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
+  return g_run ? hoopsort::Util::Get(hoopsort::Keys::level) : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
+  return g_run ? hoopsort::Util::Get(hoopsort::Keys::gemcount) : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_flushes_done() { return WebStorage::flushesDone(); }
 
 int main() {
   WebStorage::OnUnavailable([](const std::string& why) {

@@ -1,0 +1,62 @@
+// What the page says when the browser lacks something the game wants: no
+// WebGL 2 stops the game with a plain message; no IndexedDB lets it play on
+// with a notice that progress will not be kept.
+"use strict";
+const assert = require("node:assert");
+const path = require("node:path");
+const {test} = require("node:test");
+const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+
+const SITE = process.env.HOOPSORT_SITE || path.join(__dirname, "..", "..", "build", "web", "site");
+
+const CASES = [
+  {
+    name: "without WebGL 2 the page says so and loads no game",
+    takeAway: () => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : real.call(this, kind, ...rest);
+      };
+    },
+    expect: async (page) => {
+      await page.waitForFunction(() => getComputedStyle(document.getElementById("problem")).display !== "none");
+      const text = await page.$eval("#problem", (e) => e.textContent);
+      assert.match(text, /needs WebGL 2/);
+      assert.ok(await page.evaluate(() => !document.querySelector('script[src="hoopsort.js"]') && !window.Module),
+                "the game was loaded anyway");
+    },
+  },
+  {
+    name: "without IndexedDB the game plays on and the page says progress is not kept",
+    takeAway: () => { Object.defineProperty(window, "indexedDB", {value: undefined, configurable: true}); },
+    expect: async (page) => {
+      await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+      const text = await page.$eval("#notice", (e) => e.style.display !== "none" ? e.textContent : "");
+      assert.match(text, /does not let the game keep your progress/);
+      assert.strictEqual(await page.evaluate(() => Module._hoopsort_storage_kept()), 0);
+      // A stored write still works, in memory.
+      assert.strictEqual(await page.evaluate(() => Module._hoopsort_stored_level()), 1);
+    },
+  },
+];
+
+test("the page explains what the browser lacks", {timeout: 300000}, async (t) => {
+  const server = await serve(SITE);
+  t.after(() => server.close());
+  for (const c of CASES) {
+    await t.test(c.name, async () => {
+      const profile = makeProfile();
+      const browser = await launch({profile});
+      try {
+        const page = await browser.newPage();
+        await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
+        await page.evaluateOnNewDocument(c.takeAway);
+        await page.goto(server.url);
+        await c.expect(page);
+      } finally {
+        await browser.close();
+        removeFolder(profile);
+      }
+    });
+  }
+});

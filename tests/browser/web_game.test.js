@@ -1,0 +1,143 @@
+// The web build as a player meets it, in headless Chromium on a phone-sized
+// touch screen: level 1 is solved by two taps on the posts found on screen,
+// the ending shows, the next level is asked for, and a reload comes back to
+// level 2 with the gems kept in IndexedDB; then, with the server gone and
+// the browser offline, the game still starts from the service worker's copy.
+//
+//   node --test tests/browser/     (the site must be built: scripts/web build)
+"use strict";
+const assert = require("node:assert");
+const path = require("node:path");
+const fs = require("node:fs");
+const {test} = require("node:test");
+const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {grab, columnsOf} = require("./screen");
+
+const SITE = process.env.HOOPSORT_SITE || path.join(__dirname, "..", "..", "build", "web", "site");
+const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function openGame(browser, url, {offline = false} = {}) {
+  const page = await browser.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+  await page.setViewport(PHONE);
+  if (offline) await page.setOfflineMode(true);
+  await page.goto(url);
+  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  return {page, log};
+}
+
+// Polls `probe` in the page until `ok(value)` or the time is up; the last value.
+async function waitFor(page, probe, ok, ms, what) {
+  const end = Date.now() + ms;
+  let value;
+  while (Date.now() < end) {
+    value = await page.evaluate(probe);
+    if (ok(value)) return value;
+    await sleep(200);
+  }
+  assert.fail(`${what} (last: ${JSON.stringify(value)})`);
+}
+
+const stored = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoopsort_stored_gems(),
+                       kept: Module._hoopsort_storage_kept(), flushes: Module._hoopsort_flushes_done()});
+
+test("the web build plays, keeps progress and starts offline", {timeout: 600000}, async (t) => {
+  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
+  const profile = makeProfile();
+  let server = await serve(SITE);
+  let browser = await launch({profile});
+  t.after(async () => {
+    await browser.close().catch(() => {});
+    await server.close().catch(() => {});
+    removeFolder(profile);
+  });
+
+  let {page, log} = await openGame(browser, server.url);
+
+  await t.test("the canvas fills the phone's screen at its pixel ratio", async () => {
+    const size = await page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepStrictEqual(size, [PHONE.width * 2, PHONE.height * 2]);
+    const progress = await page.evaluate(stored);
+    assert.strictEqual(progress.kept, 1, "IndexedDB should be available in a normal profile");
+    assert.deepStrictEqual([progress.level, progress.gems], [1, 0]);
+  });
+
+  await t.test("two taps on the posts on screen solve level 1 and the ending shows", async () => {
+    await sleep(1000);  // the hoops settle
+    const shot = await grab(page);
+    const blues = columnsOf(shot, "blue");
+    const reds = columnsOf(shot, "red");
+    assert.strictEqual(blues.length, 2, "two posts with blue hoops: " + JSON.stringify(blues));
+    assert.strictEqual(reds.length, 1, "one post of red hoops: " + JSON.stringify(reds));
+    // The post with the lone blue hoop shows less blue; its hoop goes on the other.
+    const [lone, pair] = [...blues].sort((a, b) => a.pixels - b.pixels);
+    assert.ok(pair.pixels > lone.pixels * 1.5, "the blue stacks should differ in height");
+    await page.touchscreen.tap(lone.x, lone.y);
+    await sleep(600);
+    await page.touchscreen.tap(pair.x, pair.y);
+
+    // The ending: no hoops left on the board, "well done!" in orange at the top.
+    const end = Date.now() + 30000;
+    let ending = false;
+    while (!ending && Date.now() < end) {
+      await sleep(500);
+      const now = await grab(page);
+      ending = columnsOf(now, "orange", 0.15, 0.27).length > 0 && columnsOf(now, "blue").length === 0;
+    }
+    assert.ok(ending, "the ending page did not show; log:\n" + log.slice(-20).join("\n"));
+    assert.ok(log.some((l) => l.includes("Level_1_Completed")), "no attribution event in the console");
+    await waitFor(page, stored, (s) => s.gems === 6, 15000, "six gems for six hoops");
+  });
+
+  await t.test("the next level is asked for and a reload comes back to it with the gems", async () => {
+    // The next-level button: the wide orange pill at the bottom.
+    const button = await (async () => {
+      const end = Date.now() + 15000;
+      while (Date.now() < end) {
+        const found = columnsOf(await grab(page), "orange", 0.7, 0.9).filter((g) => g.width > PHONE.width / 3);
+        if (found.length === 1) return found[0];
+        await sleep(300);
+      }
+      assert.fail("no next-level button on screen");
+    })();
+    const before = (await page.evaluate(stored)).flushes;
+    await page.touchscreen.tap(button.x, button.y);
+    await waitFor(page, stored, (s) => s.level === 2 && s.flushes > before, 5000,
+                  "level 2 stored and flushed to IndexedDB");
+
+    await page.reload();
+    await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+    const progress = await waitFor(page, stored, (s) => s.level > 0, 10000, "the game started again");
+    assert.deepStrictEqual([progress.level, progress.gems], [2, 6]);
+    await sleep(1000);
+    const shot = await grab(page);
+    // Level 2: four posts, three of them with a yellow hoop at the bottom.
+    assert.strictEqual(columnsOf(shot, "yellow").length, 3, "level 2's yellow hoops are not on screen");
+  });
+
+  await t.test("with the server gone and the network off, the game starts from the offline copy", async () => {
+    // The service worker has every file before the network goes.
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!registration.active) throw new Error("no active service worker");
+    });
+    await waitFor(page, async () => {
+      const names = await caches.keys();
+      let count = 0;
+      for (const n of names) count += (await (await caches.open(n)).keys()).length;
+      return count;
+    }, (n) => n >= 8, 15000, "the offline copy holds the page and the game's files");
+    await browser.close();
+    const port = server.port;
+    await server.close();
+
+    browser = await launch({profile});
+    ({page, log} = await openGame(browser, `http://127.0.0.1:${port}/`, {offline: true}));
+    const progress = await waitFor(page, stored, (s) => s.level > 0, 10000, "the game started offline");
+    assert.deepStrictEqual([progress.level, progress.gems], [2, 6]);
+    server = {close: async () => {}};
+  });
+});
