@@ -25,6 +25,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
+#include "levels/playable.h"
 #include "services/preference_keys.h"
 #include "services/util.h"
 
@@ -87,7 +88,9 @@ void Start(bool) {
   engine::NotificationScheduler::SetCurrent(run->reminders.get());
   engine::Log("reminders: kept with the progress, but a closed web page cannot deliver them");
 
-  run->session = std::make_unique<hoopsort::GameSession>();
+  hoopsort::GameSessionDef sessionDef;
+  sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  run->session = std::make_unique<hoopsort::GameSession>(sessionDef);
   std::string error;
   run->page = engine::web::WebApp::Open("#canvas", error);
   if (!run->page) return Fail("hoopsort cannot draw here: " + error);

@@ -1,0 +1,116 @@
+// Size and speed of the web build, in headless Chromium with software WebGL
+// on this machine (not a test: it prints figures).
+//   - transferred size: the game's code and data as gzip would send them;
+//   - first frame: navigation to the first drawn frame, on a first visit
+//     (nothing cached) and on a second one (the service worker's copy);
+//   - frames per second while hoops fly, at 540x960 and on a 1080x2400
+//     phone screen (360x800 at a pixel ratio of 3).
+//
+//   node tests/browser/web_bench.js [SITE]
+"use strict";
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {grab, columnsOf} = require("./screen");
+
+const SITE = process.argv[2] || path.join(__dirname, "..", "..", "build", "web", "site");
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function sizes() {
+  const rows = [];
+  for (const name of ["hoopsort.wasm", "hoopsort.js", "hoopsort.data", "index.html", "sw.js"]) {
+    const raw = fs.readFileSync(path.join(SITE, name));
+    rows.push({name, bytes: raw.length, gzip: zlib.gzipSync(raw, {level: 9}).length});
+  }
+  return rows;
+}
+
+async function firstFrames(server, runs) {
+  const cold = [], warm = [];
+  for (let i = 0; i < runs; i++) {
+    const profile = makeProfile();
+    const browser = await launch({profile});
+    try {
+      for (const into of [cold, warm]) {
+        const page = await browser.newPage();
+        await page.setViewport({width: 540, height: 960});
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+        into.push(await page.evaluate(() => window.hoopsortFirstFrameMs));
+        if (into === cold) await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+      removeFolder(profile);
+    }
+  }
+  return {cold: median(cold), warm: median(warm)};
+}
+
+// Moves the top blue hoop of level 1 back and forth between the two blue
+// posts (the level never ends) and counts animation frames meanwhile.
+async function flyingFps(server, viewport, seconds) {
+  const profile = makeProfile();
+  const browser = await launch({profile});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({...viewport, isMobile: true, hasTouch: true});
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+    await sleep(1500);
+    const blues = columnsOf(await grab(page), "blue");
+    if (blues.length !== 2) throw new Error("level 1's blue posts are not on screen");
+    const [a, b] = blues;
+    await page.evaluate(() => {
+      window.benchFrames = 0;
+      const count = () => { window.benchFrames++; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    });
+    const start = Date.now();
+    const f0 = await page.evaluate(() => window.benchFrames);
+    let from = a, to = b, moves = 0;
+    while (Date.now() - start < seconds * 1000) {
+      await page.touchscreen.tap(from.x, from.y);
+      await sleep(150);
+      await page.touchscreen.tap(to.x, to.y);
+      await sleep(450);
+      [from, to] = [to, from];
+      moves++;
+    }
+    const frames = (await page.evaluate(() => window.benchFrames)) - f0;
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+    return {canvas, fps: frames / ((Date.now() - start) / 1000), moves};
+  } finally {
+    await browser.close();
+    removeFolder(profile);
+  }
+}
+
+(async () => {
+  const server = await serve(SITE);
+  try {
+    const rows = sizes();
+    const gameGzip = rows.filter((r) => r.name.startsWith("hoopsort.")).reduce((s, r) => s + r.gzip, 0);
+    console.log("file                 bytes      gzip");
+    for (const r of rows) console.log(`${r.name.padEnd(16)} ${String(r.bytes).padStart(9)} ${String(r.gzip).padStart(9)}`);
+    console.log(`code + data, gzip: ${(gameGzip / 1048576).toFixed(2)} MiB`);
+
+    const first = await firstFrames(server, 3);
+    console.log(`first frame (median of 3): first visit ${first.cold.toFixed(0)} ms, ` +
+                `second visit ${first.warm.toFixed(0)} ms`);
+
+    for (const [label, viewport] of [["540x960", {width: 540, height: 960, deviceScaleFactor: 1}],
+                                     ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}]]) {
+      const r = await flyingFps(server, viewport, 8);
+      console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}): ${r.fps.toFixed(1)} fps over ${r.moves} moves`);
+    }
+  } finally {
+    await server.close();
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
