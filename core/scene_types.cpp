@@ -1,19 +1,20 @@
 #include "core/scene_types.h"
 
-#include "core/register_components.h"
+#include "core/core_types.h"
 #include "engine/assets/engine_types.h"
 #include "fx/fx_types.h"
+#include "play/play_types.h"
 #include "services/service_types.h"
 
 namespace hoopsort {
 
 void RegisterSceneTypes() {
   engine::RegisterEngineTypes();
-  RegisterGameComponents();
+  // One register function per game folder that has scene-file types.
+  RegisterCoreTypes();
+  RegisterPlayTypes();
   RegisterServiceTypes();
   RegisterFxTypes();
-  // Each game module adds its register function here (core, play, motion,
-  // ui, services, fx) as its behaviours land.
 }
 
 }  // namespace hoopsort

@@ -1,4 +1,5 @@
-// Scene-file types of the paper peel and the procedural meshes:
+// Scene-file types of the effects: the paper peel, the procedural meshes and
+// the small behaviours:
 //   { "type": "MaskFollow", "frontside": "paper/front", "backside": "paper/back",
 //     "originDot": "paper/origin dot", "fingerDot": "paper/finger dot", "cam": "Paper Camera",
 //     "buf": 0.1 }
@@ -10,14 +11,30 @@
 //     "waveLength": 0.71, "linearWaveFrequency": ..., "linearWaveHeight": ..., "linearWaveLength": ...,
 //     "linear2WaveFrequency": ..., "linear2WaveHeight": ..., "linear2WaveLength": ...,
 //     "edgeBlend": true, "forceFlatShading": true }
+//   { "type": "Pulsar", "speed": 1, "max": 0.2, "min": 0.9 }
+//   { "type": "Slider", "speed": 1, "max": 0.2, "min": 0 }
+//   { "type": "Rotato", "speed": 60, "on": false }
+//   { "type": "InverseCollider" }, { "type": "HideIfAndroid" }, { "type": "Animato" }
+//   { "type": "Movable", "moveParent": true }, { "type": "Pressed" }
+//   { "type": "ConfettiBurst", "count": 60, "speed": 7, "spread": 35, "gravity": 9,
+//     "lifetime": 2, "size": 0.18, "colors": [...] }
 #include "fx/fx_types.h"
 
 #include <string>
 
 #include "engine/assets/component_registry.h"
+#include "fx/animato.h"
+#include "fx/confetti_burst.h"
 #include "fx/grid.h"
+#include "fx/hide_if_android.h"
+#include "fx/inverse_collider.h"
 #include "fx/mask_follow.h"
+#include "fx/movable.h"
 #include "fx/peel_mask.h"
+#include "fx/pressed.h"
+#include "fx/pulsar.h"
+#include "fx/rotato.h"
+#include "fx/slider.h"
 #include "fx/water.h"
 
 namespace hoopsort {
@@ -70,6 +87,36 @@ void LoadWater(Water& w, const Fields& f, LoadContext&) {
   f.Read("forceFlatShading", w.forceFlatShading);
 }
 
+void NotNegative(const Fields& f, const char* key, float value) {
+  if (value < 0.0f) f.Fail(key, "must be 0 or more, got " + std::to_string(value));
+}
+
+template <class Wave>
+void LoadWave(Wave& w, const Fields& f, LoadContext&) {
+  f.Read("speed", w.speed);
+  f.Read("max", w.max);
+  f.Read("min", w.min);
+}
+
+void LoadRotato(Rotato& r, const Fields& f, LoadContext&) {
+  f.Read("speed", r.speed);
+  f.Read("on", r.on);
+}
+
+void LoadConfetti(ConfettiBurst& c, const Fields& f, LoadContext&) {
+  f.Read("count", c.count);
+  if (c.count < 0 || c.count > 2000) f.Fail("count", "must be 0 to 2000, got " + std::to_string(c.count));
+  f.Read("speed", c.speed);
+  f.Read("spread", c.spread);
+  f.Read("gravity", c.gravity);
+  f.Read("lifetime", c.lifetime);
+  f.Read("size", c.size);
+  f.Read("colors", c.colors);
+  NotNegative(f, "speed", c.speed);
+  NotNegative(f, "size", c.size);
+  if (!(c.lifetime > 0.0f)) f.Fail("lifetime", "must be greater than 0");
+}
+
 }  // namespace
 
 void RegisterFxTypes() {
@@ -77,6 +124,16 @@ void RegisterFxTypes() {
   ComponentRegistry::RegisterType<PeelMask>("PeelMask", LoadPeelMask);
   ComponentRegistry::RegisterType<Grid>("Grid", LoadGrid);
   ComponentRegistry::RegisterType<Water>("Water", LoadWater);
+  ComponentRegistry::RegisterType<Pulsar>("Pulsar", LoadWave<Pulsar>);
+  ComponentRegistry::RegisterType<Slider>("Slider", LoadWave<Slider>);
+  ComponentRegistry::RegisterType<Rotato>("Rotato", LoadRotato);
+  ComponentRegistry::RegisterType<InverseCollider>("InverseCollider");
+  ComponentRegistry::RegisterType<HideIfAndroid>("HideIfAndroid");
+  ComponentRegistry::RegisterType<Animato>("Animato");
+  ComponentRegistry::RegisterType<Movable>(
+      "Movable", [](Movable& m, const Fields& f, LoadContext&) { f.Read("moveParent", m.moveParent); });
+  ComponentRegistry::RegisterType<Pressed>("Pressed");
+  ComponentRegistry::RegisterType<ConfettiBurst>("ConfettiBurst", LoadConfetti);
 }
 
 }  // namespace hoopsort

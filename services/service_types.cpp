@@ -1,10 +1,21 @@
+// Scene-file types of the services:
+//   { "type": "Utility" }, { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
 #include "services/service_types.h"
 
 #include "engine/assets/component_registry.h"
+#include "services/ads.h"
+#include "services/notification.h"
 #include "services/utility.h"
 
 namespace hoopsort {
 
-void RegisterServiceTypes() { engine::ComponentRegistry::RegisterType<Utility>("Utility"); }
+void RegisterServiceTypes() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::RegisterType<Utility>("Utility");
+  ComponentRegistry::RegisterType<Ads>("Ads", [](Ads& a, const engine::Fields& f, engine::LoadContext&) {
+    f.Read("androidGameId", a.androidGameId);
+  });
+  ComponentRegistry::RegisterType<Notification>("Notification");
+}
 
 }  // namespace hoopsort

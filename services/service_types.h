@@ -1,5 +1,6 @@
 #pragma once
-// The services' behaviours that the scene file may name.
+// Registers the services' behaviours with the scene-file loader. Safe to
+// call more than once.
 namespace hoopsort {
 
 void RegisterServiceTypes();
