@@ -25,6 +25,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
+#include "engine/time/time.h"
 #include "levels/playable.h"
 #include "services/preference_keys.h"
 #include "services/util.h"
@@ -112,6 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
   return g_run ? hoopsort::Util::Get(hoopsort::Keys::gemcount) : -1;
 }
+extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_game_time() { return engine::Time::time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_flushes_done() { return WebStorage::flushesDone(); }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/app/screen.h"
+#include "engine/input/dom_keys.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
@@ -58,6 +59,8 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   emscripten_set_mouseup_callback(c, self, true, mouse);
   emscripten_set_visibilitychange_callback(
       self, true, reinterpret_cast<em_visibilitychange_callback_func>(&WebApp::OnVisibility));
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
+                                  reinterpret_cast<em_key_callback_func>(&WebApp::OnKey));
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
                                reinterpret_cast<em_focus_callback_func>(&WebApp::OnBlur));
   return app;
@@ -148,6 +151,21 @@ int WebApp::OnBlur(int, const void*, void* self) {
   return 0;
 }
 
+int WebApp::OnKey(int, const void* event, void* self) {
+  const auto* e = static_cast<const EmscriptenKeyboardEvent*>(event);
+  if (e->repeat) return 0;
+  std::optional<Key> key = KeyFromDom(e->code, e->key);
+  if (!key) return 0;
+  const bool ctrl = e->ctrlKey || e->metaKey;
+  static_cast<WebApp*>(self)->keys_.push_back({*key, ctrl});
+  return GameTakesDomPress(*key, ctrl) ? 1 : 0;
+}
+
+void WebApp::PollKeys(std::vector<KeyPress>& out) {
+  out.swap(keys_);
+  keys_.clear();
+}
+
 void WebApp::Poll(std::vector<TouchPoint>& out) { touches_.EndFrame(Time::unscaledDeltaTime(), out); }
 
 void WebApp::Render(Scene& scene) {
@@ -159,6 +177,10 @@ void WebApp::TickThunk(void* self) { static_cast<WebApp*>(self)->Tick(); }
 
 void WebApp::Tick() {
   const double now = emscripten_get_now();
+  if (hidden_) {  // a browser that still sends frames to a hidden page
+    lastMs_ = now;
+    return;
+  }
   // A long stall (a background tab the browser still ticked, a debugger)
   // is not replayed as time.
   const float dt = static_cast<float>(std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1));
@@ -171,6 +193,7 @@ void WebApp::Tick() {
 void WebApp::Run(Application& app) {
   app_ = &app;
   app.SetTouchSource(this);
+  app.SetKeySource(this);
   app.SetRenderer(this);
   lastMs_ = emscripten_get_now();
   // 0: the browser's animation frames; no simulated infinite loop, so the

@@ -10,6 +10,9 @@
 // - Touches on the canvas and the mouse's main button become the frame's
 //   touches by the desktop's rules (PointerTouches); the page neither
 //   scrolls nor zooms under a finger.
+// - Key presses anywhere on the page reach the game as the desktop
+//   window's do (the number row, R, S, U, H, Z, Escape); the browser keeps
+//   F11 and Ctrl+R.
 // - When the page is hidden the browser stops the frames; the app is paused
 //   (onHidden runs) and, when the page shows again, resumed with no jump in
 //   time.
@@ -19,13 +22,14 @@
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/input/keys.h"
 #include "engine/input/pointer_touches.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/ui_pass.h"
 
 namespace engine::web {
 
-class WebApp : public FrameRenderer, public TouchSource {
+class WebApp : public FrameRenderer, public TouchSource, public KeySource {
  public:
   // Null with the reason in `error` when the canvas gives no WebGL 2.
   static std::unique_ptr<WebApp> Open(const std::string& canvasSelector, std::string& error);
@@ -39,6 +43,7 @@ class WebApp : public FrameRenderer, public TouchSource {
 
   void Render(Scene& scene) override;
   void Poll(std::vector<TouchPoint>& out) override;
+  void PollKeys(std::vector<KeyPress>& out) override;
 
   // Called with true when the page is hidden and false when it shows again,
   // after the app itself was paused or resumed.
@@ -61,6 +66,7 @@ class WebApp : public FrameRenderer, public TouchSource {
   static int OnMouse(int type, const void* event, void* self);
   static int OnVisibility(int type, const void* event, void* self);
   static int OnBlur(int type, const void* event, void* self);
+  static int OnKey(int type, const void* event, void* self);
 
   std::string canvas_;
   int context_ = 0;
@@ -68,6 +74,7 @@ class WebApp : public FrameRenderer, public TouchSource {
   std::unique_ptr<UiPass> ui_;
   Application* app_ = nullptr;
   PointerTouches touches_;
+  std::vector<KeyPress> keys_;
   int width_ = 0, height_ = 0;
   double cssWidth_ = 0, cssHeight_ = 0;
   double lastMs_ = 0;
