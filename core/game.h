@@ -3,12 +3,15 @@
 // builds the UI registry, starts levels, runs the per-frame move engine and
 // the ending, the store and the rewards. Its operations are defined in
 // several files, one per concern (core/game_level.cpp, play/..., ui/...).
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/board.h"
+#include "levels/solver.h"
 #include "core/hoop.h"
 #include "core/level_data.h"
 #include "core/level_loading.h"
@@ -147,6 +150,39 @@ class Game : public engine::BehaviourOf<Game> {
   void ToPost(int post, HoopId hoop);
   void HapticMed();
 
+  // Undo (play/undo.cpp): takes back the latest move. A held hoop is put
+  // back first, a flight under way lands first; nothing at the level's start
+  // or once it is solved. Unlimited within a level; a restart clears it.
+  void Undo();
+  bool CanUndo() const;
+  int undos = 0;  // used in this level
+
+  // Hints and the dead-end notice (play/hints.cpp). The position on the
+  // board is searched a slice per frame; a hint shows the first move of an
+  // optimal solution from it, a position without one says so.
+  void Hint();
+  int hints = 0;                        // asked for in this level
+  std::optional<BoardMove> shownHint;   // the move the hint marks now
+  bool deadEnd = false;                 // the position now has no way out (proven)
+  // What the search knows of the position now; null while it runs.
+  const SolveResult* Analysis() const;
+
+  // Moves against par (ui/moves_par.cpp).
+  int par = -1;  // the level's optimal move count; -1 until known
+  int MovesMade() const { return static_cast<int>(board.moves.size()); }
+  void UpdateMoveTexts();
+  // At the solving frame: the ending page's counts, and the best one stored.
+  void ShowMovesOnEnding();
+  // The optimal move counts of the shipped level files, by file name, from
+  // their manifest; and the file the level on the board came from (0 = none).
+  std::map<std::string, int, std::less<>> manifestMoves;
+  int playedFile = 0;
+
+  // Hooks for sounds and other listeners: called when an undo starts its
+  // flight and when a hint is shown.
+  std::function<void()> onUndo;
+  std::function<void()> onHint;
+
   // Level completion (play/level_completion.cpp).
   engine::Routine End();
   engine::Routine Confetti();
@@ -157,6 +193,22 @@ class Game : public engine::BehaviourOf<Game> {
   void HapticLight();
 
  private:
+  // Per frame, before touches: a pending undo, the search, the hint marks.
+  void StepAssist();
+  void RunPendingUndo();
+  void AnalyseBoard();
+  void ShowAnalysis();
+  void ClearHint();
+  void UpdateHintMarks();
+  void ShowNotice(std::string_view line);
+  void StartAssist();  // a level start: history, search and marks afresh
+  bool undoPending_ = false;
+  bool hintWanted_ = false;
+  bool noticeShown_ = false;
+  uint64_t analysedKey_ = 0;
+  std::shared_ptr<Solver> solver_;
+  engine::Ref<engine::SceneObject> hintMarker_;
+  engine::Ref<engine::SceneObject> glowing_;
   // Shows or hides every post and hoop of the level (store, settings).
   static void SetBoardVisible(bool visible);
   // The landing of a drop; the board knows where the hoop was sent.

@@ -3,6 +3,7 @@
 
 #include "core/game.h"
 #include "core/level_loading.h"
+#include "levels/level_manifest.h"
 #include "engine/assets/resource_store.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
@@ -15,14 +16,40 @@ namespace hoopsort {
 
 namespace SOE = SceneObjectExtension;
 
+namespace {
+
+// The optimal move counts the level set's manifest lists, by file name.
+std::map<std::string, int, std::less<>> ReadManifestMoves(engine::ResourceStore& store) {
+  std::map<std::string, int, std::less<>> moves;
+  std::shared_ptr<const engine::TextAsset> asset = store.Load("manifest");
+  if (!asset) return moves;
+  std::string error;
+  std::optional<LevelManifest> manifest =
+      ManifestFromJson(std::string(asset->bytes.begin(), asset->bytes.end()), error);
+  if (!manifest) {
+    engine::Log("the level manifest cannot be read (" + error + "); par comes from the solver");
+    return moves;
+  }
+  for (const ManifestEntry& e : manifest->levels) moves[e.name] = e.moves;
+  return moves;
+}
+
+}  // namespace
+
 void Game::Start() {
   levelCount = CountLevels(engine::ResourceStore::Default());
+  manifestMoves = ReadManifestMoves(engine::ResourceStore::Default());
+  engine::ResourceStore::Default().UnloadUnusedAssets();
   EstablishUI();
   StartLevel();
 }
 
 std::optional<Data> Game::GetData(int levelNum) {
   engine::ResourceStore& store = engine::ResourceStore::Default();
+  // Past the last file a random earlier one plays; drawn here, so the file
+  // on the board (and its par) is known.
+  if (levelNum >= levelCount && levelCount > 1) levelNum = engine::Random::Range(1, levelCount);
+  playedFile = levelNum;
   std::optional<Data> data = hoopsort::GetData(store, levelNum, levelCount);
   // The level file is decoded: its bytes need not stay cached for the run.
   store.UnloadUnusedAssets();
@@ -54,6 +81,8 @@ void Game::StartLevel() {
   // Routines and tweens of the level being replaced stop here.
   ++generation;
   board = {};
+  playedFile = 0;
+  par = -1;
   interactable = true;
   completed = false;
 
@@ -83,6 +112,7 @@ void Game::StartLevel() {
     if (!data) {
       engine::Log("no level file could be loaded; playing the built-in level");
       data = FallbackLevel();
+      playedFile = 0;
     }
   }
   std::vector<engine::Vec2> positions = ToVector2(data->vialPositions);
@@ -104,6 +134,11 @@ void Game::StartLevel() {
   }
   Post::CreateLevel(*data, skin);
   StartBoard();
+  StartAssist();
+  if (playedFile > 0)
+    if (auto it = manifestMoves.find("data" + std::to_string(playedFile)); it != manifestMoves.end())
+      par = it->second;
+  UpdateMoveTexts();
 
   text("level#", "level " + std::to_string(levelNum));
 }

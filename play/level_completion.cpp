@@ -18,6 +18,9 @@ engine::Routine Game::End() {
       engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
                                                {{"af_level", std::to_string(n)}});
   LevelTicket ticket = Ticket();
+  ClearHint();
+  button("undo", false);
+  ShowMovesOnEnding();
   StartRoutine(Confetti());
   RewardGemsForLevel();
   co_await engine::WaitSeconds{0.4f};

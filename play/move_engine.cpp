@@ -54,6 +54,7 @@ void Game::Update() {
     return;
   }
   if (!interactable) return;
+  StepAssist();
   if (auto it = pages.find("settings"); it != pages.end() && it->second && it->second->activeSelf()) return;
   if (!Util::touches || Util::touches->empty()) return;
   const engine::TouchPoint t = Util::touches->front();
@@ -140,6 +141,7 @@ void Game::DropHeld(DropTarget drop) {
   const HoopId id = board.held;
   if (!board.Send(drop.destination)) return;
   SyncBoardView();
+  UpdateMoveTexts();
   if (drop.flight == FlightKind::ShortPutBack)
     ToPostShort(drop.destination, id);
   else

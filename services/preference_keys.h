@@ -58,5 +58,8 @@ inline constexpr BoolKey unlock0{"unlock0", true};
 // "unlock"N for N >= 1: store item N has been unlocked.
 inline constexpr KeyFamily<BoolKey> unlock{{"unlock", false}};
 
+// "best"N: the fewest moves level N was solved in; 0 = not solved yet.
+inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
+
 }  // namespace Keys
 }  // namespace hoopsort

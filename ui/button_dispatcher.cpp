@@ -22,7 +22,8 @@ void Pulse(engine::SceneObject* go) {
 }
 
 bool IsGamePageButton(const std::string& name) {
-  return name == "reset" || name == "burger" || name == "store" || name == "skip";
+  return name == "reset" || name == "burger" || name == "store" || name == "skip" || name == "undo" ||
+         name == "hint";
 }
 
 }  // namespace
@@ -54,6 +55,10 @@ void Game::OnButton(engine::SceneObject* go) {
   engine::Ref<Game> self(this);
   if (name == "reset") {
     StartRoutine(Wait());
+  } else if (name == "undo") {
+    Undo();
+  } else if (name == "hint") {
+    Hint();
   } else if (name == "burger") {
     ShowPage("settings", true);
     ShowPage("game", false);

@@ -1,0 +1,179 @@
+// Hints and the dead-end notice. The resting position of the board is
+// searched a slice per frame, so no frame waits for the solver; when the
+// answer comes it gives the par of a level without one, the hint (the first
+// move of an optimal solution) and, for a position with no way out, one
+// quiet line under the title.
+#include <cmath>
+
+#include "core/game.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shapes.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+#include "motion/scene_object_extension.h"
+
+namespace hoopsort {
+namespace {
+
+namespace SOE = SceneObjectExtension;
+
+// A slice of the search per frame, and what one position may cost in all.
+constexpr double kSliceSeconds = 0.004;
+const SolveLimits kHintLimits{.maxStates = 1'000'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0};
+
+constexpr std::string_view kNoWayOut = "no way out — undo or restart";
+constexpr std::string_view kNoHint = "no hint for this position";
+const engine::Color kHintColor{1.0f, 0.85f, 0.2f, 1.0f};
+
+// A flat ring round the foot of the post the hint points to.
+engine::SceneObject* MakeHintMarker() {
+  engine::SceneObject* o = engine::Scene::Active().CreateObject("hint marker");
+  o->AddComponent<engine::MeshFilter>()->sharedMesh = engine::CreateTorus({0.5f, 0.08f, 48, 8});
+  auto material = std::make_shared<engine::Material>();
+  material->shading = engine::Shading::Unlit;
+  material->color = kHintColor;
+  o->AddComponent<engine::MeshRenderer>()->SetMaterials({material});
+  o->SetActive(false);
+  return o;
+}
+
+void Tint(engine::SceneObject* hoop, engine::Color color) {
+  for (engine::MeshRenderer* r : hoop->GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (r->sceneObject()->name == "no") continue;
+    for (const engine::MaterialPtr& m : r->sharedMaterials)
+      if (m) m->color = color;
+  }
+}
+
+}  // namespace
+
+const SolveResult* Game::Analysis() const {
+  return solver_ && solver_->Done() && analysedKey_ != 0 ? &solver_->result() : nullptr;
+}
+
+void Game::StartAssist() {
+  undoPending_ = false;
+  hintWanted_ = false;
+  noticeShown_ = false;
+  deadEnd = false;
+  undos = 0;
+  hints = 0;
+  analysedKey_ = 0;
+  shownHint.reset();
+  glowing_ = nullptr;
+  if (hintMarker_) hintMarker_->SetActive(false);
+  text("notice", false);
+  if (!solver_) solver_ = std::make_shared<Solver>();
+}
+
+void Game::StepAssist() {
+  RunPendingUndo();
+  AnalyseBoard();
+  UpdateHintMarks();
+  button("undo", CanUndo());
+}
+
+void Game::Hint() {
+  if (completed) return;
+  ++hints;
+  hintWanted_ = true;
+  ShowAnalysis();
+}
+
+void Game::AnalyseBoard() {
+  const Board rest = board.Position();
+  const uint64_t key = rest.Hash() | 1;  // 0 means "nothing searched"
+  if (key != analysedKey_) {
+    if (analysedKey_ != 0) {
+      // The board changed: marks of the old position go, and so does a hint
+      // that was asked for it.
+      ClearHint();
+      hintWanted_ = false;
+      deadEnd = false;
+    }
+    analysedKey_ = key;
+    solver_->Start(rest, kHintLimits);
+  }
+  if (solver_->Done()) return;
+  if (!solver_->Continue(kSliceSeconds)) return;
+  const SolveResult& r = solver_->result();
+  if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved) {
+    par = r.moves;
+    UpdateMoveTexts();
+  }
+  if (r.status == SolveStatus::Unsolvable) {
+    deadEnd = true;
+    // Said once a level, before the player has to find out alone.
+    if (!noticeShown_) {
+      noticeShown_ = true;
+      ShowNotice(kNoWayOut);
+    }
+  }
+  ShowAnalysis();
+}
+
+void Game::ShowAnalysis() {
+  const SolveResult* r = Analysis();
+  if (!hintWanted_ || !r) return;
+  hintWanted_ = false;
+  if (r->status == SolveStatus::Unsolvable) {
+    ShowNotice(kNoWayOut);
+  } else if (r->status != SolveStatus::Solved) {
+    ShowNotice(kNoHint);
+  } else if (!r->path.empty()) {
+    shownHint = r->path.front();
+    if (Hoop* top = shownHint->from < static_cast<int>(Post::pool.size()) && !Post::pool[shownHint->from]->hoops.empty()
+                        ? Post::pool[shownHint->from]->hoops.back()
+                        : heldHoop())
+      glowing_ = top->go;
+  }
+  if (onHint) onHint();
+}
+
+void Game::ShowNotice(std::string_view line) {
+  text("notice", std::string(line));
+  text("notice", true);
+}
+
+void Game::ClearHint() {
+  if (engine::SceneObject* hoop = glowing_.Get(); hoop && shownHint) {
+    const Hoop* h = nullptr;
+    for (const auto& candidate : Hoop::pool)
+      if (candidate->go == hoop) h = candidate.get();
+    const int c = h ? static_cast<int>(h->color) : -1;
+    if (c >= 0 && c < static_cast<int>(Hoop::hoopColorValues.size())) Tint(hoop, Hoop::hoopColorValues[c]);
+  }
+  glowing_ = nullptr;
+  shownHint.reset();
+  if (hintMarker_) hintMarker_->SetActive(false);
+  text("notice", false);
+}
+
+void Game::UpdateHintMarks() {
+  if (!shownHint) return;
+  if (!hintMarker_) hintMarker_ = engine::Ref<engine::SceneObject>(MakeHintMarker());
+  engine::SceneObject* target =
+      shownHint->to < static_cast<int>(Post::pool.size()) ? Post::pool[shownHint->to]->go.Get() : nullptr;
+  if (target && hintMarker_) {
+    const engine::Bounds b = SOE::Bounds(target);
+    const float radius = std::max(b.extents.x, b.extents.z) * 1.3f;
+    hintMarker_->SetPosition(SOE::Bottom(target));
+    hintMarker_->SetLocalScale(engine::Vec3(radius * 2.0f));
+    hintMarker_->SetActive(true);
+  }
+  // The hoop to lift glows: its colour breathes towards the hint's.
+  if (engine::SceneObject* hoop = glowing_.Get()) {
+    const Hoop* h = nullptr;
+    for (const auto& candidate : Hoop::pool)
+      if (candidate->go == hoop) h = candidate.get();
+    const int c = h ? static_cast<int>(h->color) : -1;
+    if (c >= 0 && c < static_cast<int>(Hoop::hoopColorValues.size())) {
+      const float t = 0.5f + 0.5f * std::sin(engine::Time::time() * 6.0f);
+      Tint(hoop, glm::mix(Hoop::hoopColorValues[c], engine::Color(1.0f), 0.25f + 0.45f * t));
+    }
+  }
+}
+
+}  // namespace hoopsort

@@ -1,0 +1,299 @@
+// Undo, hints, the dead-end notice and moves against par, played through
+// real touches on the real scenes.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "engine/assets/resource_store.h"
+#include "levels/board_layout.h"
+#include "levels/level_writer.h"
+#include "tests/game/play_helpers.h"
+
+namespace hoopsort::testing {
+namespace {
+
+constexpr int kLevel = 40;
+
+bool ButtonShown(Game& game, const std::string& name) {
+  auto b = game.button(name);
+  return !b.empty() && b.front()->activeInHierarchy();
+}
+
+class Assist : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Begin();
+    start = game().board;
+    plan = Solve(start);
+    ASSERT_EQ(plan.status, SolveStatus::Solved);
+    ASSERT_GT(plan.moves, 3);
+  }
+  GameHarness& h() { return *s.h; }
+  Game& game() { return s.game(); }
+  void Move(BoardMove m) {
+    h().TapPost(m.from);
+    h().TapPost(m.to);
+  }
+  bool Settle() { return h().RunUntil([&] { return AllLanded() && game().board.Settled(); }, 120); }
+  // The dragged move of `m`: down on the source, across by the offset
+  // between the posts, and up.
+  void DragMove(BoardMove m) {
+    const engine::Vec3 at = P(m.from)->hoops.back()->go->position();
+    const engine::Vec3 startPoint = PlatformPoint(at.x, at.y);
+    const engine::Vec3 d = P(m.to)->go->position() - P(m.from)->go->position();
+    h().Touch(h().PostPoint(m.from), engine::TouchPhase::Began);
+    h().Frames(1);
+    for (int i = 0; i <= 30; ++i) {
+      h().Touch(startPoint + engine::Vec3(d.x, d.y, 0) * std::min(1.0f, i / 10.0f), engine::TouchPhase::Moved);
+      h().Frames(1);
+    }
+    h().Touch(startPoint + engine::Vec3(d.x, d.y, 0), engine::TouchPhase::Ended);
+    h().Frames(1);
+  }
+
+  Started s{kLevel};
+  Board start;
+  SolveResult plan;
+};
+
+TEST_F(Assist, UndoTakesBackTapAndDragMovesByAFlight) {
+  EXPECT_FALSE(ButtonShown(game(), "undo")) << "nothing to undo at the start";
+  Hoop* first = P(plan.path[0].from)->hoops.back();
+  Move(plan.path[0]);
+  ASSERT_TRUE(Settle());
+  Hoop* second = P(plan.path[1].from)->hoops.back();
+  DragMove(plan.path[1]);
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(game().MovesMade(), 2);
+  EXPECT_EQ(Shown(game(), "moves"), "moves 2");
+  ASSERT_TRUE(ButtonShown(game(), "undo"));
+
+  ASSERT_TRUE(h().PressButton("undo"));
+  EXPECT_EQ(game().MovesMade(), 1) << "the undone move no longer counts";
+  EXPECT_EQ(Shown(game(), "moves"), "moves 1");
+  EXPECT_TRUE(second->transfering || Lifted(second)) << "the hoop goes back by a flight";
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(P(plan.path[1].from)->hoops.back(), second);
+  EXPECT_TRUE(Physical(second));
+
+  ASSERT_TRUE(h().PressButton("undo"));
+  ASSERT_TRUE(h().RunUntil([&] { return game().board.moves.empty(); }, 60));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(P(plan.path[0].from)->hoops.back(), first);
+  EXPECT_EQ(game().board.Position(), start.Position());
+  EXPECT_EQ(game().undos, 2);
+  EXPECT_EQ(Shown(game(), "moves"), "moves 0");
+  h().Frames(1);
+  EXPECT_FALSE(ButtonShown(game(), "undo")) << "back at the start";
+  const uint64_t atStart = game().board.Hash();
+  game().Undo();
+  h().Frames(30);
+  EXPECT_EQ(game().board.Hash(), atStart) << "undo stops at the level's start";
+}
+
+TEST_F(Assist, UndoDuringAFlightLandsItFirstAndAHeldHoopGoesBackFirst) {
+  // Pressed while the moved hoop is still in the air.
+  Move(plan.path[0]);
+  ASSERT_FALSE(game().board.Settled());
+  game().Undo();
+  EXPECT_EQ(game().MovesMade(), 1) << "the flight lands first";
+  ASSERT_TRUE(h().RunUntil([&] { return game().board.moves.empty(); }, 60));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(game().board.Position(), start.Position());
+
+  // Pressed with a hoop lifted: it is put back, then the move before it is undone.
+  Move(plan.path[0]);
+  ASSERT_TRUE(Settle());
+  h().TapPost(plan.path[1].from);
+  ASSERT_NE(game().heldHoop(), nullptr);
+  game().Undo();
+  EXPECT_EQ(game().heldHoop(), nullptr);
+  ASSERT_TRUE(h().RunUntil([&] { return game().board.moves.empty(); }, 60));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(game().board.Position(), start.Position());
+  for (const auto& hoop : Hoop::pool) EXPECT_TRUE(Physical(hoop.get()));
+}
+
+TEST_F(Assist, RestartClearsTheHistory) {
+  Move(plan.path[0]);
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(h().PressButton("undo"));
+  ASSERT_TRUE(h().RunUntil([&] { return game().board.moves.empty(); }, 60));
+  ASSERT_TRUE(Settle());
+  Move(plan.path[0]);
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(ButtonShown(game(), "undo"));
+  ASSERT_TRUE(h().PressButton("reset"));
+  h().Frames(3);
+  EXPECT_TRUE(game().board.moves.empty());
+  EXPECT_EQ(game().undos, 0);
+  EXPECT_FALSE(ButtonShown(game(), "undo"));
+  EXPECT_EQ(Shown(game(), "moves"), "moves 0");
+}
+
+TEST_F(Assist, HintsFromAMidLevelPositionLeadToTheSolution) {
+  // Two moves off the optimal line, then hints only.
+  Board value = start;
+  int detours = 0;
+  for (int from = 0; from < value.PostCount() && detours < 2; ++from)
+    for (int to = 0; to < value.PostCount() && detours < 2; ++to) {
+      Board next = value;
+      if (!next.ApplyMove({from, to}) || Solve(next).moves <= Solve(value).moves - 1) continue;
+      Move({from, to});
+      ASSERT_TRUE(Settle());
+      value = next;
+      ++detours;
+    }
+  ASSERT_EQ(detours, 2);
+  const int remaining = Solve(game().board).moves;
+  int followed = 0;
+  while (!game().completed && followed <= remaining) {
+    ASSERT_TRUE(h().PressButton("hint"));
+    ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120)) << "after " << followed << " hints";
+    Move(*game().shownHint);
+    ASSERT_TRUE(h().RunUntil([&] { return (AllLanded() && game().board.Settled()) || game().completed; }, 120));
+    h().Frames(1);
+    ++followed;
+  }
+  EXPECT_TRUE(game().completed);
+  EXPECT_EQ(followed, remaining) << "each hint is a move of an optimal solution";
+  EXPECT_EQ(game().hints, remaining);
+  EXPECT_EQ(game().MovesMade(), 2 + remaining);
+}
+
+TEST_F(Assist, MovesAndParOnTheGameAndEndingPagesAndTheBestIsKept) {
+  EXPECT_EQ(Shown(game(), "moves"), "moves 0");
+  EXPECT_EQ(Shown(game(), "par"), "par " + std::to_string(plan.moves)) << "the manifest's par";
+  EXPECT_EQ(game().par, plan.moves);
+  // One move there and back costs two moves more than par.
+  for (const BoardMove& m : plan.path) {
+    Move(m);
+    ASSERT_TRUE(Settle() || game().completed);
+  }
+  h().Frames(2);
+  ASSERT_TRUE(game().completed);
+  ASSERT_TRUE(h().RunUntil([&] { return game().page("ending")->activeSelf(); }, 60));
+  EXPECT_EQ(Shown(game(), "result"), "moves " + std::to_string(plan.moves) + " · par " + std::to_string(plan.moves));
+  EXPECT_TRUE(TextActive(game(), "inpar"));
+  EXPECT_EQ(Shown(game(), "assists"), "hints 0 · undos 0");
+  EXPECT_EQ(h().prefs().GetInt("best" + std::to_string(kLevel), 0), plan.moves);
+
+  // The game starts again with the stored best and the level is played worse.
+  Started again{kLevel};
+  again.h->prefs().SetInt("best" + std::to_string(kLevel), plan.moves);
+  again.Begin();
+  Game& g = again.game();
+  const BoardMove first = plan.path[0];
+  auto play = [&](BoardMove m) {
+    again.h->TapPost(m.from);
+    again.h->TapPost(m.to);
+    ASSERT_TRUE(again.h->RunUntil([&] { return (AllLanded() && g.board.Settled()) || g.completed; }, 120));
+  };
+  play(first);
+  play({first.to, first.from});  // and back: two moves more than par
+  for (const BoardMove& m : plan.path) play(m);
+  again.h->Frames(2);
+  ASSERT_TRUE(g.completed);
+  ASSERT_TRUE(again.h->RunUntil([&] { return g.page("ending")->activeSelf(); }, 60));
+  EXPECT_EQ(Shown(g, "result"), "moves " + std::to_string(plan.moves + 2) + " · par " + std::to_string(plan.moves));
+  EXPECT_FALSE(TextActive(g, "inpar"));
+  EXPECT_EQ(Shown(g, "best"), "best " + std::to_string(plan.moves));
+  EXPECT_EQ(again.h->prefs().GetInt("best" + std::to_string(kLevel), 0), plan.moves) << "a worse count keeps the best";
+}
+
+// Every move can be taken straight back (the hoop's old post has room for
+// it again), so a level that can be solved never leads to a position without
+// a way out: only a level that cannot be solved has one. The game refuses such
+// files, so this one is played with the check switched off, from assets of
+// its own beside the real scenes.
+class DeadEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/hoopsort-deadend-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    const std::filesystem::path real = engine::DefaultAssetsRoot();
+    for (const char* f : {"hoopsort.scene", "ui.scene", "pictures"})
+      std::filesystem::create_symlink(real / f, dir / f);
+    std::filesystem::create_directory(dir / "levels");
+    // Red can never reach the bottom of a post on its own.
+    Data level;
+    level.vialContents = {{C::Blue, C::Blue, C::Red}, {C::Red, C::Red, C::Blue}, {C::Null}};
+    level.vialPositions = *LayoutPosts(3, 3);
+    for (const char* file : {"data1.bytes", "data2.bytes"}) {
+      const std::vector<unsigned char> bytes = EncodeLevel(level);
+      std::FILE* f = std::fopen((dir / "levels" / file).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    store = std::make_unique<engine::ResourceStore>(dir);
+    engine::ResourceStore::SetDefault(store.get());
+    engine::SetLogEcho(false);
+    h = std::make_unique<GameHarness>();
+    ASSERT_TRUE(h->loaded()) << h->error();
+    h->game().levelCheck = {};
+  }
+  void TearDown() override {
+    h.reset();
+    engine::ResourceStore::SetDefault(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  using C = BallColor;
+  std::filesystem::path dir;
+  std::unique_ptr<engine::ResourceStore> store;
+  std::unique_ptr<GameHarness> h;
+};
+
+TEST_F(DeadEnd, APositionWithNoWayOutIsSaidOnceAndTheHintSaysSoToo) {
+  h->Frames(2);
+  Game& game = h->game();
+  ASSERT_EQ(game.board.PostCount(), 3);
+  ASSERT_TRUE(h->RunUntil([&] { return game.deadEnd; }, 120)) << "the search proves it within its budget";
+  EXPECT_TRUE(TextActive(game, "notice"));
+  EXPECT_EQ(Shown(game, "notice"), "no way out — undo or restart");
+  EXPECT_EQ(game.par, -1) << "no par for a level without a solution";
+  EXPECT_FALSE(TextActive(game, "par"));
+
+  // A move hides the line; the new position has no way out either, and the
+  // notice is not said again for this level.
+  h->TapPost(0);
+  h->TapPost(2);
+  ASSERT_TRUE(h->RunUntil([&] { return AllLanded() && game.board.Settled(); }, 120));
+  ASSERT_TRUE(h->RunUntil([&] { return game.Analysis() != nullptr; }, 120));
+  EXPECT_TRUE(game.deadEnd);
+  EXPECT_FALSE(TextActive(game, "notice"));
+
+  // The hint says it.
+  ASSERT_TRUE(h->PressButton("hint"));
+  EXPECT_FALSE(game.shownHint);
+  EXPECT_TRUE(TextActive(game, "notice"));
+  EXPECT_EQ(Shown(game, "notice"), "no way out — undo or restart");
+  EXPECT_EQ(game.hints, 1);
+}
+
+TEST(Reversibility, EveryPositionReachedFromASolvableStartCanStillBeSolved) {
+  // Random play on shipped levels, checked by the solver after every move:
+  // the reason the dead-end notice is quiet in every shipped level.
+  std::mt19937_64 rng(9);
+  for (int level : {2, 10, 40}) {
+    Started s{level};
+    s.Begin(2);
+    Board b = s.game().board;
+    for (int k = 0; k < 12; ++k) {
+      std::vector<BoardMove> legal;
+      for (int from = 0; from < b.PostCount(); ++from)
+        for (int to = 0; to < b.PostCount(); ++to)
+          if (Board n = b; n.ApplyMove({from, to})) legal.push_back({from, to});
+      ASSERT_FALSE(legal.empty());
+      b.ApplyMove(legal[rng() % legal.size()]);
+      EXPECT_NE(Solve(b, SolveLimits{.maxStates = 300'000}).status, SolveStatus::Unsolvable)
+          << "level " << level << ", move " << k + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
