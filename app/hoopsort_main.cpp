@@ -2,6 +2,7 @@
 // with --autoplay N); renders off-screen pictures with --screenshot; lists and
 // delivers reminders with --reminders.
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,8 @@ struct Options {
   bool reminders = false;
   std::string dataDir;
   std::string bridgeHost;
+  int bridgePort = 0;
+  int postLevel = 0;
 };
 
 void Usage() {
@@ -49,7 +52,9 @@ void Usage() {
                "  --level N            with --screenshot: the level to show (default: the stored one)\n"
                "  --reminders          list pending reminders and deliver the due ones\n"
                "  --data-dir DIR       where progress is stored\n"
-               "  --bridge-host HOST   level-bridge server for development uploads\n");
+               "  --bridge-host HOST   level-bridge server for development uploads\n"
+               "  --bridge-port P      its port (default 3000)\n"
+               "  --post-level N       headless: post level N's files of the data folder to the bridge\n");
 }
 
 bool ParseCount(const char* what, const char* v, int lo, int hi, int& out) {
@@ -80,10 +85,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.shop = true;
     } else if (a == "--reminders") {
       o.reminders = true;
-    } else if (a == "--frames" || a == "--autoplay" || a == "--level") {
+    } else if (a == "--frames" || a == "--autoplay" || a == "--level" || a == "--post-level") {
       if (!(v = value(argv[i]))) return false;
-      int& target = a == "--frames" ? o.frames : a == "--autoplay" ? o.autoplay : o.level;
-      if (!ParseCount(argv[i - 1], v, a == "--level" ? 1 : 0, 10'000'000, target)) return false;
+      int& target = a == "--frames" ? o.frames : a == "--autoplay" ? o.autoplay : a == "--level" ? o.level : o.postLevel;
+      if (!ParseCount(argv[i - 1], v, a == "--frames" || a == "--autoplay" ? 0 : 1, 10'000'000, target)) return false;
       if (a == "--frames") o.screenshotFrames = o.frames;
     } else if (a == "--screenshot") {
       if (!(v = value("--screenshot"))) return false;
@@ -94,6 +99,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--bridge-host") {
       if (!(v = value("--bridge-host"))) return false;
       o.bridgeHost = v;
+    } else if (a == "--bridge-port") {
+      if (!(v = value("--bridge-port")) || !ParseCount("--bridge-port", v, 1, 65535, o.bridgePort)) return false;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -103,7 +110,7 @@ bool Parse(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  if (o.autoplay > 0) o.headless = true;
+  if (o.autoplay > 0 || o.postLevel > 0) o.headless = true;
   return true;
 }
 
@@ -127,6 +134,25 @@ int Screenshot(const Options& o) {
   return 0;
 }
 
+// Posts the two files of a level through the game's own bridge upload and
+// runs frames until both uploads have ended (each is a routine of the scene).
+int PostLevel(hoopsort::GameSession& session, int level) {
+  engine::Scene& scene = session.app().scene();
+  const size_t before = scene.routines().PendingCount();
+  hoopsort::Util::PostLevel(level);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (scene.routines().PendingCount() > before) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "hoopsort: the level-bridge uploads did not end within 30 s\n");
+      return 1;
+    }
+    session.app().RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::printf("posted level %d\n", level);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +173,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (options.bridgePort > 0) hoopsort::Util::SetBridgePort(options.bridgePort);
   int code = 0;
-  if (options.autoplay > 0) {
+  if (options.postLevel > 0) {
+    code = PostLevel(session, options.postLevel);
+    session.app().Quit();
+  } else if (options.autoplay > 0) {
     engine::SetLogEcho(false);
     engine::ScriptedTouches touches;
     hoopsort::AutoplayDef def;

@@ -25,7 +25,7 @@ constexpr Command kCommands[] = {
     {"check", "check DIR                decode, validate and solve every level of DIR", hoopsort::RunCheck},
     {"stats", "stats DIR [--plot FILE.svg]  print the measures and score of every level; draw them",
      hoopsort::RunStats},
-    {"serve", "serve --port P --dir DIR [--host H]  receive level-bridge uploads into DIR",
+    {"serve", "serve --port P --dir DIR [--host H]  receive level-bridge uploads into DIR and serve the level editor at /edit",
      hoopsort::RunServe},
 };
 

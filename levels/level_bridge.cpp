@@ -232,6 +232,7 @@ struct LevelBridge::Impl {
   std::mutex mutex;
   std::condition_variable waiting;
   std::deque<int> accepted;
+  std::function<void(const std::string&)> stored;
 
   void Work();
   void Answer(int fd);
@@ -278,6 +279,7 @@ void LevelBridge::Impl::Upload(const httplib::Request& req, httplib::Response& r
       reply = {400, "the form needs the fields media and media_name"};
     } else {
       reply = StoreUpload(dir, label, media);
+      if (reply.status == 200 && stored) stored(label);
     }
   }
   if (tooLarge) reply = {413, TooLargeMessage()};
@@ -371,6 +373,10 @@ LevelBridge::~LevelBridge() {
 void LevelBridge::LogTo(std::ostream* out) { impl_->log = out; }
 
 httplib::Server& LevelBridge::routes() { return impl_->server; }
+
+void LevelBridge::OnStored(std::function<void(const std::string&)> listener) {
+  impl_->stored = std::move(listener);
+}
 
 int LevelBridge::Bind(const std::string& host, int port) {
   addrinfo hints{};

@@ -93,6 +93,9 @@ class LevelBridge {
   // Their requests get the same limits: bodies of at most kMaxRequestBytes
   // (413 past it, whatever the framing), timeouts and the deadline.
   httplib::Server& routes();
+  // Called on a server thread after each upload is stored, with its label
+  // (set before Serve()).
+  void OnStored(std::function<void(const std::string& label)> listener);
 
  private:
   struct Impl;

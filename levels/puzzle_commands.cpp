@@ -13,6 +13,7 @@
 #include "levels/generator.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
+#include "levels/level_editor.h"
 #include "levels/level_files.h"
 #include "levels/level_manifest.h"
 #include "levels/level_writer.h"
@@ -183,13 +184,18 @@ int RunServe(const std::vector<std::string>& args) {
     return kRejected;
   }
   LevelBridge bridge(dir);
+  EditorOptions editorOptions;
+  editorOptions.dir = std::filesystem::absolute(dir);
+  LevelEditor editor(editorOptions);
+  editor.Mount(bridge);
   const int bound = bridge.Bind(host, *port);
   if (bound < 0) {
     std::cerr << "serve: cannot listen on " << host << ":" << *port << "\n";
     return kRejected;
   }
   std::cout << "level bridge listening on " << host << ":" << bound << ", storing into "
-            << dir.string() << std::endl;
+            << dir.string() << "; the level editor is at http://" << host << ":" << bound << "/edit"
+            << std::endl;
   // The server answers on its own thread; this one waits for Ctrl-C or a
   // termination request and then shuts it down cleanly.
   sigset_t stopSignals;

@@ -1,0 +1,406 @@
+#include "levels/level_editor.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "core/level_file.h"
+#include "levels/board_layout.h"
+#include "levels/level_bridge.h"
+#include "levels/level_files.h"
+#include "levels/level_json.h"
+#include "levels/level_manifest.h"
+#include "levels/level_writer.h"
+
+namespace hoopsort {
+namespace {
+
+using nlohmann::json;
+
+// The page's files: only these names are ever served.
+struct PageFile {
+  std::string_view name;
+  std::string_view type;
+};
+constexpr PageFile kPageFiles[] = {
+    {"index.html", "text/html; charset=utf-8"},
+    {"editor.css", "text/css; charset=utf-8"},
+    {"editor.js", "text/javascript; charset=utf-8"},
+    {"board_view.js", "text/javascript; charset=utf-8"},
+    {"level_model.js", "text/javascript; charset=utf-8"},
+    {"api.js", "text/javascript; charset=utf-8"},
+};
+
+EditorReply JsonReply(int status, const json& body) { return {status, body.dump(), "application/json"}; }
+
+EditorReply Refused(int status, const std::string& error) { return JsonReply(status, {{"error", error}}); }
+
+std::optional<std::string> ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The hoop colours the scene gives the game ("hoopColorValues", by BallColor).
+std::vector<std::string> SceneColours(const std::filesystem::path& scene, std::string& problem) {
+  std::optional<std::string> text = ReadText(scene);
+  if (!text) {
+    problem = "cannot read the scene file " + scene.string();
+    return {};
+  }
+  const json doc = json::parse(*text, nullptr, false, /*ignore_comments=*/true);
+  std::vector<const json*> todo{&doc};
+  while (!todo.empty()) {
+    const json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object() && j->contains("hoopColorValues")) {
+      std::vector<std::string> out;
+      for (const json& c : (*j)["hoopColorValues"]) {
+        if (c.is_string()) out.push_back(c.get<std::string>());
+      }
+      if (out.size() == static_cast<size_t>(kColorCount)) return out;
+      problem = scene.string() + ": hoopColorValues does not hold " + std::to_string(kColorCount) + " colours";
+      return {};
+    }
+    if (j->is_structured()) {
+      for (const json& child : *j) todo.push_back(&child);
+    }
+  }
+  problem = scene.string() + ": no hoopColorValues";
+  return {};
+}
+
+// The body of a POST as a JSON object, or the reply that refuses it.
+std::optional<EditorReply> RefuseBody(std::string_view body, json& out) {
+  if (body.size() > kMaxEditorBody) {
+    return Refused(413, "the request is larger than " + std::to_string(kMaxEditorBody) + " bytes");
+  }
+  out = json::parse(body, nullptr, false);
+  if (out.is_discarded() || !out.is_object()) return Refused(400, "expected a JSON object");
+  return std::nullopt;
+}
+
+// The level and the optional name of the level it replaces.
+struct LevelRequest {
+  Data level;
+  std::optional<std::string> name;
+};
+
+std::optional<EditorReply> RefuseLevel(const json& body, LevelRequest& out) {
+  if (!body.contains("level")) return Refused(400, "the request needs a \"level\"");
+  LevelJsonResult parsed = LevelFromJson(body["level"]);
+  if (!parsed.data) return Refused(400, "level: " + parsed.error);
+  out.level = std::move(*parsed.data);
+  if (body.contains("name") && !body["name"].is_null()) {
+    if (!body["name"].is_string() || !LevelNumberOf(body["name"].get<std::string>())) {
+      return Refused(400, "\"name\" must be a level name dataN");
+    }
+    out.name = body["name"].get<std::string>();
+  }
+  return std::nullopt;
+}
+
+void AddRoute(httplib::Server& s, bool post, const std::string& pattern,
+              std::function<EditorReply(const httplib::Request&)> handle) {
+  auto respond = [handle](const httplib::Request& req, httplib::Response& res) {
+    EditorReply reply = handle(req);
+    res.status = reply.status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(reply.body, reply.contentType);
+  };
+  if (post) {
+    s.Post(pattern, [respond](const httplib::Request& req, httplib::Response& res) {
+      // A page of another site may send simple POSTs to this address; only
+      // JSON from our own page is taken.
+      const std::string type = req.get_header_value("Content-Type");
+      const std::string origin = req.get_header_value("Origin");
+      if (type.rfind("application/json", 0) != 0) {
+        res.status = 415;
+        res.set_content(json({{"error", "expected application/json"}}).dump(), "application/json");
+      } else if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+        res.status = 403;
+        res.set_content(json({{"error", "requests from other sites are refused"}}).dump(), "application/json");
+      } else {
+        respond(req, res);
+      }
+    });
+  } else {
+    s.Get(pattern, respond);
+  }
+}
+
+}  // namespace
+
+std::optional<int> LevelNumberOf(std::string_view name) {
+  if (name.rfind("data", 0) != 0) return std::nullopt;
+  const std::string_view digits = name.substr(4);
+  if (digits.empty() || digits.size() > 6 || digits[0] == '0') return std::nullopt;
+  int n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+LevelEditor::LevelEditor(EditorOptions options) : options_(std::move(options)) {
+  if (options_.pageDir.empty()) options_.pageDir = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "levels/editor";
+  if (options_.sceneFile.empty()) {
+    options_.sceneFile = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets/hoopsort.scene";
+  }
+  colours_ = SceneColours(options_.sceneFile, coloursProblem_);
+}
+
+std::string LevelEditor::PlayCommand(int number) const {
+  return "hoopsort --levels " + options_.dir.string() + " --level " + std::to_string(number);
+}
+
+EditorReply LevelEditor::Page(std::string_view file) const {
+  for (const PageFile& f : kPageFiles) {
+    if (f.name != file) continue;
+    std::optional<std::string> text = ReadText(options_.pageDir / f.name);
+    if (!text) return {500, "the editor's page is missing " + std::string(f.name) + "\n", "text/plain"};
+    return {200, std::move(*text), std::string(f.type)};
+  }
+  return {404, "no such page\n", "text/plain"};
+}
+
+std::map<int, std::filesystem::path> LevelEditor::LevelFiles() const {
+  std::map<int, std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(options_.dir, ec)) {
+    const std::filesystem::path& p = entry.path();
+    if (p.extension() != ".bytes" || !entry.is_regular_file(ec)) continue;
+    if (std::optional<int> n = LevelNumberOf(p.stem().string())) files.emplace(*n, p);
+  }
+  return files;
+}
+
+FolderKeys LevelEditor::Keys() {
+  FolderKeys keys;
+  for (const auto& [n, path] : LevelFiles()) {
+    const std::string name = "data" + std::to_string(n);
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(path, ec);
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) continue;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = keys_.find(name);
+      if (it != keys_.end() && it->second.stamp == stamp && it->second.size == size) {
+        keys.emplace(name, it->second.key);
+        continue;
+      }
+    }
+    std::string error;
+    std::optional<Data> level = ReadLevelFile(path, error);
+    if (!level) continue;
+    std::string key = LevelKey(*level);
+    keys.emplace(name, key);
+    std::lock_guard lock(mutex_);
+    keys_[name] = {stamp, size, std::move(key)};
+  }
+  return keys;
+}
+
+EditorReply LevelEditor::Folder() {
+  if (colours_.empty()) return Refused(503, coloursProblem_);
+  std::map<std::string, ManifestEntry> recorded;
+  std::map<std::string, double> scores;
+  if (std::optional<std::string> text = ReadText(options_.dir / kManifestFileName)) {
+    std::string error;
+    if (std::optional<LevelManifest> m = ManifestFromJson(*text, error)) {
+      for (ManifestEntry& e : m->levels) recorded[e.name] = e;
+      const json doc = json::parse(*text);
+      for (const json& e : doc["levels"]) {
+        if (e.contains("score") && e["score"].is_number()) scores[e["name"].get<std::string>()] = e["score"];
+      }
+    }
+  }
+  std::set<std::string> posted;
+  {
+    std::lock_guard lock(mutex_);
+    posted = posted_;
+  }
+  json levels = json::array();
+  for (const auto& [n, path] : LevelFiles()) {
+    const std::string name = "data" + std::to_string(n);
+    json item = {{"name", name}, {"number", n}, {"posted", posted.count(name) > 0}, {"play", PlayCommand(n)}};
+    auto it = recorded.find(name);
+    item["par"] = it != recorded.end() ? json(it->second.moves) : json(nullptr);
+    auto score = scores.find(name);
+    item["score"] = score != scores.end() ? json(score->second) : json(nullptr);
+    levels.push_back(std::move(item));
+  }
+  const json board = {{"minX", kBoardMinX}, {"maxX", kBoardMaxX}, {"minY", kBoardMinY}, {"maxY", kBoardMaxY},
+                      {"centerY", kBoardCenterY}, {"grid", kGridCell}, {"spacing", kPostSpacing},
+                      {"minSpacing", kMinPostSpacing}, {"rowGap", kRowGap},
+                      {"maxPosts", kMaxPostsPerRow * kMaxRows}, {"maxCapacity", kMaxBoardCapacity}};
+  return JsonReply(200, {{"folder", options_.dir.string()}, {"levels", levels}, {"colours", colours_},
+                         {"board", board}});
+}
+
+EditorReply LevelEditor::Level(std::string_view name) {
+  std::optional<int> n = LevelNumberOf(name);
+  if (!n) return Refused(400, "a level is named dataN");
+  const auto files = LevelFiles();
+  auto it = files.find(*n);
+  if (it == files.end()) return Refused(404, "no level " + std::string(name) + " in the folder");
+  std::string error;
+  std::optional<Data> level = ReadLevelFile(it->second, error);
+  if (!level) return Refused(422, error);
+  return JsonReply(200, {{"name", name}, {"number", *n}, {"level", LevelToJson(*level)}});
+}
+
+EditorReply LevelEditor::Verdict(std::string_view body) {
+  json doc;
+  if (auto refused = RefuseBody(body, doc)) return *refused;
+  LevelRequest request;
+  if (auto refused = RefuseLevel(doc, request)) return *refused;
+  const EditorVerdict verdict = JudgeLevel(request.level, Keys(), request.name, options_.solveSeconds);
+  return JsonReply(200, VerdictToJson(verdict));
+}
+
+EditorReply LevelEditor::Layout(std::string_view body) {
+  json doc;
+  if (auto refused = RefuseBody(body, doc)) return *refused;
+  if (!doc.contains("capacities") || !doc["capacities"].is_array()) {
+    return Refused(400, "the request needs \"capacities\", one per post");
+  }
+  int tallest = 0;
+  for (const json& c : doc["capacities"]) {
+    if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > kMaxCapacity) {
+      return Refused(400, "a capacity is a whole number from 0 to " + std::to_string(kMaxCapacity));
+    }
+    tallest = std::max(tallest, c.get<int>());
+  }
+  const int posts = static_cast<int>(doc["capacities"].size());
+  std::optional<std::vector<V2>> at = LayoutPosts(posts, tallest);
+  if (!at) {
+    return Refused(422, std::to_string(posts) + " posts of up to " + std::to_string(tallest) +
+                            " places do not fit the board");
+  }
+  json positions = json::array();
+  for (const V2& p : *at) positions.push_back({p.x, p.y});
+  return JsonReply(200, {{"positions", positions}});
+}
+
+void LevelEditor::UpdateManifest(const std::string& name, const Data& level, int moves) {
+  const std::filesystem::path path = options_.dir / kManifestFileName;
+  std::optional<std::string> text = ReadText(path);
+  if (!text) return;  // a folder without a manifest keeps none
+  // Edited as JSON, so whatever else the manifest records of other levels
+  // stays as it is.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(*text, nullptr, false);
+  std::string error;
+  if (doc.is_discarded() || !ManifestFromJson(*text, error)) {
+    std::cerr << "level editor: " << path.string() << " left as it is: " << (error.empty() ? "not JSON" : error)
+              << std::endl;
+    return;
+  }
+  std::set<BallColor> colours;
+  int capacity = 0;
+  for (const auto& row : level.vialContents) {
+    capacity = std::max(capacity, static_cast<int>(row.size()));
+    for (BallColor c : row) {
+      if (c != BallColor::Null) colours.insert(c);
+    }
+  }
+  // Figures of the old level that this one does not have are dropped rather
+  // than left wrong.
+  nlohmann::ordered_json entry = {{"name", name}, {"moves", moves}, {"colours", colours.size()},
+                                  {"posts", level.vialContents.size()}, {"capacity", capacity}};
+  nlohmann::ordered_json& levels = doc["levels"];
+  auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& e) { return e["name"] == name; });
+  if (it != levels.end()) {
+    *it = entry;
+  } else {
+    levels.push_back(entry);
+  }
+  std::string out = "{\n";
+  for (auto field = doc.begin(); field != doc.end(); ++field) {
+    if (field != doc.begin()) out += ",\n";
+    out += "  " + nlohmann::json(field.key()).dump() + ": ";
+    if (field.key() != "levels") {
+      out += field.value().dump();
+      continue;
+    }
+    out += "[\n";
+    for (size_t i = 0; i < levels.size(); ++i) out += "    " + levels[i].dump() + (i + 1 < levels.size() ? ",\n" : "\n");
+    out += "  ]";
+  }
+  out += "\n}\n";
+  if (!WriteFileBytes(path, std::vector<unsigned char>(out.begin(), out.end()), error)) {
+    std::cerr << "level editor: " << error << std::endl;
+  }
+}
+
+EditorReply LevelEditor::Save(std::string_view body) {
+  json doc;
+  if (auto refused = RefuseBody(body, doc)) return *refused;
+  LevelRequest request;
+  if (auto refused = RefuseLevel(doc, request)) return *refused;
+  std::lock_guard saving(saving_);
+  const EditorVerdict verdict = JudgeLevel(request.level, Keys(), request.name, options_.solveSeconds);
+  if (!verdict.saveable()) {
+    json reply = VerdictToJson(verdict);
+    reply["error"] = "not saved: " + verdict.problems.front().text;
+    return JsonReply(422, reply);
+  }
+  const auto files = LevelFiles();
+  int number = 0;
+  if (request.name) {
+    number = *LevelNumberOf(*request.name);
+    if (!files.count(number)) return Refused(404, "no level " + *request.name + " in the folder to change");
+  } else {
+    number = 1;
+    while (files.count(number)) ++number;
+  }
+  const std::string name = "data" + std::to_string(number);
+  const std::vector<unsigned char> bytes = EncodeLevel(request.level);
+  const BridgeReply stored = StoreUpload(options_.dir, name, std::string(bytes.begin(), bytes.end()));
+  if (stored.status != 200) return Refused(stored.status, stored.message);
+  UpdateManifest(name, request.level, verdict.solve.moves);
+  {
+    std::lock_guard lock(mutex_);
+    posted_.erase(name);
+  }
+  std::cout << "level editor: saved " << name << " (" << verdict.solve.moves << " moves)" << std::endl;
+  return JsonReply(200, {{"name", name}, {"number", number}, {"play", PlayCommand(number)},
+                         {"par", verdict.solve.moves}});
+}
+
+void LevelEditor::NotePosted(const std::string& label) {
+  std::optional<int> n = LevelNumberOf(label);
+  if (!n) return;
+  std::string error;
+  std::optional<Data> level = ReadLevelFile(options_.dir / (label + ".bytes"), error);
+  if (!level) return;
+  const SolveResult solved = Solve(*level, SolveLimits{.maxSeconds = options_.solveSeconds});
+  {
+    std::lock_guard lock(mutex_);
+    posted_.insert(label);
+  }
+  std::lock_guard saving(saving_);
+  if (solved.status == SolveStatus::Solved) UpdateManifest(label, *level, solved.moves);
+}
+
+void LevelEditor::Mount(LevelBridge& bridge) {
+  httplib::Server& s = bridge.routes();
+  AddRoute(s, false, "/edit", [this](const httplib::Request&) { return Page("index.html"); });
+  AddRoute(s, false, "/edit/", [this](const httplib::Request&) { return Page("index.html"); });
+  AddRoute(s, false, "/edit/api/folder", [this](const httplib::Request&) { return Folder(); });
+  AddRoute(s, false, R"(/edit/api/level/([^/]*))",
+           [this](const httplib::Request& req) { return Level(req.matches[1].str()); });
+  AddRoute(s, true, "/edit/api/verdict", [this](const httplib::Request& req) { return Verdict(req.body); });
+  AddRoute(s, true, "/edit/api/layout", [this](const httplib::Request& req) { return Layout(req.body); });
+  AddRoute(s, true, "/edit/api/save", [this](const httplib::Request& req) { return Save(req.body); });
+  // Last, so the api routes above are matched first.
+  AddRoute(s, false, R"(/edit/([^/]+))", [this](const httplib::Request& req) { return Page(req.matches[1].str()); });
+  bridge.OnStored([this](const std::string& label) { NotePosted(label); });
+}
+
+}  // namespace hoopsort
