@@ -9,8 +9,6 @@
 
 #include "core/game.h"
 #include "core/game_session.h"
-#include "core/level_file.h"
-#include "engine/assets/resource_store.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -21,25 +19,10 @@
 #include "levels/solver.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/shipped_levels.h"
 
 namespace hoopsort {
 namespace {
-
-// The shipped level with the most hoops.
-int LargestLevel() {
-  int best = 1, most = -1;
-  for (int n = 1;; ++n) {
-    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
-    if (!asset) break;
-    LevelDecodeResult r = DecodeLevel(asset->bytes);
-    if (!r.data) continue;
-    int hoops = 0;
-    for (const auto& row : r.data->vialContents)
-      for (BallColor c : row) hoops += c != BallColor::Null;
-    if (hoops > most) most = hoops, best = n;
-  }
-  return best;
-}
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
   engine::SetLogEcho(false);
@@ -59,7 +42,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
   engine::SetLogEcho(false);
   engine::Random::Seed(3);
-  int level = LargestLevel();
+  int level = testing::LevelWithMostHoops();
   testing::GameHarness h;
   h.prefs().SetInt("level", level);
   h.Frames(120);  // built and settled
@@ -98,7 +81,7 @@ void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
 // falling (each lifted 1.5 units above where it rested, then stepped).
 void BM_PhysicsStepLargestLevelAllFalling(benchmark::State& state) {
   engine::SetLogEcho(false);
-  int level = LargestLevel();
+  int level = testing::LevelWithMostHoops();
   testing::GameHarness h;
   h.prefs().SetInt("level", level);
   h.Frames(120);

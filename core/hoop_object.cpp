@@ -9,6 +9,7 @@
 #include "engine/random/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "fx/colour_symbol.h"
 
 namespace hoopsort {
 
@@ -75,6 +76,7 @@ Hoop& Hoop::Create(BallColor c, int32_t skinIndex) {
     Colour(go, hoopColorValues[index]);
   else
     engine::LogError("no hoop colour for value " + std::to_string(index));
+  ColourSymbol::Attach(go, c);
   return hoop;
 }
 

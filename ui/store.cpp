@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "fx/colour_symbol.h"
 #include "fx/pulsar.h"
 #include "fx/rotato.h"
 #include "motion/juice.h"
@@ -155,6 +156,7 @@ void Game::UpdateUnlocks() {
           m->color = color;
           r->SetMaterials({m, m, m});
         }
+        ColourSymbol::Attach(model, kSkins[p].storeColor);
       }
     }
     createdShopItems = true;

@@ -1,0 +1,187 @@
+// Colour symbols: twelve shapes far enough apart to tell at a glance, and on
+// the largest board every hoop shows its own colour's shape where a player
+// sees it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "core/skins.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "fx/colour_symbol.h"
+#include "fx/colour_symbols.h"
+#include "services/util.h"
+#include "tests/support/shipped_levels.h"
+#include "tests/ui_render/game_picture.h"
+
+namespace hoopsort::testing {
+namespace {
+
+BallColor ColourOf(int i) { return static_cast<BallColor>(i); }
+
+// Points of a square grid over the white disc of the badge (the rim left
+// out), in the badge's own units.
+std::vector<engine::Vec2> DiscGrid(int steps, float reach) {
+  std::vector<engine::Vec2> points;
+  for (int i = 0; i < steps; ++i)
+    for (int j = 0; j < steps; ++j) {
+      engine::Vec2 p{(i + 0.5f) / steps * 2.0f - 1.0f, (j + 0.5f) / steps * 2.0f - 1.0f};
+      if (glm::length(p) < reach) points.push_back(p);
+    }
+  return points;
+}
+
+TEST(ColourSymbols, TwelveShapesInsideTheDiscAndFarApart) {
+  const std::vector<engine::Vec2> grid = DiscGrid(64, kSymbolRim);
+  std::vector<std::vector<bool>> masks;
+  for (int c = 0; c < kSymbolCount; ++c) {
+    const SymbolShape& shape = SymbolShapeOf(ColourOf(c));
+    ASSERT_FALSE(shape.empty()) << c;
+    for (const auto& t : shape)
+      for (engine::Vec2 p : t) EXPECT_LT(glm::length(p), kSymbolRim - 0.1f) << "colour " << c << " touches the rim";
+    std::vector<bool> mask;
+    int covered = 0;
+    for (engine::Vec2 p : grid) {
+      mask.push_back(OnShape(shape, p));
+      covered += mask.back();
+    }
+    // Enough ink to read, enough paper to see the outline.
+    EXPECT_GT(covered, static_cast<int>(grid.size()) / 8) << c;
+    EXPECT_LT(covered, static_cast<int>(grid.size()) * 2 / 3) << c;
+    masks.push_back(mask);
+  }
+  // Two shapes differ over at least a quarter of the ink either of them lays.
+  for (int a = 0; a < kSymbolCount; ++a)
+    for (int b = a + 1; b < kSymbolCount; ++b) {
+      int differ = 0, either = 0;
+      for (size_t i = 0; i < grid.size(); ++i) {
+        differ += masks[a][i] != masks[b][i];
+        either += masks[a][i] || masks[b][i];
+      }
+      EXPECT_GT(differ, either / 4) << "colours " << a << " and " << b << " look alike";
+    }
+  EXPECT_TRUE(SymbolShapeOf(BallColor::Null).empty());
+  EXPECT_EQ(SymbolMesh(BallColor::Null), nullptr);
+}
+
+// How well the picture around a badge matches each shape: of the grid
+// points that are dark or on the shape, the share that are both.
+struct Reading {
+  int best = -1;
+  float bestScore = 0, ownScore = 0;
+};
+
+Reading ReadBadge(const Picture& picture, engine::Vec2 centre, float pixelsPerUnit, BallColor own) {
+  // Away from the rim, where the edge of the badge blurs into the hoop.
+  const std::vector<engine::Vec2> grid = DiscGrid(20, kSymbolRim * 0.85f);
+  std::vector<bool> dark;
+  for (engine::Vec2 p : grid) {
+    const int x = static_cast<int>(std::floor(centre.x + p.x * pixelsPerUnit));
+    const int y = static_cast<int>(std::floor(centre.y + p.y * pixelsPerUnit));
+    if (!picture.Inside(x, y)) return {};
+    const Picture::Rgb c = picture.At(x, y);
+    dark.push_back(c.r + c.g + c.b < 3 * 128);
+  }
+  Reading r;
+  for (int s = 0; s < kSymbolCount; ++s) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+      const bool on = OnShape(SymbolShapeOf(ColourOf(s)), grid[i]);
+      both += on && dark[i];
+      either += on || dark[i];
+    }
+    const float score = either ? static_cast<float>(both) / static_cast<float>(either) : 0.0f;
+    if (score > r.bestScore) r.bestScore = score, r.best = s;
+    if (s == static_cast<int>(own)) r.ownScore = score;
+  }
+  return r;
+}
+
+// Where a badge shows on screen and how many pixels one of its units spans.
+void OnScreen(const ColourSymbol& s, engine::Vec2& centre, float& pixelsPerUnit) {
+  const engine::Camera* camera = engine::Camera::main();
+  const engine::SceneObject* o = s.sceneObject();
+  const float worldRadius = o->lossyScale().x;
+  const engine::Vec3 mid = camera->WorldToScreenPoint(o->position());
+  const engine::Vec3 edge = camera->WorldToScreenPoint(o->position() + o->up() * worldRadius);
+  centre = {mid.x, mid.y};
+  pixelsPerUnit = glm::length(engine::Vec2(edge.x - mid.x, edge.y - mid.y));
+}
+
+// The board with the most hoops, and the one with the most posts (the
+// smallest hoops, and all twelve colours).
+class LargestBoards : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
+  engine::SetLogEcho(false);
+  engine::Random::Seed(5);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  const int level = GetParam() ? LevelWithMostPosts() : LevelWithMostHoops();
+  Util::Set(Keys::level, level);
+  Util::Bool("symbols", true);
+  h.Frames(40);  // the board stands and the stacks settle
+  Picture picture;
+  std::string error;
+  ASSERT_TRUE(DrawGame(h, 540, 960, "symbols-level" + std::to_string(level) + ".png", picture, error)) << error;
+
+  std::set<int> colours;
+  for (const auto& hoop : Hoop::pool) {
+    const auto* s = hoop->go->GetComponentInChildren<ColourSymbol>();
+    ASSERT_NE(s, nullptr);
+    engine::Vec2 centre;
+    float ppu = 0;
+    OnScreen(*s, centre, ppu);
+    SCOPED_TRACE("hoop of colour " + std::to_string(static_cast<int>(hoop->color)) + " at pixel (" +
+                 std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
+    // Big enough to read on a phone: at least 14 pixels across.
+    EXPECT_GE(2.0f * ppu, 14.0f);
+    Reading r = ReadBadge(picture, centre, ppu, hoop->color);
+    // Read as its own shape rather than any of the other eleven.
+    EXPECT_EQ(r.best, static_cast<int>(hoop->color)) << "best " << r.bestScore << " own " << r.ownScore;
+    EXPECT_GT(r.ownScore, 0.55f);
+    colours.insert(static_cast<int>(hoop->color));
+  }
+  if (GetParam()) EXPECT_EQ(colours.size(), static_cast<size_t>(kSymbolCount)) << "level " << level;
+
+  // Switched off, the badges go at once and the hoops show their colour.
+  Util::Bool("symbols", false);
+  ASSERT_TRUE(DrawGame(h, 540, 960, "symbols-off-level" + std::to_string(level) + ".png", picture, error, 1))
+      << error;
+  for (const auto& hoop : Hoop::pool) {
+    const auto* s = hoop->go->GetComponentInChildren<ColourSymbol>();
+    EXPECT_FALSE(s->sceneObject()->GetComponent<engine::MeshRenderer>()->enabled);
+    engine::Vec2 centre;
+    float ppu = 0;
+    OnScreen(*s, centre, ppu);
+    EXPECT_LT(ReadBadge(picture, centre, ppu, hoop->color).ownScore, 0.55f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourSymbols, LargestBoards, ::testing::Bool());
+
+TEST(ColourSymbols, StoreModelsWearTheSymbolOfTheirColour) {
+  engine::SetLogEcho(false);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  h.Frames(2);
+  ASSERT_TRUE(h.PressButton("store"));
+  int models = 0;
+  for (engine::SceneObject* grid : h.game().image("grid"))
+    for (int p = 0; p < grid->childCount() && p < kSkinCount; ++p) {
+      engine::SceneObject* item = grid->GetChild(p);
+      const ColourSymbol* s = item->GetComponentInChildren<ColourSymbol>(/*includeInactive=*/true);
+      ASSERT_NE(s, nullptr) << "store item " << p;
+      EXPECT_EQ(s->color, kSkins[p].storeColor) << "store item " << p;
+      ++models;
+    }
+  EXPECT_EQ(models, kSkinCount);
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
