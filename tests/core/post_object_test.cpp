@@ -14,6 +14,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "fx/colour_symbol.h"
 #include "fx/inverse_collider.h"
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
@@ -186,6 +187,12 @@ TEST_F(PostScene, HoopsAreClonedColouredAndTurnedAboutY) {
 
   const engine::Color want = Hoop::hoopColorValues[static_cast<int>(C::DarkGrey)];
   for (engine::MeshRenderer* r : red.go->GetComponentsInChildren<engine::MeshRenderer>()) {
+    // The colour symbol's badge keeps its own black and white.
+    if (r->sceneObject()->GetComponent<ColourSymbol>()) {
+      EXPECT_TRUE(r->sharedMaterials.at(0)->useVertexColor);
+      EXPECT_EQ(r->sharedMaterials[0]->color, engine::Color(1.0f));
+      continue;
+    }
     ASSERT_EQ(r->sharedMaterials.size(), r->sceneObject()->name == "no" ? 1u : 3u);
     EXPECT_EQ(r->sharedMaterials[0]->color, r->sceneObject()->name == "no" ? kNoColour : want);
   }
