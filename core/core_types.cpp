@@ -1,4 +1,4 @@
-// Scene-file types of the core:
+// Scene-file types and layer names of the core:
 //   { "type": "Game", "hoopColorValues": ["#e6194b", ...], "buttonColor": ..., "disabledColor": ..., "brown": ... }
 //   { "type": "RoundedCube", "xSize": 10, "ySize": 10, "zSize": 10, "roundness": 1,
 //     "autoRenderer": false, "autoCollider": false, "outbuf": 1.1 }
@@ -7,8 +7,10 @@
 #include <string>
 
 #include "core/game.h"
+#include "core/layers.h"
 #include "core/rounded_cube.h"
 #include "engine/assets/component_registry.h"
+#include "engine/scene/layer_names.h"
 
 namespace hoopsort {
 namespace {
@@ -47,7 +49,14 @@ void LoadRoundedCube(RoundedCube& c, const Fields& f, LoadContext&) {
 
 }  // namespace
 
+void Layers::NameLayers() {
+  engine::NameLayer(kTap, "tap");
+  engine::NameLayer(kPlatform, "platform");
+  engine::NameLayer(kTarget, "target");
+}
+
 void RegisterCoreTypes() {
+  Layers::NameLayers();
   ComponentRegistry::RegisterType<Game>("Game", LoadGame);
   ComponentRegistry::RegisterType<RoundedCube>("RoundedCube", LoadRoundedCube);
 }

@@ -2,7 +2,9 @@
 // first touch into a lift, a drop or a drag. The decisions are the board's
 // rules; this file only finds what a touch is over and starts the flights.
 #include "core/game.h"
+#include "core/layers.h"
 #include "engine/input/input.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -12,9 +14,9 @@
 namespace hoopsort {
 namespace {
 
-constexpr uint32_t kTapLayer = 1u << 10;
-constexpr uint32_t kPlatformLayer = 1u << 11;
-constexpr uint32_t kTargetLayer = 1u << 12;
+constexpr engine::LayerMask kTapLayer = engine::LayerMaskOf(Layers::kTap);
+constexpr engine::LayerMask kPlatformLayer = engine::LayerMaskOf(Layers::kPlatform);
+constexpr engine::LayerMask kTargetLayer = engine::LayerMaskOf(Layers::kTarget);
 constexpr float kDragThreshold = 0.4f;
 
 // Index in Post::pool of the post whose root object is `go`; kNoPost for

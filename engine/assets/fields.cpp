@@ -9,6 +9,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/load_context.h"
+#include "engine/scene/layer_names.h"
 
 namespace engine {
 namespace {
@@ -85,6 +86,26 @@ void FromField(const nlohmann::json& j, int& out) {
       d > std::numeric_limits<int>::max())
     ThrowExpected("a whole number", j);
   out = static_cast<int>(d);
+}
+
+void FromField(const nlohmann::json& j, LayerField& out) {
+  if (j.is_string()) {
+    const std::string name = j.get<std::string>();
+    const int layer = LayerNamed(name);
+    if (layer < 0) {
+      const std::string known = LayerNames();
+      throw FieldTypeError("no layer is named \"" + name + "\" (named layers: " +
+                           (known.empty() ? "none" : known) + ")");
+    }
+    out.value = layer;
+    return;
+  }
+  if (!j.is_number()) ThrowExpected("a layer number or name", j);
+  int layer = 0;
+  FromField(j, layer);
+  if (layer < 0 || layer >= kLayerCount)
+    throw FieldTypeError("must be 0 to " + std::to_string(kLayerCount - 1) + ", got " + std::to_string(layer));
+  out.value = layer;
 }
 
 void FromField(const nlohmann::json& j, float& out) {

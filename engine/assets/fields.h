@@ -11,8 +11,8 @@
 // LoadError, which the scene loader turns into its error result.
 //
 // Value types: bool, int, float, double, std::string, Vec2, Vec3, Vec4
-// (= Color: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa") and
-// std::vector of any of them. More types plug in with an overload
+// (= Color: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa"), LayerField
+// and std::vector of any of them. More types plug in with an overload
 // `void FromField(const nlohmann::json&, T&)` that throws FieldTypeError.
 #include <functional>
 #include <initializer_list>
@@ -60,6 +60,13 @@ void FromField(const nlohmann::json& j, std::string& out);
 void FromField(const nlohmann::json& j, Vec2& out);
 void FromField(const nlohmann::json& j, Vec3& out);
 void FromField(const nlohmann::json& j, Vec4& out);
+
+// An object layer, written as its number (0-31) or as a name the game gave
+// it (engine/scene/layer_names.h).
+struct LayerField {
+  int value = 0;
+};
+void FromField(const nlohmann::json& j, LayerField& out);
 
 template <class T>
 void FromField(const nlohmann::json& j, std::vector<T>& out) {

@@ -248,11 +248,7 @@ class SceneBuilder {
     Fields f(object, where, ctx_, &o, {"name", "components", "children", PrototypeExpander::kFromPrototype});
     bool active = true;
     if (f.Read("active", active)) o.SetActive(active);
-    int layer = 0;
-    if (f.Read("layer", layer)) {
-      if (layer < 0 || layer > 31) f.Fail("layer", "must be 0 to 31, got " + std::to_string(layer));
-      o.SetLayer(layer);
-    }
+    if (LayerField layer; f.Read("layer", layer)) o.SetLayer(layer.value);
     Vec3 v(0.0f);
     if (f.Read("position", v)) o.SetLocalPosition(v);
     if (f.Read("rotation", v)) o.SetLocalEulerAngles(v);

@@ -6,7 +6,7 @@
 //   { "type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0.05, "useGravity": true,
 //     "isKinematic": false, "constraints": ["FreezeRotation", "FreezePositionZ"],
 //     "friction": 0.5, "restitution": 0 }
-//   { "type": "PhysicsLayers", "raysOnly": [10, 11, 12], "ignore": [[3, 4]] }
+//   { "type": "PhysicsLayers", "raysOnly": ["tap", 11], "ignore": [[3, 4]] }   (layers by number or name)
 #include <string>
 
 #include "engine/assets/component_registry.h"
@@ -40,8 +40,21 @@ void LoadCapsule(CapsuleCollider& c, const Fields& f, LoadContext&) {
   if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
 }
 
-void Layer(const Fields& f, const char* key, int layer) {
-  if (layer < 0 || layer > 31) f.Fail(key, "layers are 0 to 31, got " + std::to_string(layer));
+// Layers by number or by the name the game gave them.
+void LoadPhysicsLayers(PhysicsLayers& p, const Fields& f, LoadContext&) {
+  std::vector<LayerField> raysOnly;
+  if (f.Read("raysOnly", raysOnly)) {
+    p.raysOnly.clear();
+    for (LayerField layer : raysOnly) p.raysOnly.push_back(layer.value);
+  }
+  std::vector<std::vector<LayerField>> ignore;
+  if (f.Read("ignore", ignore)) {
+    p.ignore.clear();
+    for (const auto& pair : ignore) {
+      if (pair.size() != 2) f.Fail("ignore", "each entry is a pair of layers, got " + std::to_string(pair.size()));
+      p.ignore.emplace_back(static_cast<float>(pair[0].value), static_cast<float>(pair[1].value));
+    }
+  }
 }
 
 void LoadConstraints(Rigidbody& b, const Fields& f) {
@@ -106,16 +119,7 @@ void RegisterPhysicsTypes() {
     NotNegative(f, "restitution", b.restitution);
     LoadConstraints(b, f);
   });
-  ComponentRegistry::RegisterType<PhysicsLayers>("PhysicsLayers",
-                                                 [](PhysicsLayers& p, const Fields& f, LoadContext&) {
-                                                   f.Read("raysOnly", p.raysOnly);
-                                                   f.Read("ignore", p.ignore);
-                                                   for (int layer : p.raysOnly) Layer(f, "raysOnly", layer);
-                                                   for (Vec2 pair : p.ignore) {
-                                                     Layer(f, "ignore", static_cast<int>(pair.x));
-                                                     Layer(f, "ignore", static_cast<int>(pair.y));
-                                                   }
-                                                 });
+  ComponentRegistry::RegisterType<PhysicsLayers>("PhysicsLayers", LoadPhysicsLayers);
 }
 
 }  // namespace engine

@@ -8,10 +8,12 @@
 
 #include "core/game.h"
 #include "core/hoop.h"
+#include "core/layers.h"
 #include "core/post.h"
 #include "core/rounded_cube.h"
 #include "engine/app/screen.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layer_collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -41,7 +43,9 @@ TEST(SceneContent, TemplatesAndNamedObjectsAreThere) {
 
   SceneObject* platform = scene.Find("platform");
   ASSERT_NE(platform, nullptr);
-  EXPECT_EQ(platform->layer(), 11);
+  EXPECT_EQ(platform->layer(), Layers::kPlatform);
+  for (int layer : {Layers::kTap, Layers::kPlatform, Layers::kTarget})
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(layer, 0)) << "layer " << layer << " only catches rays";
   EXPECT_NE(platform->GetComponent<engine::Collider>(), nullptr);
 
   SceneObject* confettis = scene.Find("confettis");
@@ -63,8 +67,8 @@ TEST(SceneContent, TemplatesAndNamedObjectsAreThere) {
   EXPECT_FALSE(SOE::Child(obj, "phys")->GetComponent<RoundedCube>()->generated);
   EXPECT_NE(SOE::Child(obj, "phys")->GetComponent<InverseCollider>(), nullptr);
   for (int k = 0; k < 5; k++) EXPECT_NE(SOE::Child(obj, "rod" + std::to_string(k)), nullptr) << k;
-  EXPECT_EQ(SOE::Child(post, "box")->layer(), 10);
-  EXPECT_EQ(SOE::Child(post, "box2")->layer(), 12);
+  EXPECT_EQ(SOE::Child(post, "box")->layer(), Layers::kTap);
+  EXPECT_EQ(SOE::Child(post, "box2")->layer(), Layers::kTarget);
 
   for (int i = 0; i < Hoop::kSkinCount; i++) {
     SceneObject* t = scene.Find(Hoop::kTemplateNames[i]);

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/hoop.h"
+#include "core/layers.h"
 #include "core/post.h"
 #include "core/rounded_cube.h"
 #include "engine/app/application.h"
@@ -79,8 +80,8 @@ class PostScene : public ::testing::Test {
       rod->SetLocalPosition({0, -1.0f + 0.5f * k, 0});
       AddRenderer(rod, BoxMesh({0.1f, 0.5f, 0.1f}));
     }
-    scene.CreateObject("box", post)->SetLayer(10);
-    scene.CreateObject("box2", post)->SetLayer(12);
+    scene.CreateObject("box", post)->SetLayer(Layers::kTap);
+    scene.CreateObject("box2", post)->SetLayer(Layers::kTarget);
 
     for (int i = 0; i < Hoop::kSkinCount; i++) {
       SceneObject* skin = scene.CreateObject(Hoop::kTemplateNames[i]);
@@ -146,8 +147,8 @@ TEST_F(PostScene, TapAndTargetBoxesSurroundThePost) {
     // Measured with every rod still on: at least the visible tube.
     EXPECT_GE(box->size.y + 1e-4f, SOE::Size(SOE::Child(SOE::Child(post.go, "obj"), "vis")).y);
     EXPECT_NEAR(box->size.x, 1.0f, 1e-4f);
-    EXPECT_EQ(SOE::Child(post.go, "box")->layer(), 10);
-    EXPECT_EQ(SOE::Child(post.go, "box2")->layer(), 12);
+    EXPECT_EQ(SOE::Child(post.go, "box")->layer(), Layers::kTap);
+    EXPECT_EQ(SOE::Child(post.go, "box2")->layer(), Layers::kTarget);
   }
 }
 

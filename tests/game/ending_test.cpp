@@ -183,9 +183,10 @@ TEST(Ending, ASkipPaidOutBeforeTheEndingPageShowsMovesOn) {
   EXPECT_EQ(Util::Get(Keys::level), 2);
 
   h.Frames(60 * 3);
-  if (engine::SceneObject* confettis = engine::Find("confettis"))
-    for (engine::SceneObject* burst : confettis->children())
-      EXPECT_FALSE(burst->activeSelf()) << burst->name << " burst over the next level";
+  engine::SceneObject* confettis = engine::Find("confettis");
+  ASSERT_NE(confettis, nullptr);
+  for (engine::SceneObject* burst : confettis->children())
+    EXPECT_FALSE(burst->activeSelf()) << burst->name << " burst over the next level";
   EXPECT_TRUE(game.page("game")->activeSelf());
   EXPECT_FALSE(game.page("ending")->activeSelf());
   EXPECT_TRUE(TextActive(game, "level#"));

@@ -85,7 +85,7 @@ inline bool AllLanded() {
   return true;
 }
 
-// A world point on the front face of the "platform" (layer 11) at (x, y).
+// A world point on the front face of the "platform" at (x, y).
 inline engine::Vec3 PlatformPoint(float x, float y) {
   engine::SceneObject* platform = engine::Find("platform");
   auto* box = platform->GetComponent<engine::BoxCollider>();

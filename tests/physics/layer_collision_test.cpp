@@ -5,6 +5,7 @@
 #include "engine/assets/engine_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/scene/layer_names.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace engine::testing {
@@ -78,6 +79,55 @@ TEST_F(LayerTable, SceneFilesSetTheTableAndThePhysicsComponents) {
         other, std::string(R"({ "objects": [ { "name": "x", "components": [ )") + bad + " ] } ] }");
     EXPECT_FALSE(r.ok()) << bad;
   }
+}
+
+// Scene files may name layers instead of numbering them, once the game has
+// given the names; a wrong name says which names there are.
+TEST_F(LayerTable, ObjectsAndTheTableTakeLayersByNumberOrName) {
+  RegisterEngineTypes();
+  NameLayer(20, "shelf");
+  NameLayer(21, "wall");
+  Scene scene;
+  const auto result = LoadSceneFromText(scene, R"({ "objects": [
+    { "name": "Physics", "components": [
+      { "type": "PhysicsLayers", "raysOnly": ["wall", 5], "ignore": [["shelf", 3]] } ] },
+    { "name": "a", "layer": "shelf" }, { "name": "b", "layer": 7 } ] })");
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(scene.Find("a")->layer(), 20);
+  EXPECT_EQ(scene.Find("b")->layer(), 7);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(21, 0));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(5, 0));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 20));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(20, 0));
+
+  struct Bad {
+    const char* object;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {R"({ "name": "x", "layer": "nowhere" })", "field 'layer': no layer is named \"nowhere\" (named layers: "},
+      {R"({ "name": "x", "layer": true })", "field 'layer': expected a layer number or name, got"},
+      {R"({ "name": "x", "layer": 32 })", "field 'layer': must be 0 to 31, got 32"},
+      {R"({ "name": "x", "components": [ { "type": "PhysicsLayers", "raysOnly": ["nowhere"] } ] })",
+       "field 'raysOnly': [0]: no layer is named"},
+      {R"({ "name": "x", "components": [ { "type": "PhysicsLayers", "ignore": [[3]] } ] })",
+       "field 'ignore': each entry is a pair of layers, got 1"},
+  };
+  for (const Bad& b : bad) {
+    Scene other;
+    const auto r = LoadSceneFromText(other, std::string(R"({ "objects": [ )") + b.object + " ] }");
+    ASSERT_FALSE(r.ok()) << b.object;
+    EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
+  }
+  Scene other;
+  const auto r = LoadSceneFromText(other, R"({ "objects": [ { "name": "x", "layer": "nowhere" } ] })");
+  EXPECT_NE(r.error.find("shelf (20), wall (21)"), std::string::npos) << r.error;
+
+  // A name given to another layer moves there.
+  NameLayer(22, "shelf");
+  EXPECT_EQ(LayerNamed("shelf"), 22);
+  EXPECT_EQ(LayerNamed("wall"), 21);
+  EXPECT_EQ(LayerNamed("nowhere"), -1);
 }
 
 }  // namespace
