@@ -116,6 +116,8 @@ class Game : public engine::BehaviourOf<Game> {
   // Level set-up and lifecycle (core/game_level.cpp).
   void Start() override;  // the creation step
   void StartLevel();
+  // Says once on screen that progress cannot be saved, when so (ui/save_notice.cpp).
+  void ShowSaveNotice();
   void ToNextLevel();
   std::optional<Data> GetData(int levelNum);
   // The level to build as levelNum: GetData's, when `levelCheck` finds it

@@ -42,6 +42,7 @@ void Game::Start() {
   engine::ResourceStore::Default().UnloadUnusedAssets();
   EstablishUI();
   StartLevel();
+  ShowSaveNotice();
 }
 
 std::optional<Data> Game::GetData(int levelNum) {

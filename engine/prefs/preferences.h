@@ -33,6 +33,10 @@ class Preferences {
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
 
+  // Why what is set here will not outlive the run (a store on disk that can
+  // only be read, or none at all); empty when writes are kept.
+  virtual std::string WhyNotSaved() const { return {}; }
+
   // The store the game reads and writes. Until a store is installed this is a
   // built-in in-memory one (nothing persists).
   static Preferences& Current();

@@ -93,6 +93,10 @@ int Statement::Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
 
 std::int64_t Statement::Int(int col) const { return sqlite3_column_int64(stmt_, col); }
 
+double Statement::Real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+bool Statement::Null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
 std::string Statement::Text(int col) const {
   const unsigned char* t = sqlite3_column_text(stmt_, col);
   return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))

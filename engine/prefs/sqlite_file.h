@@ -52,6 +52,8 @@ class Statement {
   // SQLITE_ROW, SQLITE_DONE or the error.
   int Step();
   std::int64_t Int(int col) const;
+  double Real(int col) const;
+  bool Null(int col) const;
   std::string Text(int col) const;
 
  private:

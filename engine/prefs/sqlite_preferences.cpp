@@ -7,6 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_file.h"
 
@@ -50,6 +54,14 @@ void SqlitePreferences::Open() {
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::string why;
   bool damaged = false;
+  // SQLite takes an empty file for a new database, but this store never
+  // leaves one: something emptied it (unless a write-ahead log beside it
+  // holds the content).
+  const std::filesystem::path wal = file_.string() + "-wal";
+  if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) == 0 &&
+      (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0)) {
+    SetAside("the file is empty");
+  }
   if (TryOpen(&why, &damaged)) return;
   Close();
   if (damaged) {
@@ -57,8 +69,74 @@ void SqlitePreferences::Open() {
     if (TryOpen(&why, &damaged)) return;
     Close();
   }
+  const std::string readOnly = ReadOnlyReason();
+  std::string readWhy;
+  if (std::filesystem::exists(file_, ec) && ReadIntoMemory(&readWhy)) {
+    whyNotSaved_ = readOnly.empty() ? why : readOnly;
+    LogError("preferences: progress cannot be saved to " + file_.string() + " (" + whyNotSaved_ +
+             "); playing on with the stored progress, kept in memory for this run only");
+    return;
+  }
+  fallback_.DeleteAll();
+  whyNotSaved_ = readOnly.empty() ? why : readOnly;
   LogError("preferences: cannot use " + file_.string() + " (" + why +
            "); keeping preferences in memory for this run");
+}
+
+std::string SqlitePreferences::ReadOnlyReason() const {
+  const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+  if (access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " is read-only";
+  if (access(file_.c_str(), F_OK) == 0 && access(file_.c_str(), W_OK) != 0) return "the file is read-only";
+  return {};
+}
+
+bool SqlitePreferences::ReadIntoMemory(std::string* why) {
+  // As the path of a URI: the characters a URI gives a meaning to, escaped.
+  std::string path;
+  for (char c : std::filesystem::absolute(file_).string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      path += escaped;
+    } else {
+      path += c;
+    }
+  }
+  // Read-only first, which sees a write-ahead log's commits; a folder where
+  // not even the log's index can be made allows only reading the file as it
+  // stands.
+  for (const char* mode : {"mode=ro", "immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + path + "?" + mode;
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    detail::StoreMarks marks;
+    ok = ok && detail::ReadMarks(db, &marks, why) == SQLITE_OK && marks.applicationId == kApplicationId &&
+         marks.version == kSchemaVersion;
+    if (ok) {
+      detail::Statement rows(db, "SELECT key, kind, value FROM prefs");
+      fallback_.DeleteAll();
+      int rc = rows ? rows.Step() : SQLITE_ERROR;
+      for (; rc == SQLITE_ROW; rc = rows.Step()) {
+        const std::string key = rows.Text(0);
+        switch (rows.Int(1)) {
+          case kInt: fallback_.SetInt(key, static_cast<int>(std::clamp<std::int64_t>(
+                                                rows.Int(2), std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max())));
+            break;
+          case kFloat:  // SQLite keeps a NaN as NULL
+            fallback_.SetFloat(key, rows.Null(2) ? std::numeric_limits<float>::quiet_NaN()
+                                                 : static_cast<float>(rows.Real(2)));
+            break;
+          case kString: fallback_.SetString(key, rows.Text(2)); break;
+        }
+      }
+      ok = rc == SQLITE_DONE;
+    }
+    if (!ok && why->empty()) *why = SqliteMessage(db);
+    sqlite3_close(db);
+    if (ok) return true;
+  }
+  return false;
 }
 
 bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
@@ -106,6 +184,17 @@ bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
     if (code != SQLITE_OK) return fail(code, *why);
   }
   if (!Prepare()) return fail(sqlite3_extended_errcode(db_), SqliteMessage(db_));
+  // SQLite opens a file it may not write read-only without a word; and in a
+  // folder it may not write, the first write is what fails.
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+  char* err = nullptr;
+  const int probe = sqlite3_exec(db_, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, &err);
+  if (probe != SQLITE_OK) {
+    const std::string message = err ? err : SqliteMessage(db_);
+    sqlite3_free(err);
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return fail(SQLITE_OK, "cannot write: " + message);
+  }
   return true;
 }
 

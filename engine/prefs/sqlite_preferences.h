@@ -6,9 +6,12 @@
 //
 // Opening never fails: a file that is damaged (not a database, truncated,
 // corrupt, or holding some other schema) is moved aside next to itself with a
-// log line saying where, and a fresh store is started in its place. When not
-// even a fresh file can be made (no permission, no disk), the store keeps its
-// values in memory for this run and logs why.
+// log line saying where, and a fresh store is started in its place (an empty
+// file too: a store is never empty once made). When the file can be read but
+// not written (it or its folder is read-only), the stored values are read
+// into memory and the run plays on with them; when not even that works (no
+// permission, no disk), the store starts empty in memory. Either way nothing
+// is saved, WhyNotSaved() says why, and an error is logged.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -41,6 +44,7 @@ class SqlitePreferences : public Preferences {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  std::string WhyNotSaved() const override { return whyNotSaved_; }
 
   const std::filesystem::path& File() const { return file_; }
   // Where a damaged file found at opening was moved to; empty when none was.
@@ -54,6 +58,8 @@ class SqlitePreferences : public Preferences {
 
   void Open();
   bool TryOpen(std::string* why, bool* damaged);
+  bool ReadIntoMemory(std::string* why);
+  std::string ReadOnlyReason() const;
   void Close();
   bool Prepare();
   void SetAside(const std::string& why);
@@ -69,6 +75,7 @@ class SqlitePreferences : public Preferences {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   MemoryPreferences fallback_;
+  std::string whyNotSaved_;
   // Keys whose stored integer could not be used as stored, each logged once.
   mutable std::set<std::string, std::less<>> reported_;
 };
