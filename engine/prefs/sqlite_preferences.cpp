@@ -54,13 +54,14 @@ void SqlitePreferences::Open() {
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::string why;
   bool damaged = false;
-  // SQLite takes an empty file for a new database, but this store never
-  // leaves one: something emptied it (unless a write-ahead log beside it
-  // holds the content).
+  // SQLite takes an empty file for a new database without a word. A store
+  // that was ever written is never empty, so this one was emptied, or its
+  // creation was cut short: said like a damaged file, though with nothing in
+  // it to keep it is not moved aside.
   const std::filesystem::path wal = file_.string() + "-wal";
   if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) == 0 &&
       (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0)) {
-    SetAside("the file is empty");
+    LogError("preferences: " + file_.string() + " is damaged (the file is empty); started a fresh store");
   }
   if (TryOpen(&why, &damaged)) return;
   Close();

@@ -7,7 +7,7 @@
 // Opening never fails: a file that is damaged (not a database, truncated,
 // corrupt, or holding some other schema) is moved aside next to itself with a
 // log line saying where, and a fresh store is started in its place (an empty
-// file too: a store is never empty once made). When the file can be read but
+// file is reported the same way, and started afresh where it is). When the file can be read but
 // not written (it or its folder is read-only), the stored values are read
 // into memory and the run plays on with them; when not even that works (no
 // permission, no disk), the store starts empty in memory. Either way nothing

@@ -109,15 +109,15 @@ TEST_F(ReadOnlyStore, PlaysOnWithTheStoredProgressAndSaysNothingWillBeSaved) {
   }
 }
 
-TEST(EmptyStoreFile, IsReportedAndSetAsideLikeADamagedOne) {
+TEST(EmptyStoreFile, IsReportedLikeADamagedOne) {
   TempFolder folder;
   const fs::path file = SqlitePreferences::FileIn(folder.path());
   { std::ofstream touch(file); }
   LogCapture log;
   SqlitePreferences store(file);
   EXPECT_TRUE(store.OnDisk());
-  EXPECT_TRUE(log.Contains("is damaged (the file is empty); moved it aside to")) << (log.Lines().empty() ? "" : log.Lines()[0]);
-  EXPECT_FALSE(store.SetAsideFile().empty());
+  EXPECT_TRUE(log.Contains(file.string() + " is damaged (the file is empty); started a fresh store"))
+      << (log.Lines().empty() ? "" : log.Lines()[0]);
   store.SetInt("level", 2);
   EXPECT_EQ(SqlitePreferences(file).GetInt("level", 1), 2);
 
