@@ -65,6 +65,19 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     assert.deepStrictEqual([progress.level, progress.gems], [1, 0]);
   });
 
+  await t.test("the canvas follows a resize to another phone and back, and the board stays on screen", async () => {
+    for (const phone of [{width: 360, height: 800, deviceScaleFactor: 3}, PHONE]) {
+      await page.setViewport({...phone, isMobile: true, hasTouch: true});
+      const want = [phone.width * phone.deviceScaleFactor, phone.height * phone.deviceScaleFactor];
+      await waitFor(page, () => [canvas.width, canvas.height], (s) => s[0] === want[0] && s[1] === want[1], 10000,
+                    `the canvas at ${want.join("x")}`);
+      await sleep(800);
+      const shot = await grab(page);
+      assert.strictEqual(columnsOf(shot, "blue").length + columnsOf(shot, "red").length, 3,
+                         `the three posts at ${want.join("x")}`);
+    }
+  });
+
   await t.test("two taps on the posts on screen solve level 1 and the ending shows", async () => {
     await sleep(1000);  // the hoops settle
     const shot = await grab(page);
