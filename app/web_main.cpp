@@ -1,13 +1,15 @@
 // hoopsort in a browser page. The game is the desktop's; what the browser
 // gives differs: the data folder is mirrored to IndexedDB (flushed after every
-// stored write and when the page hides), pulses go to the vibration API, the
-// level bridge posts through fetch() (its host from the page's
-// "?bridge-host=HOST"), and reminders are kept but not delivered, since a
-// closed page cannot show them without a push service. The ad simulator, the
-// rate prompt and the attribution log are the desktop's stand-ins; log lines
-// go to the browser's console.
+// stored write and when the page hides), pulses go to the vibration API, and
+// the level bridge posts through fetch(), to the host and port the page's
+// address names ("?bridge-host=HOST&bridge-port=P"; at the browser's console
+// Module._hoopsort_post_level(N) uploads level N of the data folder).
+// Reminders are kept but not delivered: a closed page cannot show them
+// without a push service. The ad simulator, the rate prompt and the
+// attribution log are the desktop's stand-ins; log lines go to the console.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -80,6 +82,14 @@ void Start(bool) {
   hoopsort::Util::SetHttp(&run->http);
   if (std::string host = engine::web::QueryValue("bridge-host"); !host.empty())
     hoopsort::Util::SetBridgeHost(host);
+  if (std::string port = engine::web::QueryValue("bridge-port"); !port.empty()) {
+    char* end = nullptr;
+    const long n = std::strtol(port.c_str(), &end, 10);
+    if (*end == '\0' && n > 0 && n < 65536)
+      hoopsort::Util::SetBridgePort(static_cast<int>(n));
+    else
+      engine::LogWarning("level bridge: bridge-port wants a port number, got '" + port + "'");
+  }
   engine::AdService::SetCurrent(&run->ads);
   engine::RatePrompt::SetCurrent(&run->ratePrompt);
   run->attribution = std::make_unique<WebAttribution>(engine::DataFolder() / "attribution.log");
@@ -112,6 +122,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
   return g_run ? hoopsort::Util::Get(hoopsort::Keys::gemcount) : -1;
+}
+// For level designers at the browser's console: uploads data<n> and edit<n>
+// of the data folder to the level bridge, as the desktop's tools do.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopsort_post_level(int n) {
+  if (g_run) hoopsort::Util::PostLevel(n);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_game_time() { return engine::Time::time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }

@@ -324,6 +324,40 @@ void LevelBridge::Impl::Work() {
   }
 }
 
+namespace {
+
+// The host of "host:port", "[v6]:port" or "host" (lower case).
+std::string HostPart(std::string_view hostPort) {
+  std::string host;
+  if (!hostPort.empty() && hostPort.front() == '[') {
+    const size_t close = hostPort.find(']');
+    host = std::string(hostPort.substr(0, close == std::string_view::npos ? hostPort.size() : close + 1));
+  } else {
+    host = std::string(hostPort.substr(0, hostPort.find(':')));
+  }
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
+}  // namespace
+
+bool OriginMayRead(std::string_view origin, std::string_view host) {
+  std::string_view rest;
+  if (origin.starts_with("http://")) {
+    rest = origin.substr(7);
+  } else if (origin.starts_with("https://")) {
+    rest = origin.substr(8);
+  } else {
+    return false;  // "null", file pages and anything odd
+  }
+  if (rest.empty() || rest.find('/') != std::string_view::npos) return false;
+  const std::string from = HostPart(rest);
+  if (from.empty()) return false;
+  if (from == "localhost" || from == "[::1]") return true;
+  if (from.starts_with("127.") && from.find_first_not_of("0123456789.") == std::string::npos) return true;
+  return !host.empty() && from == HostPart(host);
+}
+
 LevelBridge::LevelBridge(std::filesystem::path dir, BridgeLimits limits) : impl_(std::make_unique<Impl>()) {
   impl_->dir = std::move(dir);
   impl_->limits = limits;
@@ -352,10 +386,18 @@ LevelBridge::LevelBridge(std::filesystem::path dir, BridgeLimits limits) : impl_
     return httplib::Server::HandlerResponse::Handled;
   });
   // A body of any other route that ran past the cap while httplib read it.
-  s.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+  s.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     if (t_connection && t_connection->overBudget() && res.status != 413) {
       res.status = 413;
       res.set_content(TooLargeMessage() + "\n", "text/plain");
+    }
+    // The web build's page may read the answer when it comes from this
+    // machine or from the host the bridge is reached by; other pages'
+    // uploads still arrive, as any form post would, but stay unanswered.
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty() && OriginMayRead(origin, req.get_header_value("Host"))) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Vary", "Origin");
     }
   });
   s.Post("/level", [this](const httplib::Request& req, httplib::Response& res,

@@ -52,6 +52,13 @@ std::optional<std::string> StoredNameFor(std::string_view label, std::string& wh
 // Whether an upload label names a level file: it starts with "data" in any case.
 bool IsLevelLabel(std::string_view label);
 
+// Whether a page of `origin` (scheme://host[:port], from the request's Origin
+// header) may read the bridge's answers: pages served from this machine
+// (127.0.0.0/8, localhost, [::1]) and pages of the host the request was sent
+// to (`host`, the Host header, port aside), which is where scripts/web serves
+// the game. Other web pages may not.
+bool OriginMayRead(std::string_view origin, std::string_view host);
+
 // What became of one upload: an HTTP status and a one-line message.
 struct BridgeReply {
   int status = 400;

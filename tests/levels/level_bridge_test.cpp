@@ -74,6 +74,35 @@ TEST(LevelBridge, LabelsNameOnlyPlainFilesInTheFolder) {
   }
 }
 
+TEST(LevelBridgeOrigins, PagesOfThisMachineOrOfTheBridgesHostMayReadAnswers) {
+  struct Case {
+    const char* origin;
+    const char* host;
+    bool mayRead;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080", "127.0.0.1:3000", true},
+      {"http://127.0.0.1:8080", "", true},
+      {"http://127.10.0.1", "192.168.1.5:3000", true},
+      {"http://localhost:8080", "127.0.0.1:3000", true},
+      {"http://LOCALHOST:8080", "127.0.0.1:3000", true},
+      {"http://[::1]:8080", "[::1]:3000", true},
+      {"http://192.168.1.5:8080", "192.168.1.5:3000", true},  // a phone on the LAN, page and bridge on one machine
+      {"https://dev.example:8443", "DEV.example:3000", true},
+      {"http://192.168.1.6:8080", "192.168.1.5:3000", false},
+      {"http://evil.example", "127.0.0.1:3000", false},
+      {"http://127.0.0.1.evil.example", "127.0.0.1:3000", false},
+      {"http://localhost.evil.example", "127.0.0.1:3000", false},
+      {"null", "127.0.0.1:3000", false},
+      {"file://", "127.0.0.1:3000", false},
+      {"http://", "127.0.0.1:3000", false},
+      {"http://127.0.0.1:8080/path", "127.0.0.1:3000", false},
+      {"ftp://127.0.0.1", "127.0.0.1:3000", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OriginMayRead(c.origin, c.host), c.mayRead) << c.origin << " via " << c.host;
+}
+
 class BridgeServer : public ::testing::Test {
  protected:
   void SetUp() override { Start({}); }
@@ -119,6 +148,23 @@ TEST_F(BridgeServer, StoresAnUploadUnderItsLabel) {
   EXPECT_EQ(Upload("edit7", edit + "!"), 200);
   EXPECT_EQ(ReadAll(dir / "edit7.bytes"), edit + "!");
   EXPECT_EQ(FilesUnder(root.path()), 2u) << "no temporary files left behind";
+}
+
+TEST_F(BridgeServer, AnswersCarryTheReadPermissionOnlyForPagesThatMayRead) {
+  httplib::MultipartFormDataItems form = {{"media", LevelBytes(), "upload.dat", ""}, {"media_name", "data7", "", ""}};
+  auto local = client->Post("/level", {{"Origin", "http://127.0.0.1:8080"}}, form);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->status, 200);
+  EXPECT_EQ(local->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");
+  auto foreign = client->Post("/level", {{"Origin", "http://evil.example"}}, form);
+  ASSERT_TRUE(foreign);
+  EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
+  auto refused = client->Post("/level", {{"Origin", "http://localhost:8080"}},
+                              httplib::MultipartFormDataItems{{"media_name", "data7", "", ""}});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8080")
+      << "a page must be able to read why its upload was refused";
 }
 
 TEST_F(BridgeServer, RefusesBadUploadsAndStoresNothing) {
