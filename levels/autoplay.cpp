@@ -69,8 +69,9 @@ class Bot {
                  Util::Get(Keys::gemcount));
     std::fflush(def_.out);
     Tap(NextLevelButton()->position());
-    if (!Frames([&] { return Util::Get(Keys::level) == level + 1 && !game.completed; }, 120))
-      return Fail("the next-level button did not start level " + std::to_string(level + 1));
+    const int next = level < Keys::level.max ? level + 1 : level;  // the count stops at the top
+    if (!Frames([&] { return Util::Get(Keys::level) == next && !game.completed; }, 120))
+      return Fail("the next-level button did not start level " + std::to_string(next));
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "levels/autoplay.h"
@@ -56,6 +57,22 @@ TEST(Autoplay, FirstTwentyLevelsFromAFreshInstall) {
   std::fclose(out);
   EXPECT_EQ(lines, 21);
   EXPECT_EQ(last, "level=21 gemcount=" + std::to_string(expectedGems) + "\n");
+}
+
+// At the top of the level count the next level is the same number again.
+TEST(Autoplay, PlaysOnFromTheLastLevelNumber) {
+  engine::SetLogEcho(false);
+  engine::Random::Seed(11);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  h.prefs().SetInt("level", INT_MAX);
+  std::FILE* out = std::tmpfile();
+  AutoplayDef def;
+  def.levels = 2;
+  def.out = out;
+  EXPECT_EQ(RunAutoplay(h.session(), h.touches(), def), 0);
+  std::fclose(out);
+  EXPECT_EQ(h.prefs().GetInt("level", 0), INT_MAX);
 }
 
 }  // namespace
