@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
   if (options.reminders) return hoopsort::RunRemindersCommand(options.dataDir);
   if (!options.screenshot.empty()) return Screenshot(options);
 
-  hoopsort::DesktopServices services({options.dataDir, options.bridgeHost});
+  hoopsort::DesktopServicesDef servicesDef;
+  servicesDef.dataDir = options.dataDir;
+  servicesDef.bridgeHost = options.bridgeHost;
+  servicesDef.serviceTimers = !options.headless;  // the player's runs, not the bot's
+  hoopsort::DesktopServices services(servicesDef);
   engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(&attribution);
 

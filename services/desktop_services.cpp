@@ -1,9 +1,23 @@
 #include "services/desktop_services.h"
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
 
 namespace hoopsort {
+namespace {
+
+// This program's own file, for the timers to run.
+std::string ProgramPath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("hoopsort") : self.string();
+}
+
+}  // namespace
 
 DesktopServices::DesktopServices(const DesktopServicesDef& def) {
   if (!def.dataDir.empty()) engine::SetDataFolder(def.dataDir);
@@ -16,7 +30,19 @@ DesktopServices::DesktopServices(const DesktopServicesDef& def) {
   engine::AdService::SetCurrent(&ads_);
   reminders_ = std::make_unique<engine::StoredNotificationScheduler>(
       engine::StoredNotificationScheduler::FileIn(engine::DataFolder()));
-  engine::NotificationScheduler::SetCurrent(reminders_.get());
+  scheduler_ = reminders_.get();
+  if (def.serviceTimers) {
+    engine::TimedNotificationsDef timed;
+    // The timers of one data folder, so another folder's runs leave them be.
+    char folder[24];
+    std::snprintf(folder, sizeof folder, "%08zx",
+                  std::hash<std::string>{}(engine::DataFolder().string()) & 0xffffffffu);
+    timed.unitPrefix = std::string("hoopsort-reminder-") + folder + "-";
+    timed.command = {ProgramPath(), "--reminders", "--data-dir", engine::DataFolder().string()};
+    timers_ = std::make_unique<engine::TimedNotificationScheduler>(*reminders_, timed);
+    scheduler_ = timers_.get();
+  }
+  engine::NotificationScheduler::SetCurrent(scheduler_);
   if (!def.bridgeHost.empty()) Util::SetBridgeHost(def.bridgeHost);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/curl_http_client.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/stored_notifications.h"
+#include "engine/platform/user_timers.h"
 #include "engine/prefs/sqlite_preferences.h"
 
 namespace hoopsort {
@@ -20,6 +21,10 @@ namespace hoopsort {
 struct DesktopServicesDef {
   std::filesystem::path dataDir;  // empty: the user's data folder
   std::string bridgeHost;         // empty: $HOOPSORT_BRIDGE_HOST or 127.0.0.1
+  // Reminders also become timers of the user's service manager that run
+  // `hoopsort --reminders` when due (the player's own runs; bot and test
+  // runs leave the desktop's timers alone).
+  bool serviceTimers = false;
 };
 
 class DesktopServices {
@@ -32,6 +37,8 @@ class DesktopServices {
   engine::SqlitePreferences& prefs() { return *prefs_; }
   engine::AdSimulator& ads() { return ads_; }
   engine::StoredNotificationScheduler& reminders() { return *reminders_; }
+  // The scheduler the game uses: the store, with timers when asked for.
+  engine::NotificationScheduler& scheduler() { return *scheduler_; }
 
  private:
   std::unique_ptr<engine::SqlitePreferences> prefs_;
@@ -39,6 +46,8 @@ class DesktopServices {
   engine::CurlHttpClient http_;
   engine::AdSimulator ads_;
   std::unique_ptr<engine::StoredNotificationScheduler> reminders_;
+  std::unique_ptr<engine::TimedNotificationScheduler> timers_;
+  engine::NotificationScheduler* scheduler_ = nullptr;
 };
 
 }  // namespace hoopsort

@@ -38,6 +38,7 @@ TEST(DesktopServices, InstallTheAdSimulatorAndTheReminderStoreOfTheDataFolder) {
     DesktopServices services({folder.path(), ""});
     EXPECT_EQ(&engine::AdService::Current(), &services.ads());
     EXPECT_EQ(&engine::NotificationScheduler::Current(), &services.reminders());
+    EXPECT_EQ(&services.scheduler(), &services.reminders());
     engine::NotificationScheduler::Current().Schedule({"title", "text", std::chrono::hours(6), "", "", ""});
   }
   EXPECT_FALSE(engine::AdService::Current().IsRewardedVideoAvailable()) << "uninstalled with the services";
