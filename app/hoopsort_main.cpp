@@ -11,6 +11,7 @@
 #include "levels/autoplay.h"
 #include "levels/playable.h"
 #include "core/game_session.h"
+#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/platform/attribution.h"
 #include "engine/prefs/data_folder.h"
@@ -38,6 +39,7 @@ struct Options {
   std::string bridgeHost;
   int bridgePort = 0;
   int postLevel = 0;
+  int width = 0, height = 0;  // --size; 0: the remembered window, or a phone's screen
 };
 
 void Usage() {
@@ -50,6 +52,8 @@ void Usage() {
                "  --shop               with --autoplay: the bot also buys skins in the store\n"
                "  --screenshot FILE    render off-screen and write a PNG\n"
                "  --level N            with --screenshot: the level to show (default: the stored one)\n"
+               "  --size WxH           the window's or the picture's size in pixels (default: the\n"
+               "                       window as it was left; pictures 540x960)\n"
                "  --reminders          list pending reminders and deliver the due ones\n"
                "  --data-dir DIR       where progress is stored\n"
                "  --bridge-host HOST   level-bridge server for development uploads\n"
@@ -65,6 +69,25 @@ bool ParseCount(const char* what, const char* v, int lo, int hi, int& out) {
     return false;
   }
   out = static_cast<int>(n);
+  return true;
+}
+
+// "WxH" with each side from 64 to 16384.
+bool ParseSize(const char* v, int& width, int& height) {
+  char* end = nullptr;
+  long w = std::strtol(v, &end, 10);
+  long h = 0;
+  if (end != v && (*end == 'x' || *end == 'X')) {
+    const char* rest = end + 1;
+    h = std::strtol(rest, &end, 10);
+    if (end == rest) h = 0;
+  }
+  if (*end || w < 64 || w > 16384 || h < 64 || h > 16384) {
+    std::fprintf(stderr, "hoopsort: --size wants WIDTHxHEIGHT, each from 64 to 16384, got '%s'\n", v);
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }
 
@@ -101,6 +124,9 @@ bool Parse(int argc, char** argv, Options& o) {
       o.bridgeHost = v;
     } else if (a == "--bridge-port") {
       if (!(v = value("--bridge-port")) || !ParseCount("--bridge-port", v, 1, 65535, o.bridgePort)) return false;
+    } else if (a == "--size") {
+      if (!(v = value("--size"))) return false;
+      if (!ParseSize(v, o.width, o.height)) return false;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -119,6 +145,7 @@ int Screenshot(const Options& o) {
   engine::MemoryPreferences prefs;
   engine::Preferences::SetCurrent(&prefs);
   if (o.level > 0) hoopsort::Util::Set(hoopsort::Keys::level, o.level);
+  if (o.width > 0) engine::Screen::SetSize(o.width, o.height);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
@@ -200,6 +227,8 @@ int main(int argc, char** argv) {
   } else {
     std::string error;
     engine::WindowDef def;
+    def.width = options.width > 0 ? options.width : hoopsort::Util::Get(hoopsort::Keys::windowWidth);
+    def.height = options.height > 0 ? options.height : hoopsort::Util::Get(hoopsort::Keys::windowHeight);
     auto window = engine::GlApp::Open(def, error);
     if (!window) {
       std::fprintf(stderr, "hoopsort: no window (%s); try --headless\n", error.c_str());
@@ -213,6 +242,11 @@ int main(int argc, char** argv) {
       engine::RatePrompt::SetCurrent(&ratePrompt);
       window->Attach(session.app());
       window->Run(session.app());
+      // The next start opens the window as the player left it.
+      if (window->window().windowedWidth() > 0 && window->window().windowedHeight() > 0) {
+        hoopsort::Util::Set(hoopsort::Keys::windowWidth, window->window().windowedWidth());
+        hoopsort::Util::Set(hoopsort::Keys::windowHeight, window->window().windowedHeight());
+      }
       engine::RatePrompt::SetCurrent(nullptr);
       hoopsort::Util::SetHaptics(nullptr);
     }

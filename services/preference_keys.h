@@ -61,5 +61,10 @@ inline constexpr KeyFamily<BoolKey> unlock{{"unlock", false}};
 // "best"N: the fewest moves level N was solved in; 0 = not solved yet.
 inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
 
+// The desktop window's size in screen points, as the player last left it
+// (not full screen).
+inline constexpr IntKey windowWidth{"windowWidth", 540, 200, 16384};
+inline constexpr IntKey windowHeight{"windowHeight", 960, 200, 16384};
+
 }  // namespace Keys
 }  // namespace hoopsort

@@ -226,9 +226,7 @@ void AdSimulator::LayoutOverlay() {
   if (Camera* cam = Camera::main()) {
     const SceneObject* eye = cam->sceneObject();
     const float distance = cam->nearClipPlane * 2.0f;
-    const float viewHeight = cam->orthographic
-                                 ? 2.0f * cam->orthographicSize
-                                 : 2.0f * distance * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const float viewHeight = cam->ViewHeightAt(distance);
     overlay->GetComponent<Canvas>()->worldCamera = cam;
     overlay->SetPosition(eye->position() + eye->forward() * distance);
     overlay->SetRotation(eye->rotation());

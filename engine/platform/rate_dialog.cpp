@@ -113,8 +113,7 @@ void RateDialog::Layout() {
   const SceneObject* eye = cam->sceneObject();
   // A little behind the ad overlay (which stands at twice the near plane).
   const float distance = cam->nearClipPlane * 2.5f;
-  const float viewHeight = cam->orthographic ? 2.0f * cam->orthographicSize
-                                             : 2.0f * distance * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float viewHeight = cam->ViewHeightAt(distance);
   root->GetComponent<Canvas>()->worldCamera = cam;
   root->SetPosition(eye->position() + eye->forward() * distance);
   root->SetRotation(eye->rotation());

@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/screen.h"
@@ -31,6 +32,25 @@ float Camera::Aspect() const {
   return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
 }
 
+namespace {
+// How much taller the view must be to keep `fit`'s width on this screen.
+float Widening(float fit, float aspect) { return fit > 0 && aspect > 0 && aspect < fit ? fit / aspect : 1.0f; }
+}  // namespace
+
+float Camera::VerticalFieldOfView() const {
+  const float k = Widening(fitAspect, Aspect());
+  if (k == 1.0f) return fieldOfView;
+  const float half = std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) * k);
+  return std::min(glm::degrees(half) * 2.0f, 170.0f);
+}
+
+float Camera::OrthographicHalfHeight() const { return orthographicSize * Widening(fitAspect, Aspect()); }
+
+float Camera::ViewHeightAt(float depth) const {
+  return orthographic ? 2.0f * OrthographicHalfHeight()
+                      : 2.0f * depth * std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
+}
+
 Mat4 Camera::ViewMatrix() const {
   const SceneObject* o = sceneObject();
   Vec3 eye = o->position();
@@ -40,10 +60,10 @@ Mat4 Camera::ViewMatrix() const {
 Mat4 Camera::ProjectionMatrix() const {
   float aspect = Aspect();
   if (orthographic) {
-    float h = orthographicSize, w = h * aspect;
+    float h = OrthographicHalfHeight(), w = h * aspect;
     return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+  return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView()), aspect, nearClipPlane, farClipPlane);
 }
 
 static Vec3 Unproject(const Mat4& inverseViewProj, Vec2 ndc, float ndcZ) {

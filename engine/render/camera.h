@@ -21,10 +21,20 @@ class Camera : public ComponentOf<Camera> {
   float orthographicSize = 5.0f;  // half the view height, world units
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   int depthTextureMode = DepthTextureNone;  // flags; the renderer honours Depth
+  // The narrowest shape (width / height) whose whole width stays in view: on
+  // a narrower screen the view grows taller instead of cutting the sides
+  // off. 0 keeps the vertical field whatever the screen.
+  float fitAspect = 0.0f;
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;  // for the current screen aspect
   float Aspect() const;
+  // The vertical field (degrees) or half-height (orthographic) in use on the
+  // current screen: the set one, widened on screens narrower than fitAspect.
+  float VerticalFieldOfView() const;
+  float OrthographicHalfHeight() const;
+  // The height of the view, in world units, at `depth` in front of the camera.
+  float ViewHeightAt(float depth) const;
 
   Ray ScreenPointToRay(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;

@@ -4,7 +4,7 @@
 //   { "type": "MeshFilter", "mesh": "ring" }
 //   { "type": "MeshRenderer", "materials": ["red", "glass"], "enabled": true }
 //   { "type": "Camera", "fieldOfView": 30, "nearClipPlane": 0.3, "farClipPlane": 1000,
-//     "orthographic": false, "orthographicSize": 5, "backgroundColor": "#fdf3e1" }
+//     "orthographic": false, "orthographicSize": 5, "backgroundColor": "#fdf3e1", "fitAspect": 0.5625 }
 //   ("material": "red" is short for a list of one)
 // Mesh generators (the "meshes" section), parameters as in shapes.h, every
 // one optional:
@@ -114,6 +114,8 @@ void RegisterRenderTypes() {
     f.Read("orthographic", c.orthographic);
     Size(f, "orthographicSize", c.orthographicSize);
     f.Read("backgroundColor", c.backgroundColor);
+    f.Read("fitAspect", c.fitAspect);
+    if (c.fitAspect < 0.0f) f.Fail("fitAspect", "must be 0 (none) or a width / height, got " + std::to_string(c.fitAspect));
   });
   RegisterShapes();
 }

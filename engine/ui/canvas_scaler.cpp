@@ -28,8 +28,7 @@ void CanvasScaler::Fit() {
   }
   const float depth = glm::dot(o->position() - eye->position(), eye->forward());
   if (!cam->orthographic && depth <= 0) return;
-  const float viewHeight = cam->orthographic ? 2.0f * cam->orthographicSize
-                                             : 2.0f * depth * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float viewHeight = cam->ViewHeightAt(depth);
   const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
   const float scale = std::min(viewHeight / referenceResolution.y, viewHeight * aspect / referenceResolution.x);
   if (Differs(o->localScale(), Vec3(scale))) o->SetLocalScale(Vec3(scale));

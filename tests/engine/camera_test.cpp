@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/app/screen.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -37,6 +39,41 @@ TEST(Camera, ScreenAndWorldPointsRoundTrip) {
     EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)), 0, 1e-3);
     EXPECT_GT(glm::dot(toPoint, ray.direction), 0);
   }
+}
+
+// With a fit shape, a narrower screen keeps the same width in view (the
+// view grows taller) and a wider one the same height, for both kinds of
+// camera; without one the height stays whatever the screen.
+TEST(Camera, FitAspectKeepsTheWidthOnNarrowScreens) {
+  Scene scene;
+  SceneObject* o = scene.CreateObject("Main Camera");
+  Camera* cam = o->AddComponent<Camera>();
+  cam->fieldOfView = 30;
+  cam->orthographicSize = 5;
+  struct Case {
+    int w, h;
+    float fit;
+    float heightScale;  // of the view, against the set field
+  };
+  const Case cases[] = {
+      {540, 960, 0.5625f, 1.0f},     // the fit shape itself
+      {1080, 2400, 0.5625f, 1.25f},  // a tall phone: 0.5625 / 0.45
+      {1920, 1080, 0.5625f, 1.0f},   // wide: the height is kept
+      {1080, 2400, 0.0f, 1.0f},      // no fit shape
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    cam->fitAspect = c.fit;
+    for (bool ortho : {false, true}) {
+      cam->orthographic = ortho;
+      const float set = ortho ? 10.0f : 2.0f * 10.0f * std::tan(glm::radians(15.0f));
+      EXPECT_NEAR(cam->ViewHeightAt(10) / set, c.heightScale, 1e-4) << c.w << "x" << c.h << " ortho " << ortho;
+      // The projection agrees: a point at the top edge of that view lands on
+      // the top row of the screen.
+      EXPECT_NEAR(cam->WorldToScreenPoint({0, cam->ViewHeightAt(10) / 2, 10}).y, c.h, 0.05f);
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 TEST(MeshRenderer, WorldBoundsFollowTransformAndInstancesAreOwnPerRenderer) {

@@ -45,7 +45,7 @@ TEST(FxInGame, WaterMovesBehindTheBoardAndTheFloorIsAGrid) {
 
   auto* grid = h.scene().Find("floor")->GetComponent<Grid>();
   ASSERT_TRUE(grid && grid->mesh);
-  EXPECT_EQ(grid->mesh->vertices.size(), 27u * 17u);
+  EXPECT_EQ(grid->mesh->vertices.size(), 81u * 17u);  // 80 x 16 cells, wide enough for a wide monitor
   EXPECT_EQ(h.scene().Find("floor")->GetComponent<engine::MeshFilter>()->sharedMesh, grid->mesh);
 }
 

@@ -148,6 +148,7 @@ std::string Window::glVersion() const {
 
 void Window::UpdateSize() {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  if (!fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   if (width_ > 0 && height_ > 0) Screen::SetSize(width_, height_);
 }
 

@@ -51,6 +51,10 @@ class Window : public TouchSource, public KeySource {
   // Full screen at the desktop's resolution, or back to the window.
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // The window's size in screen points when it is not full screen (what
+  // WindowDef's width and height ask for).
+  int windowedWidth() const { return windowedW_; }
+  int windowedHeight() const { return windowedH_; }
 
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
@@ -85,6 +89,7 @@ class Window : public TouchSource, public KeySource {
   bool quit_ = false;
   bool minimized_ = false;
   bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;
 };
 
 }  // namespace engine
