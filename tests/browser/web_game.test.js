@@ -93,7 +93,9 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     await page.touchscreen.tap(pair.x, pair.y);
 
     // The ending: no hoops left on the board, "well done!" in orange at the top.
-    const end = Date.now() + 30000;
+    // Game time runs slower than the clock when frames are slow (software
+    // WebGL on two cores): the waits are long.
+    const end = Date.now() + 120000;
     let ending = false;
     while (!ending && Date.now() < end) {
       await sleep(500);
@@ -102,13 +104,13 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     }
     assert.ok(ending, "the ending page did not show; log:\n" + log.slice(-20).join("\n"));
     assert.ok(log.some((l) => l.includes("Level_1_Completed")), "no attribution event in the console");
-    await waitFor(page, stored, (s) => s.gems === 6, 15000, "six gems for six hoops");
+    await waitFor(page, stored, (s) => s.gems === 6, 60000, "six gems for six hoops");
   });
 
   await t.test("the next level is asked for and a reload comes back to it with the gems", async () => {
     // The next-level button: the wide orange pill at the bottom.
     const button = await (async () => {
-      const end = Date.now() + 15000;
+      const end = Date.now() + 60000;
       while (Date.now() < end) {
         const found = columnsOf(await grab(page), "orange", 0.7, 0.9).filter((g) => g.width > PHONE.width / 3);
         if (found.length === 1) return found[0];
