@@ -22,8 +22,8 @@ const char* SolveProblem(SolveStatus status) {
   return "";
 }
 
-// The measures and the score as the page shows them, by the names it prints.
-// In the order the page lists them: [name, value] pairs.
+}  // namespace
+
 nlohmann::json MeasuresToJson(const LevelMeasures& m) {
   nlohmann::json j = nlohmann::json::array({
       {"score", std::round(m.score * 10) / 10},
@@ -37,8 +37,6 @@ nlohmann::json MeasuresToJson(const LevelMeasures& m) {
   if (!m.complete) j.push_back({"cut short", m.detail});
   return j;
 }
-
-}  // namespace
 
 std::string LevelKey(const Data& level) { return PositionKey(PuzzleFromData(level)); }
 
@@ -74,11 +72,6 @@ EditorVerdict JudgeLevel(const Data& level, const FolderKeys& folder, const std:
       break;
     case SolveStatus::Invalid: v.problems.push_back({"invalid", v.solve.detail}); break;
   }
-  if (v.solve.status == SolveStatus::Solved) {
-    MeasureLimits measure;
-    measure.maxSeconds = solveSeconds;
-    v.measures = MeasuresToJson(MeasureLevel(puzzle, measure));
-  }
   return v;
 }
 
@@ -96,7 +89,6 @@ nlohmann::json VerdictToJson(const EditorVerdict& v) {
                   ? nlohmann::json({{"from", v.solve.path[0].from}, {"to", v.solve.path[0].to}})
                   : nlohmann::json(nullptr);
   j["duplicateOf"] = v.duplicateOf ? nlohmann::json(*v.duplicateOf) : nlohmann::json(nullptr);
-  j["measures"] = v.measures ? *v.measures : nlohmann::json(nullptr);
   return j;
 }
 

@@ -32,7 +32,6 @@ struct EditorVerdict {
   SolveResult solve;                       // when the solver ran
   bool solverRan = false;
   std::optional<std::string> duplicateOf;  // "data12"
-  std::optional<nlohmann::json> measures;  // measures and score, when known
   double solveMs = 0;
   bool saveable() const { return problems.empty(); }
 };
@@ -50,5 +49,11 @@ EditorVerdict JudgeLevel(const Data& level, const FolderKeys& folder,
 
 // The verdict as the page reads it.
 nlohmann::json VerdictToJson(const EditorVerdict& verdict);
+
+struct LevelMeasures;
+// The measures and the score of a level, in the order the page lists them,
+// as [name, value] pairs. They take longer than the verdict, so the page asks
+// for them once the verdict is in.
+nlohmann::json MeasuresToJson(const LevelMeasures& measures);
 
 }  // namespace hoopsort

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "levels/level_files.h"
 #include "levels/level_json.h"
 #include "levels/level_manifest.h"
+#include "levels/level_measures.h"
 #include "levels/level_writer.h"
 
 namespace hoopsort {
@@ -264,6 +266,19 @@ EditorReply LevelEditor::Verdict(std::string_view body) {
   return JsonReply(200, VerdictToJson(verdict));
 }
 
+EditorReply LevelEditor::Measures(std::string_view body) {
+  json doc;
+  if (auto refused = RefuseBody(body, doc)) return *refused;
+  LevelRequest request;
+  if (auto refused = RefuseLevel(doc, request)) return *refused;
+  if (auto problem = ValidateLevel(request.level)) return Refused(422, *problem);
+  MeasureLimits limits;
+  limits.maxSeconds = options_.solveSeconds;
+  const LevelMeasures m = MeasureLevel(request.level, limits);
+  if (m.status != SolveStatus::Solved) return Refused(422, "only a solvable level is measured");
+  return JsonReply(200, {{"measures", MeasuresToJson(m)}, {"score", m.score}});
+}
+
 EditorReply LevelEditor::Layout(std::string_view body) {
   json doc;
   if (auto refused = RefuseBody(body, doc)) return *refused;
@@ -314,6 +329,13 @@ void LevelEditor::UpdateManifest(const std::string& name, const Data& level, int
   nlohmann::ordered_json entry = {{"name", name}, {"moves", moves}, {"colours", colours.size()},
                                   {"posts", level.vialContents.size()}, {"capacity", capacity}};
   nlohmann::ordered_json& levels = doc["levels"];
+  const bool scored = std::any_of(levels.begin(), levels.end(), [](const auto& e) { return e.contains("score"); });
+  if (scored) {
+    MeasureLimits limits;
+    limits.maxSeconds = options_.solveSeconds;
+    const LevelMeasures m = MeasureLevel(level, limits);
+    if (m.status == SolveStatus::Solved) entry["score"] = std::round(m.score * 10) / 10;
+  }
   auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& e) { return e["name"] == name; });
   if (it != levels.end()) {
     *it = entry;
@@ -396,6 +418,7 @@ void LevelEditor::Mount(LevelBridge& bridge) {
   AddRoute(s, false, R"(/edit/api/level/([^/]*))",
            [this](const httplib::Request& req) { return Level(req.matches[1].str()); });
   AddRoute(s, true, "/edit/api/verdict", [this](const httplib::Request& req) { return Verdict(req.body); });
+  AddRoute(s, true, "/edit/api/measures", [this](const httplib::Request& req) { return Measures(req.body); });
   AddRoute(s, true, "/edit/api/layout", [this](const httplib::Request& req) { return Layout(req.body); });
   AddRoute(s, true, "/edit/api/save", [this](const httplib::Request& req) { return Save(req.body); });
   // Last, so the api routes above are matched first.

@@ -7,6 +7,7 @@
 //                                  hoop colours of the scene and the board's bounds
 //   GET  /edit/api/level/dataN     one level as {"name", "level"}
 //   POST /edit/api/verdict         {"level", "name"?} -> the verdict (editor_verdict.h)
+//   POST /edit/api/measures        {"level"} -> {"measures": [[name, value], ..]}
 //   POST /edit/api/layout          {"capacities": [..]} -> {"positions": [[x, y], ..]}
 //   POST /edit/api/save            {"level", "name"?} -> {"name", "number", "play"}
 //
@@ -63,6 +64,7 @@ class LevelEditor {
   EditorReply Folder();
   EditorReply Level(std::string_view name);
   EditorReply Verdict(std::string_view body);
+  EditorReply Measures(std::string_view body);
   EditorReply Layout(std::string_view body);
   EditorReply Save(std::string_view body);
   // An upload the bridge stored: a posted level is marked in the list and its

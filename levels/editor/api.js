@@ -17,5 +17,6 @@ async function call(path, body, signal) {
 export const folder = () => call("/edit/api/folder");
 export const level = (name) => call(`/edit/api/level/${encodeURIComponent(name)}`);
 export const verdict = (level, name, signal) => call("/edit/api/verdict", { level, name }, signal);
+export const measures = (level, signal) => call("/edit/api/measures", { level }, signal);
 export const layout = (capacities) => call("/edit/api/layout", { capacities });
 export const save = (level, name) => call("/edit/api/save", { level, name });

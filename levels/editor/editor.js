@@ -23,6 +23,8 @@ const state = {
   verdict: null,
   verdictFor: null,  // the board the verdict is about
   asking: null,      // AbortController of the verdict request under way
+  measures: null,    // [[name, value], ..] of the board the verdict is about
+  measuring: null,   // AbortController of the measures request under way
   verdictTimer: 0,
   drag: null,
   preview: null,     // posts drawn while a post is dragged
@@ -126,10 +128,10 @@ function drawVerdict() {
   };
   if (v.par !== null) figure("par", `${v.par} moves`);
   if (v.hint) figure("first move", `post ${v.hint.from + 1} → post ${v.hint.to + 1}`);
-  if (v.measures) {
-    for (const [name, value] of v.measures) {
-      figure(name, typeof value === "number" && !Number.isInteger(value) ? value.toFixed(3) : String(value));
-    }
+  if (state.measures) {
+    for (const [name, value] of state.measures) figure(name, String(value));
+  } else if (solvable) {
+    figure("measures", "measuring…");
   }
   figure("solver", `${v.solveMs} ms`);
   for (const p of v.problems) {
@@ -142,10 +144,28 @@ function drawVerdict() {
 
 // ---- the verdict, asked for after every change ----
 
+// The measures take longer than the verdict: asked for once it is in.
+async function askMeasures(board) {
+  const controller = new AbortController();
+  state.measuring = controller;
+  try {
+    const { ok, reply } = await api.measures(model.toLevel(board), controller.signal);
+    if (state.measuring !== controller) return;
+    state.measuring = null;
+    state.measures = ok ? reply.measures : [["measures", reply.error]];
+    drawVerdict();
+  } catch (e) {
+    if (e.name !== "AbortError") say(`No measures: ${e.message}`, true);
+  }
+}
+
 function askVerdict() {
   clearTimeout(state.verdictTimer);
   if (state.asking) state.asking.abort();
+  if (state.measuring) state.measuring.abort();
   state.asking = null;
+  state.measuring = null;
+  state.measures = null;
   state.verdict = null;
   document.body.dataset.settled = "false";
   drawVerdict();
@@ -163,6 +183,7 @@ function askVerdict() {
       document.body.dataset.verdicts = Number(document.body.dataset.verdicts || 0) + 1;
       drawVerdict();
       draw();
+      if (reply.solvable) askMeasures(board);
     } catch (e) {
       if (e.name !== "AbortError") say(`No verdict: ${e.message}`, true);
     }

@@ -178,6 +178,8 @@ describe("the level editor", () => {
     assert.equal(open.saveDisabled, false);
     const first = await page.$eval("[data-figure='first move']", (e) => e.textContent);
     assert.match(first, /^post \d → post \d$/);
+    await page.waitForSelector("[data-figure=score]", { timeout: 20000 });
+    assert.match(await page.$eval("[data-figure=score]", (e) => e.textContent), /^\d+(\.\d)?$/);
     await picture(page, "editor-solvable.png");
 
     const level = await levelJson(page);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "levels/level_files.h"
 #include "levels/level_json.h"
 #include "levels/level_manifest.h"
+#include "levels/level_measures.h"
 #include "levels/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
@@ -140,8 +142,15 @@ TEST_F(Editor, TheVerdictMarksEveryReasonALevelCannotBeSaved) {
   Board next = BoardOf(PuzzleFromData(kMixed));
   ASSERT_TRUE(next.ApplyMove({good["hint"]["from"].get<int>(), good["hint"]["to"].get<int>()})) << good.dump();
   EXPECT_EQ(Solve(next).moves, 2);
-  ASSERT_TRUE(good["measures"].is_array()) << good.dump();
-  EXPECT_EQ(good["measures"][0][0], "score");
+
+  // The measures come on their own request, for solvable levels only.
+  EditorReply measured = editor->Measures(Body(kMixed));
+  ASSERT_EQ(measured.status, 200) << measured.body;
+  const json m = json::parse(measured.body);
+  ASSERT_TRUE(m["measures"].is_array()) << m.dump();
+  EXPECT_EQ(m["measures"][0][0], "score");
+  EXPECT_EQ(m["measures"][0][1], std::round(MeasureLevel(kMixed).score * 10) / 10);
+  EXPECT_EQ(editor->Measures(Body(kStuck)).status, 422);
   const json copy = Verdict(kRenamed);
   EXPECT_EQ(copy["duplicateOf"], "data1");
   const json stuck = Verdict(kStuck);
@@ -179,7 +188,9 @@ TEST_F(Editor, SavingWritesThroughTheCheckedPathAndKeepsTheManifestInStep) {
   EXPECT_EQ(manifest->levels[1].moves, Solve(changed).moves);
   EXPECT_EQ(manifest->levels[2].name, "data3");
   EXPECT_EQ(manifest->levels[2].moves, Solve(kFresh).moves);
-  EXPECT_EQ(json::parse(ReadAll(dir / kManifestFileName))["levels"][0]["score"], 12.5);
+  const json written = json::parse(ReadAll(dir / kManifestFileName));
+  EXPECT_EQ(written["levels"][0]["score"], 12.5);
+  EXPECT_TRUE(written["levels"][2]["score"].is_number()) << "a manifest that scores its levels scores a new one";
   const FolderCheck check = CheckLevelFolder(dir);
   EXPECT_TRUE(check.ok) << check.problem;
 
@@ -249,6 +260,8 @@ TEST_F(Editor, HostileRequestsAreRefusedAndChangeNothing) {
       {"POST", "/edit/api/save", Body(kFresh, "data1/../../x"), json, "", 400},
       {"POST", "/edit/api/verdict", "{\"level\": {\"vialContents\": [[0, 0, 0]], \"vialPositions\": [[0]]}}", json,
        "", 400},
+      {"POST", "/edit/api/measures", good, "text/plain", "", 415},
+      {"POST", "/edit/api/measures", "{\"level\": []}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": [-1]}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": \"4\"}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": [4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4]}",
