@@ -5,7 +5,8 @@
 //
 // An integer key may carry the range its stored value must lie in: a stored
 // value outside it (a damaged or hand-edited store) is logged, replaced by the
-// key's default in the store, and read as that default.
+// key's default in the store, and read as that default. Util::Add counts
+// within the range, stopping at its ends.
 //
 // A family of keys ("unlock"N) is a prefix followed by a decimal index with
 // no separator.
