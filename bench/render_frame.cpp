@@ -1,6 +1,7 @@
 // Frame cost of the GL renderer, off-screen at phone size (on this machine
 // that is Mesa's software rasteriser, so it measures the CPU side and the
-// rasteriser together), and the cost of building and re-uploading meshes.
+// rasteriser together): a demo board, the game's own scene, and the cost of
+// building and re-uploading meshes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -8,12 +9,17 @@
 
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
+#include "engine/log/log.h"
 #include "engine/platform/sdl/gl_app.h"
+#include "engine/random/random.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
+#include "services/util.h"
 #include "tests/render/demo_board.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/shipped_levels.h"
 
 namespace {
 
@@ -79,6 +85,61 @@ void BM_ReuploadChangedMesh(benchmark::State& state) {
   state.counters["uploads"] = static_cast<double>(board.gl->renderer().stats().meshUploads);
 }
 BENCHMARK(BM_ReuploadChangedMesh)->Unit(benchmark::kMillisecond);
+
+// The game's own frame: the real scene with the largest shipped level (the
+// most hoops) or level 1, drawn off-screen at phone size. The argument takes
+// one cost away at a time, to show where the frame's time goes:
+//   0 everything, 1 no shadows, 2 no multisampling, 3 no glass.
+void BM_RenderGameFrame(benchmark::State& state) {
+  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
+  const int without = static_cast<int>(state.range(1));
+  engine::SetLogEcho(false);
+  engine::Random::Seed(3);
+  hoopsort::testing::GameHarness h;
+  if (!h.loaded()) {
+    state.SkipWithError(h.error().c_str());
+    return;
+  }
+  hoopsort::Util::Set(hoopsort::Keys::level, level);
+  h.Frames(30);  // the board stands and the stacks settle
+  engine::Screen::SetSize(540, 960);
+  engine::WindowDef def;
+  def.offscreen = true;
+  def.vsync = false;
+  def.width = 540;
+  def.height = 960;
+  if (without == 2) def.msaaSamples = 0;
+  std::string error;
+  auto gl = engine::GlApp::Open(def, error);
+  if (!gl) {
+    state.SkipWithError(("no off-screen GL context: " + error).c_str());
+    return;
+  }
+  if (without == 1) {
+    engine::LightingDef lighting = gl->renderer().lighting();
+    lighting.shadows = false;
+    gl->renderer().SetLighting(lighting);
+  }
+  if (without == 3)
+    for (engine::SceneObject* root : h.scene().roots())
+      for (engine::MeshRenderer* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
+        for (const auto& m : r->sharedMaterials)
+          if (m && m->shading == engine::Shading::Transparent) r->enabled = false;
+  gl->Attach(h.session().app());
+  h.session().app().Frame();
+  glFinish();
+  for (auto _ : state) {
+    h.session().app().Frame();
+    glFinish();  // the frame is drawn, not only queued
+  }
+  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+  state.counters["level"] = level;
+  h.session().app().SetRenderer(nullptr);
+}
+BENCHMARK(BM_RenderGameFrame)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->ArgNames({"largest", "without"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CreateRoundedTorus(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine::CreateRoundedTorus({}));

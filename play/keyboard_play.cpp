@@ -79,7 +79,10 @@ void KeyboardPlay::Update() {
   Game* g = game();
   if (!g) return;
   for (const engine::KeyPress& press : engine::Input::keyPresses()) {
-    if (press.ctrl) continue;  // shortcuts with Control belong to the operations that own them
+    if (press.ctrl) {
+      if (press.key == engine::Key::Z) PressPage(*g, engine::Key::U);  // Ctrl+Z is undo too
+      continue;
+    }
     if (int index = PostKeyIndex(press.key); index >= 0)
       PressPost(*g, index);
     else
@@ -119,6 +122,8 @@ void KeyboardPlay::PressPage(Game& game, engine::Key key) {
   switch (key) {
     case engine::Key::R: press({"reset"}); break;
     case engine::Key::S: press({"store"}); break;
+    case engine::Key::U: press({"undo"}); break;
+    case engine::Key::H: press({"hint"}); break;
     // The open page's own way out first; on the board, the settings.
     case engine::Key::Escape: press({"x", "resume", "home", "tutorial", "burger"}); break;
     default: break;

@@ -113,6 +113,30 @@ TEST_F(KeyboardOnBoard, KeysWithoutAPostOrWithControlDoNothing) {
   EXPECT_TRUE(AllLanded());
 }
 
+TEST_F(KeyboardOnBoard, UndoByUOrControlZAndHintByH) {
+  Hoop* top = P(from)->hoops.back();
+  for (bool ctrlZ : {false, true}) {
+    SCOPED_TRACE(ctrlZ ? "Ctrl+Z" : "U");
+    h().PressKey(KeyOfPost(from));
+    h().PressKey(KeyOfPost(to));
+    ASSERT_TRUE(h().RunUntil(AllLanded, 120));
+    ASSERT_EQ(P(to)->hoops.back(), top);
+    if (ctrlZ)
+      h().PressKey(Key::Z, /*ctrl=*/true);
+    else
+      h().PressKey(Key::U);
+    ASSERT_TRUE(h().RunUntil(AllLanded, 120));
+    EXPECT_EQ(P(from)->hoops.back(), top);
+  }
+  EXPECT_EQ(game().undos, 2);
+  h().PressKey(Key::Z);  // Z alone is no undo
+  EXPECT_EQ(game().undos, 2);
+
+  h().PressKey(Key::H);
+  EXPECT_EQ(game().hints, 1);
+  EXPECT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 240));
+}
+
 TEST_F(KeyboardOnBoard, EscapeOpensAndClosesTheSettingsAndPostKeysWaitMeanwhile) {
   h().PressKey(KeyOfPost(from));
   ASSERT_EQ(game().activePost(), P(from));
