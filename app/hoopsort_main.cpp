@@ -5,6 +5,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "levels/playable.h"
 #include "core/game_session.h"
 #include "engine/app/screen.h"
+#include "engine/audio/device_audio.h"
 #include "engine/log/log.h"
 #include "engine/platform/attribution.h"
 #include "engine/prefs/data_folder.h"
@@ -196,10 +198,23 @@ int main(int argc, char** argv) {
   engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(&attribution);
 
+  // A window plays sound; headless runs stay silent. The device is in place
+  // before the scene loads its sounds.
+  std::unique_ptr<engine::Audio> audio;
+  if (!options.headless) {
+    std::string why;
+    audio = engine::OpenDeviceAudio({}, why);
+    if (audio)
+      engine::Audio::SetCurrent(audio.get());
+    else
+      engine::Log("no sound: " + why);
+  }
+
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
   hoopsort::GameSession session(sessionDef);
   if (!session.Load()) {
+    engine::Audio::SetCurrent(nullptr);
     std::fprintf(stderr, "hoopsort: %s\n", session.error().c_str());
     return 1;
   }
@@ -252,5 +267,6 @@ int main(int argc, char** argv) {
     }
   }
   engine::Attribution::SetCurrent(nullptr);
+  engine::Audio::SetCurrent(nullptr);
   return code;
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
+#include "services/sound.h"
 
 namespace hoopsort {
 
@@ -86,6 +87,7 @@ void Game::StartLevel() {
   par = -1;
   interactable = true;
   completed = false;
+  Sound::FadeMusic(MusicFade::Ending, false);
 
   if (engine::SceneObject* confettis = engine::Find("confettis"))
     for (int i = 0; i < 3; ++i)

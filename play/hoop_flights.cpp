@@ -8,6 +8,7 @@
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
+#include "services/sound.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -31,6 +32,7 @@ void SetPhysical(engine::SceneObject* go, bool physical) {
 void Game::HapticMed() { Util::Haptic(HapticStrength::Medium); }
 
 void Game::OutOfPost(int post, HoopId hoop) {
+  Sound::Play(Sfx::Lift);
   engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
   if (!go) return;
   engine::Vec3 target = go->position() + engine::Vec3(0, 0, -1.5f);
@@ -56,6 +58,7 @@ void Game::OutOfPost(int post, HoopId hoop) {
 }
 
 void Game::ToPostShort(int post, HoopId hoop) {
+  Sound::Play(Sfx::Drop, 0.6f);
   Hoop& h = *Hoop::pool[hoop];
   engine::Vec3 target = Post::pool[post]->GetNewHoopPos(&h);
   engine::Ref<engine::SceneObject> go = h.go;
@@ -80,6 +83,7 @@ void Game::ToPostShort(int post, HoopId hoop) {
 }
 
 void Game::ToPost(int post, HoopId hoop) {
+  Sound::Play(Sfx::Drop);
   float r = engine::Random::value();
   engine::Vec3 target = SOE::Top(Post::pool[post]->go.Get()) + engine::Vec3(0, -0.7f, 0) +
                         engine::Vec3(1, 0, 0) * ((r - 0.5f) * 0.01f);

@@ -6,11 +6,14 @@
 #include "engine/platform/attribution.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
+#include "services/sound.h"
 #include "services/util.h"
 
 namespace hoopsort {
 
 engine::Routine Game::End() {
+  Sound::Play(Sfx::Complete);
+  Sound::FadeMusic(MusicFade::Ending, true);
   int level = Util::Get(Keys::level);
   if (level == 3) engine::RatePrompt::Current().Show();
   for (int n : {1, 5, 10, 15, 20})

@@ -67,5 +67,13 @@ inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
 inline constexpr IntKey windowWidth{"windowWidth", 540, 200, 16384};
 inline constexpr IntKey windowHeight{"windowHeight", 960, 200, 16384};
 
+// The switches of the settings page (services/settings.h): effects and
+// music (the music plays only while both are on), vibration pulses, and the
+// colour symbols on the hoops.
+inline constexpr BoolKey sound{"sound", true};
+inline constexpr BoolKey music{"music", false};
+inline constexpr BoolKey haptics{"haptics", true};
+inline constexpr BoolKey symbols{"symbols", false};
+
 }  // namespace Keys
 }  // namespace hoopsort

@@ -12,6 +12,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preferences.h"
 #include "engine/routine/routine.h"
+#include "services/settings.h"
 #include "services/utility.h"
 
 namespace hoopsort {
@@ -123,7 +124,7 @@ void Util::Haptic(HapticStrength strength) {
     case HapticStrength::Heavy: pulse = {50, 100, false}; break;
     default: return;
   }
-  if (g_haptics) g_haptics->Vibrate(pulse);
+  if (g_haptics && Settings::Get(Setting::Haptics)) g_haptics->Vibrate(pulse);
 }
 
 void Util::Throttle() { throttling = true; }

@@ -84,7 +84,8 @@ class Util {
   static bool GBool(std::string_view key, bool defaultValue);
   static void Bool(std::string_view key, bool value);
 
-  // One vibration pulse; a value outside the enumeration does nothing.
+  // One vibration pulse; nothing when the haptics switch is off, and a value
+  // outside the enumeration does nothing.
   static void Haptic(HapticStrength strength);
 
   // Withhold touches from `touches` (queueing them) from the next frame on.

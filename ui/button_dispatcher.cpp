@@ -1,5 +1,5 @@
 // The button dispatcher: every canvas button reaches OnButton, which gives
-// the press a short pulse and acts on the button's name.
+// the press a click and a short pulse and acts on the button's name.
 #include <string>
 
 #include "core/game.h"
@@ -8,6 +8,8 @@
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
 #include "services/ads.h"
+#include "services/sound.h"
+#include "ui/settings_page.h"
 
 namespace hoopsort {
 namespace {
@@ -44,6 +46,7 @@ engine::Routine Game::Wait() {
 void Game::OnButton(engine::SceneObject* go) {
   const std::string name = go->name;
   engine::Log(name);
+  Sound::Play(Sfx::Button);
   bool storeItem = name.starts_with("paperunlock");
   if (!storeItem) Pulse(go);
 
@@ -60,12 +63,14 @@ void Game::OnButton(engine::SceneObject* go) {
   } else if (name == "hint") {
     Hint();
   } else if (name == "burger") {
+    ShowSwitches(*this);
     ShowPage("settings", true);
     ShowPage("game", false);
     SetBoardVisible(false);
   } else if (name == "skip") {
     AdsManager::Rewarded([self] {
       engine::Log("finished ad => to next level.");
+      Sound::Play(Sfx::Reward);
       if (self) self->ToNextLevel();
     });
   } else if (name == "x" || name == "resume") {
@@ -86,12 +91,15 @@ void Game::OnButton(engine::SceneObject* go) {
     StartLevel();
   } else if (name == "watch video") {
     AdsManager::Rewarded([self] {
+      Sound::Play(Sfx::Reward);
       if (self) self->RewardGems(50);
     });
   } else if (name == "unlock random") {
     UnlockRandom();
   } else if (storeItem) {
     StoreItemPress(go);
+  } else {
+    PressSwitch(*this, name);
   }
 }
 

@@ -1,6 +1,7 @@
 // Gem rewards: a solved level turns every hoop into a gem that flies into the
 // counter; a rewarded video bursts gems out beside its button. The stored
 // count rises by one as each gem lands.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
+#include "services/sound.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -18,11 +20,15 @@ namespace SOE = SceneObjectExtension;
 
 // Each landing adds its own gem to the stored count, so a purchase or another
 // reward while gems are in flight is kept.
-void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game) {
+void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game, float pitch) {
   engine::Destroy(gem.Get());
+  Sound::Play(Sfx::Gem, 1.0f, pitch);
   Util::Add(Keys::gemcount, 1);
   if (game) game->UpdateGems();
 }
+
+// The tick of the i-th of n gems: an octave's rise over the run.
+float GemPitch(int i, int n) { return n > 1 ? std::exp2(static_cast<float>(i) / static_cast<float>(n - 1)) : 1.0f; }
 
 engine::SceneObject* MakeGem(engine::SceneObject* gemobject, engine::SceneObject* canvas, float scale) {
   engine::SceneObject* gem = engine::Instantiate(*gemobject, canvas);
@@ -54,18 +60,19 @@ engine::Routine LevelRewardRoutine(engine::Ref<Game> game, std::shared_ptr<Level
     game->HapticLight();
     bool last = i == r->gemCount - 1;
     engine::Vec3 endPos = r->endPos;
+    const float pitch = GemPitch(i, r->gemCount);
     if (hoop) {
-      SOE::ToScale(hoop, hoop->localScale() * 0.5f, 0.1f, Motion::ACCELERATE, {}, [hoop, gem, endPos, last, game] {
+      SOE::ToScale(hoop, hoop->localScale() * 0.5f, 0.1f, Motion::ACCELERATE, {}, [hoop, gem, endPos, last, game, pitch] {
         SOE::Off(hoop.Get());
-        SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, last, game] {
-          LandGem(gem, game);
+        SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, last, game, pitch] {
+          LandGem(gem, game, pitch);
           if (last && game)
             if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
         });
       });
     } else {
       // The level was left meanwhile: the gem still flies and pays.
-      SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, game] { LandGem(gem, game); });
+      SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, game, pitch] { LandGem(gem, game, pitch); });
     }
     co_await engine::WaitSeconds{0.1f};
   }
@@ -85,8 +92,9 @@ engine::Routine VideoRewardRoutine(engine::Ref<Game> game, VideoReward r) {
     float r2 = engine::Random::value();
     gem->SetPosition(r.startPos + engine::Vec3(-0.5f, 0, 0) + engine::Vec3(1, 0, 0) * ((r1 - 0.5f) * 0.7f) +
                      engine::Vec3(0, 1, 0) * ((r2 - 0.5f) * 0.7f));
-    SOE::To(gem, r.endPos, 0.4f, -1, Motion::SMOOTH, {}, [gem, game] {
-      LandGem(gem, game);
+    const float pitch = GemPitch(i, r.amt);
+    SOE::To(gem, r.endPos, 0.4f, -1, Motion::SMOOTH, {}, [gem, game, pitch] {
+      LandGem(gem, game, pitch);
       if (game) game->HapticLight();
     });
     co_await engine::WaitSeconds{0.03f};

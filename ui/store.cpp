@@ -21,6 +21,7 @@
 #include "motion/tween.h"
 #include "services/ads.h"
 #include "services/util.h"
+#include "services/sound.h"
 
 namespace hoopsort {
 namespace {
@@ -87,6 +88,7 @@ engine::Routine UnlockRoll(engine::Ref<Game> game, std::vector<int> lockedIndice
     for (engine::SceneObject* grid : game->image("grid"))
       for (int c = 0; c < grid->childCount(); ++c) ShowOutline(grid->GetChild(c), c == t, game->brown);
     game->HapticLight();
+    Sound::Play(Sfx::Roll);
     float v = 0.2f + (0.8f - 0.2f) * (static_cast<float>(i) / static_cast<float>(kHopCount));
     co_await engine::WaitSeconds{Tools::Juice(v, Motion::CUBE)};
     if (!game) co_return;
@@ -95,6 +97,7 @@ engine::Routine UnlockRoll(engine::Ref<Game> game, std::vector<int> lockedIndice
   for (engine::SceneObject* panel : game->image("darkpanel")) SOE::Off(panel);
   // The winner was stored at the press; the roll only reveals it.
   int t = lockedIndices[index];
+  Sound::Play(Sfx::Prize);
   game->UpdateUnlocks();
   game->UpdateUnlockButtons();
   for (engine::SceneObject* grid : game->image("grid"))

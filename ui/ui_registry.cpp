@@ -8,6 +8,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "services/util.h"
+#include "ui/settings_page.h"
 
 namespace hoopsort {
 namespace {
@@ -93,6 +94,7 @@ void Game::EstablishUI() {
   RegisterByUnderscore(proTexts, rich);
 
   RegisterByUnderscore(texts, canvas->GetComponentsInChildren<engine::Text>(true));
+  ShowSwitches(*this);
 }
 
 engine::SceneObject* Game::page(std::string_view name) const {

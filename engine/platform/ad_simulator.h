@@ -47,6 +47,7 @@ class AdSimulator : public AdService {
   void ShowRewardedVideo(const std::string& placement = kDefaultPlacement) override;
   bool IsRewardedVideoAvailable() const override { return state_ == State::Ready; }
   void OnApplicationPause(bool paused) override;
+  bool IsShowingVideo() const override { return state_ == State::Showing; }
 
   // Ends the video being shown without a reward (the close button's action).
   void Close();

@@ -34,6 +34,8 @@ class AdService {
   virtual void ShowRewardedVideo(const std::string& placement = kDefaultPlacement) = 0;
   virtual bool IsRewardedVideoAvailable() const = 0;
   virtual void OnApplicationPause(bool paused) = 0;
+  // True while a video covers the game (the game's music makes way for it).
+  virtual bool IsShowingVideo() const { return false; }
 
   // Subscribes to the reward event; returns an id for RemoveRewardListener.
   int AddRewardListener(RewardListener listener);
@@ -73,6 +75,7 @@ class FakeAdService : public AdService {
   void ShowRewardedVideo(const std::string& placement) override;
   bool IsRewardedVideoAvailable() const override { return mode != Mode::NeverReady; }
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+  bool IsShowingVideo() const override { return showingVideo; }
   void EmitReward(const std::string& placement = kDefaultPlacement) { PostReward(placement); }
 
   Mode mode;
@@ -80,6 +83,7 @@ class FakeAdService : public AdService {
   std::vector<std::string> shows;  // placements asked for, in order
   std::vector<bool> pauses;
   int paidShows = 0;
+  bool showingVideo = false;  // what IsShowingVideo answers; tests set it
 };
 
 }  // namespace engine

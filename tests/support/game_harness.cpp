@@ -25,6 +25,7 @@ GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads), session_(
   engine::RatePrompt::SetCurrent(&rate_);
   engine::AdService::SetCurrent(&ads_);
   engine::NotificationScheduler::SetCurrent(&reminders_);
+  engine::Audio::SetCurrent(&audio_);
   loaded_ = session_.Load();
   Util::SetHaptics(&haptics_);
   session_.app().SetTouchSource(&touches_);
@@ -32,6 +33,7 @@ GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads), session_(
 }
 
 GameHarness::~GameHarness() {
+  engine::Audio::SetCurrent(nullptr);
   Util::SetHaptics(nullptr);
   engine::NotificationScheduler::SetCurrent(nullptr);
   engine::AdService::SetCurrent(nullptr);

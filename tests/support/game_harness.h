@@ -1,11 +1,13 @@
 #pragma once
 // GameHarness: the real game (board and interface scenes) headless, with
-// in-memory preferences, recording platform fakes and scripted touches.
+// in-memory preferences, recording platform fakes (the sound device among
+// them) and scripted touches.
 // Whole flows are driven frame by frame through real touches.
 #include <string>
 
 #include "core/game.h"
 #include "core/game_session.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/platform/ads.h"
@@ -31,6 +33,7 @@ class GameHarness {
   engine::Scene& scene() { return session_.scene(); }
   engine::MemoryPreferences& prefs() { return prefs_; }
   engine::RecordingHaptics& haptics() { return haptics_; }
+  engine::RecordingAudio& audio() { return audio_; }
   engine::RecordingAttribution& attribution() { return attribution_; }
   engine::RecordingRatePrompt& ratePrompt() { return rate_; }
   engine::FakeAdService& ads() { return ads_; }
@@ -60,6 +63,7 @@ class GameHarness {
  private:
   engine::MemoryPreferences prefs_;
   engine::RecordingHaptics haptics_;
+  engine::RecordingAudio audio_;
   engine::RecordingAttribution attribution_;
   engine::RecordingRatePrompt rate_;
   engine::FakeAdService ads_;

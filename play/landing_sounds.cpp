@@ -1,0 +1,79 @@
+#include "play/landing_sounds.h"
+
+#include <algorithm>
+
+#include "core/hoop.h"
+#include "core/post.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/time.h"
+#include "services/sound.h"
+
+namespace hoopsort {
+
+float LandingLoudness(float fallBefore, float fallNow, const LandingDef& def) {
+  const float lost = fallBefore - std::max(0.0f, fallNow);
+  if (lost < def.minImpact) return 0.0f;
+  const float t = std::min(1.0f, (lost - def.minImpact) / std::max(1e-3f, def.fullImpact - def.minImpact));
+  return def.softest + (1.0f - def.softest) * t;
+}
+
+LandingSounds::Tracked& LandingSounds::Track(engine::SceneObject* go) {
+  for (Tracked& t : tracked_)
+    if (t.go == go) return t;
+  return tracked_.emplace_back(Tracked{go});
+}
+
+namespace {
+
+const Post* PostOf(const Hoop* hoop) {
+  for (const auto& post : Post::pool)
+    if (std::find(post->hoops.begin(), post->hoops.end(), hoop) != post->hoops.end()) return post.get();
+  return nullptr;
+}
+
+// The post a hoop has come down on is full of one colour now, and the level
+// is not solved with it (the ending's fanfare says that).
+bool Sorted(const Post* post) {
+  if (!post || static_cast<int>(post->hoops.size()) != post->capacity || !post->Complete()) return false;
+  return !std::all_of(Post::pool.begin(), Post::pool.end(), [](const auto& p) { return p->Complete(); });
+}
+
+}  // namespace
+
+void LandingSounds::Update() {
+  std::erase_if(tracked_, [](const Tracked& t) { return !t.go; });
+  const float dt = engine::Time::deltaTime();
+  // The loudest landing of each kind this frame is the one heard.
+  float floor = 0.0f, onHoop = 0.0f;
+  bool sorted = false;
+  for (const auto& hoop : Hoop::pool) {
+    engine::SceneObject* go = hoop->go.Get();
+    if (!go) continue;
+    const auto* body = go->GetComponent<engine::Rigidbody>();
+    if (!body) continue;
+    Tracked& t = Track(go);
+    if (body->isKinematic) {  // lifted or flying
+      t.fall = 0.0f;
+      t.listening = def_.listenSeconds;
+      continue;
+    }
+    const float fall = std::max(0.0f, -body->velocity().y);
+    if (t.listening <= 0) continue;
+    const float loudness = LandingLoudness(t.fall, fall, def_);
+    t.fall = fall;
+    t.listening = loudness > 0 ? 0.0f : std::max(0.0f, t.listening - dt);
+    if (t.listening > 0) continue;
+    // Landed (or, too softly to hear, come to rest): its post may be sorted now.
+    const Post* post = PostOf(hoop.get());
+    sorted = sorted || Sorted(post);
+    if (loudness <= 0) continue;
+    float& kind = post && post->hoops.front() == hoop.get() ? floor : onHoop;
+    kind = std::max(kind, loudness);
+  }
+  if (floor > 0) Sound::Play(Sfx::LandFloor, floor);
+  if (onHoop > 0) Sound::Play(Sfx::LandHoop, onHoop);
+  if (sorted) Sound::Play(Sfx::Sorted);
+}
+
+}  // namespace hoopsort

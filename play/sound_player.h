@@ -1,0 +1,23 @@
+#pragma once
+// SoundPlayer: the scene's behaviour of the game's sound. When it wakes it
+// loads the sounds, and it applies the switches before its first frame; each frame it plays the hoops'
+// landings and moves the music's fades; while the application is paused or
+// hidden every sound holds.
+#include "engine/scene/behaviour.h"
+#include "play/landing_sounds.h"
+
+namespace hoopsort {
+
+class SoundPlayer : public engine::BehaviourOf<SoundPlayer> {
+ public:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  LandingSounds landings_;
+};
+
+}  // namespace hoopsort

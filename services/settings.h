@@ -1,0 +1,44 @@
+#pragma once
+// Settings: the player's switches on the settings page, kept in the
+// preferences as bools (Util's 1 or 0). A fresh install has sound and haptics
+// on, music and the colour symbols off. Set() stores the switch and applies
+// it at once: sound and music through Sound, haptics at the next pulse; the
+// hoops' colour symbols read Get(Setting::Symbols) and watch changes().
+#include <array>
+#include <string_view>
+
+#include "services/preference_keys.h"
+
+namespace hoopsort {
+
+enum class Setting { Sound, Music, Haptics, Symbols };
+
+struct SettingInfo {
+  Setting setting;
+  BoolKey key;              // its preference, with the value of a fresh install
+  std::string_view button;  // the switch's button on the settings page
+};
+
+inline constexpr std::array<SettingInfo, 4> kSettings{{
+    {Setting::Sound, Keys::sound, "sound switch"},
+    {Setting::Music, Keys::music, "music switch"},
+    {Setting::Haptics, Keys::haptics, "haptics switch"},
+    {Setting::Symbols, Keys::symbols, "symbols switch"},
+}};
+
+class Settings {
+ public:
+  Settings() = delete;
+
+  static const SettingInfo& Info(Setting s);
+  // The switch whose button has that name; null for any other name.
+  static const SettingInfo* ForButton(std::string_view buttonName);
+
+  static bool Get(Setting s);
+  static void Set(Setting s, bool on);
+  static void Toggle(Setting s) { Set(s, !Get(s)); }
+  // Counts every Set since the start, so a view can tell it must redraw.
+  static int changes();
+};
+
+}  // namespace hoopsort
