@@ -86,4 +86,25 @@ function removeFolder(folder) {
   fs.rmSync(folder, {recursive: true, force: true});
 }
 
-module.exports = {chromiumPath, makeProfile, launch, serve, removeFolder};
+// The repository's top folder, and the web site scripts/web builds there
+// (HOOPSORT_SITE names another).
+const TOP = path.join(__dirname, "..", "..");
+const SITE = process.env.HOOPSORT_SITE || path.join(TOP, "build", "web", "site");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` in the page (a function, or a string of code) until
+// `ok(value)` or `ms` have passed; returns the value that was ok, else fails
+// with `what` and the last value seen.
+async function waitFor(page, probe, ok, ms, what) {
+  const end = Date.now() + ms;
+  let value;
+  while (Date.now() < end) {
+    value = await page.evaluate(probe);
+    if (ok(value)) return value;
+    await sleep(200);
+  }
+  throw new Error(`${what} (last: ${JSON.stringify(value)})`);
+}
+
+module.exports = {chromiumPath, makeProfile, launch, serve, removeFolder, TOP, SITE, sleep, waitFor};

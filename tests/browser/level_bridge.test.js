@@ -8,12 +8,9 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, SITE, TOP, sleep} = require("./chromium");
 
-const TOP = path.join(__dirname, "..", "..");
-const SITE = process.env.HOOPSORT_SITE || path.join(TOP, "build", "web", "site");
 const LEVELS_TOOL = path.join(TOP, "build", "bin", "hoopsort-levels");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Starts `hoopsort-levels serve` on a free port; resolves to {port, stop()}.
 function startReceiver(dir) {

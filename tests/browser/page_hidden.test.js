@@ -2,12 +2,9 @@
 // in front, and it goes on from where it was when the page shows again.
 "use strict";
 const assert = require("node:assert");
-const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, SITE, sleep} = require("./chromium");
 
-const SITE = process.env.HOOPSORT_SITE || path.join(__dirname, "..", "..", "build", "web", "site");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test("time stands still while the page is hidden", {timeout: 300000}, async (t) => {
   const profile = makeProfile();

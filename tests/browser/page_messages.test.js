@@ -3,11 +3,9 @@
 // with a notice that progress will not be kept.
 "use strict";
 const assert = require("node:assert");
-const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, SITE} = require("./chromium");
 
-const SITE = process.env.HOOPSORT_SITE || path.join(__dirname, "..", "..", "build", "web", "site");
 
 const CASES = [
   {

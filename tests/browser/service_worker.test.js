@@ -8,32 +8,18 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, SITE, TOP, waitFor} = require("./chromium");
 
-const TOP = path.join(__dirname, "..", "..");
-const SITE = process.env.HOOPSORT_SITE || path.join(TOP, "build", "web", "site");
 
-async function cacheState(page) {
-  return page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    const out = {};
-    for (const name of await caches.keys()) {
-      const keys = await (await caches.open(name)).keys();
-      out[name] = keys.map((r) => new URL(r.url).pathname).sort();
-    }
-    return out;
-  });
-}
-
-async function waitForCaches(page, ok, what) {
-  const end = Date.now() + 30000;
-  let state;
-  while (Date.now() < end) {
-    state = await cacheState(page);
-    if (ok(state)) return state;
-    await new Promise((r) => setTimeout(r, 250));
+// Every cache of the origin, by name, with the paths it holds (runs in the page).
+async function cacheState() {
+  await navigator.serviceWorker.ready;
+  const out = {};
+  for (const name of await caches.keys()) {
+    const keys = await (await caches.open(name)).keys();
+    out[name] = keys.map((r) => new URL(r.url).pathname).sort();
   }
-  assert.fail(`${what}: ${JSON.stringify(state)}`);
+  return out;
 }
 
 test("a new build replaces the offline copy", {timeout: 300000}, async (t) => {
@@ -52,8 +38,8 @@ test("a new build replaces the offline copy", {timeout: 300000}, async (t) => {
 
   const page = await browser.newPage();
   await page.goto(server.url);
-  const first = await waitForCaches(page, (s) => Object.keys(s).length === 1 && Object.values(s)[0].length >= 8,
-                                    "the first visit caches the whole site");
+  const first = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1 && Object.values(s)[0].length >= 8,
+                              30000, "the first visit caches the whole site");
   const [oldName] = Object.keys(first);
   for (const file of ["/", "/index.html", "/hoopsort.js", "/hoopsort.wasm", "/hoopsort.data", "/manifest.webmanifest"])
     assert.ok(first[oldName].includes(file), `${file} is not in the offline copy`);
@@ -63,8 +49,8 @@ test("a new build replaces the offline copy", {timeout: 300000}, async (t) => {
   execFileSync("python3", [path.join(TOP, "app", "web", "make_site.py"), "--source", path.join(TOP, "app", "web"),
                            "--site", copy, "--pictures", path.join(TOP, "scripts", "make_pictures.py")]);
   await page.reload();
-  const second = await waitForCaches(page, (s) => Object.keys(s).length === 1 && !(oldName in s),
-                                     "the new build's cache takes the old one's place");
+  const second = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1 && !(oldName in s),
+                               30000, "the new build's cache takes the old one's place");
   const [newName] = Object.keys(second);
   assert.match(newName, /^hoopsort-[0-9a-f]{16}$/);
   const cached = await page.evaluate(async (name) => {

@@ -11,11 +11,10 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, sleep, SITE: BUILT_SITE} = require("./chromium");
 const {grab, columnsOf} = require("./screen");
 
-const SITE = process.argv[2] || path.join(__dirname, "..", "..", "build", "web", "site");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const SITE = process.argv[2] || BUILT_SITE;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function sizes() {

@@ -10,12 +10,10 @@ const assert = require("node:assert");
 const path = require("node:path");
 const fs = require("node:fs");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve} = require("./chromium");
+const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
 const {grab, columnsOf} = require("./screen");
 
-const SITE = process.env.HOOPSORT_SITE || path.join(__dirname, "..", "..", "build", "web", "site");
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function openGame(browser, url, {offline = false} = {}) {
   const page = await browser.newPage();
@@ -27,18 +25,6 @@ async function openGame(browser, url, {offline = false} = {}) {
   await page.goto(url);
   await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
   return {page, log};
-}
-
-// Polls `probe` in the page until `ok(value)` or the time is up; the last value.
-async function waitFor(page, probe, ok, ms, what) {
-  const end = Date.now() + ms;
-  let value;
-  while (Date.now() < end) {
-    value = await page.evaluate(probe);
-    if (ok(value)) return value;
-    await sleep(200);
-  }
-  assert.fail(`${what} (last: ${JSON.stringify(value)})`);
 }
 
 const stored = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoopsort_stored_gems(),
