@@ -160,8 +160,9 @@ class Game : public engine::BehaviourOf<Game> {
   int undos = 0;  // used in this level
 
   // Hints and the dead-end notice (play/hints.cpp). The position on the
-  // board is searched a slice per frame; a hint shows the first move of an
-  // optimal solution from it, a position without one says so.
+  // board is searched a slice per frame (HintSearch); a hint shows the first
+  // move of a solution from it (optimal when proven within the hint's
+  // budget), a position without one says so.
   void Hint();
   int hints = 0;                        // asked for in this level
   std::optional<BoardMove> shownHint;   // the move the hint marks now
@@ -209,6 +210,7 @@ class Game : public engine::BehaviourOf<Game> {
   bool noticeShown_ = false;
   uint64_t analysedKey_ = 0;
   std::shared_ptr<Solver> solver_;
+  std::shared_ptr<HintSearch> hintSearch_;
   engine::Ref<engine::SceneObject> hintMarker_;
   engine::Ref<engine::SceneObject> glowing_;
   // Shows or hides every post and hoop of the level (store, settings).

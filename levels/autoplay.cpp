@@ -44,34 +44,49 @@ class Bot {
   }
 
  private:
+  // Asks the game for a hint through its button, then plays the move it
+  // marks by two taps, until the level is solved.
   bool PlayLevel(Game& game) {
-    int level = Util::Get(Keys::level);
+    const int level = Util::Get(Keys::level);
+    const std::string name = "level " + std::to_string(level);
     levelFrames_ = 0;
-    SolveResult solved = Solve(game.board);
-    if (solved.status != SolveStatus::Solved) return Fail("level " + std::to_string(level) + " has no solution");
-
-    for (const SolveMove& m : solved.path) {
-      Post* from = Post::pool[m.from].get();
-      Post* to = Post::pool[m.to].get();
+    while (!game.completed && !game.board.LevelComplete()) {
+      if (!Frames([&] { return game.completed || (game.board.Settled() && AllLanded()); }, def_.frameBudgetPerLevel))
+        return Fail(name + ": the board did not settle");
+      if (game.completed || game.board.LevelComplete()) break;
+      if (!Press("hint")) return Fail(name + ": no hint button");
+      if (!Frames([&] { return game.shownHint.has_value() || game.Analysis(); }, def_.frameBudgetPerLevel))
+        return Fail(name + ": the hint never came");
+      if (!game.shownHint)
+        return Fail(name + ": no hint (" + (game.deadEnd ? "no way out" : game.Analysis()->detail) + ")");
+      const BoardMove m = *game.shownHint;
       if (!Frames([&] { return game.board.held == kNoHoop && game.board.CanLift(m.from); }, def_.frameBudgetPerLevel))
-        return Fail("level " + std::to_string(level) + ": post " + std::to_string(m.from) + " never gave up a hoop");
-      Tap(PostPoint(*from));
+        return Fail(name + ": post " + std::to_string(m.from) + " never gave up a hoop");
+      Tap(PostPoint(*Post::pool[m.from]));
       if (!Frames([&] { return game.board.activePost == m.from; }, 30))
-        return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.from) + " lifted nothing");
-      Tap(PostPoint(*to));
+        return Fail(name + ": the tap on post " + std::to_string(m.from) + " lifted nothing");
+      Tap(PostPoint(*Post::pool[m.to]));
       if (!Frames([&] { return game.board.held == kNoHoop; }, 30))
-        return Fail("level " + std::to_string(level) + ": the tap on post " + std::to_string(m.to) + " dropped nothing");
+        return Fail(name + ": the tap on post " + std::to_string(m.to) + " dropped nothing");
+      if (levelFrames_ > def_.frameBudgetPerLevel)
+        return Fail(name + " was not solved within " + std::to_string(def_.frameBudgetPerLevel) + " frames");
     }
     if (!Frames([&] { return NextLevelButton() != nullptr; }, def_.frameBudgetPerLevel))
-      return Fail("level " + std::to_string(level) + " was not solved within " +
-                  std::to_string(def_.frameBudgetPerLevel) + " frames");
-    std::fprintf(def_.out, "level %d: moves=%d frames=%d gems=%d\n", level, solved.moves, levelFrames_,
+      return Fail(name + ": the next-level button never showed");
+    const int moves = game.MovesMade();
+    std::fprintf(def_.out, "level %d: moves=%d par=%d frames=%d gems=%d\n", level, moves, game.par, levelFrames_,
                  Util::Get(Keys::gemcount));
     std::fflush(def_.out);
     Tap(NextLevelButton()->position());
     const int next = level < Keys::level.max ? level + 1 : level;  // the count stops at the top
     if (!Frames([&] { return Util::Get(Keys::level) == next && !game.completed; }, 120))
       return Fail("the next-level button did not start level " + std::to_string(next));
+    return true;
+  }
+
+  static bool AllLanded() {
+    for (const auto& hoop : Hoop::pool)
+      if (hoop->transfering || hoop->rising) return false;
     return true;
   }
 

@@ -329,6 +329,7 @@ class Search {
     if (IsSortedState(*layout_, state_.data())) {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
+      result.optimal = limits_.weight <= 1;
       found_ = e.id;
       return true;
     }
@@ -397,7 +398,7 @@ class Search {
 
   // --- open list: buckets by f = g + bound, newest first within a bucket ---
   bool Open(uint32_t id, uint32_t g, int h) {
-    const size_t f = g + static_cast<size_t>(h);
+    const size_t f = g + static_cast<size_t>(h) * std::max(1, limits_.weight);
     if (f >= heads_.size()) {
       if (!Reserve(heads_, f + 1)) return false;
       heads_.resize(f + 1, kNone);
@@ -667,6 +668,31 @@ SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
   while (!impl_->Continue(std::chrono::steady_clock::time_point::max())) {
   }
   return impl_->result;
+}
+
+void HintSearch::Start(const Board& position) {
+  position_ = position.Position();
+  fallback_ = false;
+  solver_.Start(position_, kHintLimits);
+  done_ = solver_.Done();
+}
+
+bool HintSearch::Continue(double seconds) {
+  if (done_) return true;
+  if (!solver_.Continue(seconds)) return false;
+  if (!fallback_ && solver_.result().status == SolveStatus::LimitExceeded) {
+    fallback_ = true;
+    solver_.Start(position_, kHintFallbackLimits);
+    return done_ = solver_.Done();
+  }
+  return done_ = true;
+}
+
+const SolveResult& HintSearch::Run(const Board& position) {
+  Start(position);
+  while (!Continue(3600)) {
+  }
+  return result();
 }
 
 SolveResult Solve(const Board& board, const SolveLimits& limits) {

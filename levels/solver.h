@@ -44,7 +44,7 @@ Board BoardOf(const Puzzle& puzzle);
 bool IsSorted(const Puzzle& puzzle);
 
 enum class SolveStatus {
-  Solved,         // `moves` is optimal and `path` plays it
+  Solved,         // `path` sorts the board in `moves` (the fewest, unless weighted)
   Unsolvable,     // no move sequence sorts the board
   LimitExceeded,  // the search stopped at one of the SolveLimits
   Invalid,        // the board is malformed or too large to represent
@@ -54,6 +54,9 @@ struct SolveLimits {
   size_t maxStates = 2'000'000;   // distinct states kept
   size_t maxBytes = 256u << 20;   // memory of the search tables (big levels have big states)
   double maxSeconds = 0;          // time spent searching; 0 = no time limit
+  // Above 1 the bound counts this many times over: a solution comes far
+  // sooner but may take up to that factor more moves than the fewest.
+  int weight = 1;
 };
 
 struct SolveStats {
@@ -64,7 +67,8 @@ struct SolveStats {
 
 struct SolveResult {
   SolveStatus status = SolveStatus::Invalid;
-  int moves = -1;  // optimal move count when Solved
+  int moves = -1;  // move count of `path` when Solved
+  bool optimal = true;  // `moves` is the fewest (always so unless the limits set a weight)
   std::vector<SolveMove> path;
   SolveStats stats;
   std::string detail;  // why, for Invalid and LimitExceeded
@@ -100,6 +104,34 @@ class Solver {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// The search behind a hint: the fewest moves from the position when that is
+// proven within kHintLimits; otherwise a weighted search finds a solution
+// (a good first move, not always the best). An Unsolvable answer is always
+// a proof. Runs a slice at a time on the solver it is given.
+// The state counts are the working limits (the same answer on every
+// machine); the times only guard a slow one.
+inline constexpr SolveLimits kHintLimits{.maxStates = 20'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5};
+inline constexpr SolveLimits kHintFallbackLimits{
+    .maxStates = 200'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0, .weight = 3};
+
+class HintSearch {
+ public:
+  explicit HintSearch(Solver& solver) : solver_(solver) {}
+  void Start(const Board& position);
+  // Searches for at most `seconds`; true once done.
+  bool Continue(double seconds);
+  bool Done() const { return done_; }
+  const SolveResult& result() const { return solver_.result(); }
+  // The whole search at once.
+  const SolveResult& Run(const Board& position);
+
+ private:
+  Solver& solver_;
+  Board position_;
+  bool fallback_ = false;
+  bool done_ = true;
 };
 
 // One search with tables of its own (tools, the generator, tests).

@@ -21,7 +21,6 @@ namespace SOE = SceneObjectExtension;
 
 // A slice of the search per frame, and what one position may cost in all.
 constexpr double kSliceSeconds = 0.004;
-const SolveLimits kHintLimits{.maxStates = 1'000'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0};
 
 constexpr std::string_view kNoWayOut = "no way out — undo or restart";
 constexpr std::string_view kNoHint = "no hint for this position";
@@ -50,7 +49,7 @@ void Tint(engine::SceneObject* hoop, engine::Color color) {
 }  // namespace
 
 const SolveResult* Game::Analysis() const {
-  return solver_ && solver_->Done() && analysedKey_ != 0 ? &solver_->result() : nullptr;
+  return hintSearch_ && hintSearch_->Done() && analysedKey_ != 0 ? &hintSearch_->result() : nullptr;
 }
 
 void Game::StartAssist() {
@@ -65,7 +64,10 @@ void Game::StartAssist() {
   glowing_ = nullptr;
   if (hintMarker_) hintMarker_->SetActive(false);
   text("notice", false);
-  if (!solver_) solver_ = std::make_shared<Solver>();
+  if (!solver_) {
+    solver_ = std::make_shared<Solver>();
+    hintSearch_ = std::make_shared<HintSearch>(*solver_);
+  }
 }
 
 void Game::StepAssist() {
@@ -94,12 +96,12 @@ void Game::AnalyseBoard() {
       deadEnd = false;
     }
     analysedKey_ = key;
-    solver_->Start(rest, kHintLimits);
+    hintSearch_->Start(rest);
   }
-  if (solver_->Done()) return;
-  if (!solver_->Continue(kSliceSeconds)) return;
-  const SolveResult& r = solver_->result();
-  if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved) {
+  if (hintSearch_->Done()) return;
+  if (!hintSearch_->Continue(kSliceSeconds)) return;
+  const SolveResult& r = hintSearch_->result();
+  if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved && r.optimal) {
     par = r.moves;
     UpdateMoveTexts();
   }

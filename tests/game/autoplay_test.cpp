@@ -75,5 +75,32 @@ TEST(Autoplay, PlaysOnFromTheLastLevelNumber) {
   EXPECT_EQ(h.prefs().GetInt("level", 0), INT_MAX);
 }
 
+// The bot follows the game's own hints: over the first fifty levels every
+// line shows the moves made against par, and every level is solved in par.
+TEST(Autoplay, FollowingTheHintsSolvesTheFirstFiftyLevelsInPar) {
+  engine::SetLogEcho(false);
+  engine::Random::Seed(12);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  std::FILE* out = std::tmpfile();
+  AutoplayDef def;
+  def.levels = 50;
+  def.out = out;
+  ASSERT_EQ(RunAutoplay(h.session(), h.touches(), def), 0);
+  std::rewind(out);
+  char line[256];
+  int levels = 0;
+  while (std::fgets(line, sizeof line, out)) {
+    int level = 0, moves = -1, par = -1;
+    if (std::sscanf(line, "level %d: moves=%d par=%d", &level, &moves, &par) != 3) continue;
+    ++levels;
+    EXPECT_EQ(level, levels);
+    EXPECT_GT(par, 0) << line;
+    EXPECT_EQ(moves, par) << line;
+  }
+  std::fclose(out);
+  EXPECT_EQ(levels, 50);
+}
+
 }  // namespace
 }  // namespace hoopsort::testing

@@ -300,6 +300,33 @@ TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
   EXPECT_EQ(solver.result().moves, whole.moves);
 }
 
+TEST(Solver, HintSearchProvesTheFewestWhenItCanAndElseStillFindsAWay) {
+  Solver solver;
+  HintSearch hint(solver);
+  LevelRng rng(8);
+  const std::optional<GeneratedLevel> small = GenerateLevel(ShapeFor(30), rng);
+  ASSERT_TRUE(small);
+  const Board level = Board::FromData(small->data);
+  const SolveResult& near = hint.Run(level);
+  ASSERT_EQ(near.status, SolveStatus::Solved);
+  EXPECT_TRUE(near.optimal);
+  EXPECT_EQ(near.moves, small->moves);
+
+  // Fourteen colours over sixteen posts: far past what the first stage proves.
+  const Board big = Dealt(16, 4, 14, 4, 21);
+  const SolveResult& far = hint.Run(big);
+  ASSERT_EQ(far.status, SolveStatus::Solved) << far.detail;
+  EXPECT_FALSE(far.optimal);
+  EXPECT_TRUE(PathSorts(big, far.path));
+  EXPECT_EQ(static_cast<int>(far.path.size()), far.moves);
+
+  // In slices it gives the same answer.
+  hint.Start(big);
+  while (!hint.Continue(0)) {
+  }
+  EXPECT_EQ(hint.result().path, far.path);
+}
+
 TEST(Solver, PathPlaysThroughTheMoveRules) {
   // Play each solver move as a tap on the source and a tap on the
   // destination would, through the board's rules.
