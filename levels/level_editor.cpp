@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -156,8 +158,20 @@ LevelEditor::LevelEditor(EditorOptions options) : options_(std::move(options)) {
   colours_ = SceneColours(options_.sceneFile, coloursProblem_);
 }
 
+// A path as one word of a shell command: as it is when it holds nothing the
+// shell would read, in single quotes otherwise.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%", c);
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::string LevelEditor::PlayCommand(int number) const {
-  return "hoopsort --levels " + options_.dir.string() + " --level " + std::to_string(number);
+  return "hoopsort --levels " + ShellWord(options_.dir.string()) + " --level " + std::to_string(number);
 }
 
 EditorReply LevelEditor::Page(std::string_view file) const {

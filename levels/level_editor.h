@@ -49,6 +49,9 @@ struct EditorReply {
   std::string contentType = "application/json";
 };
 
+// `word` as one word of a POSIX shell command line.
+std::string ShellWord(const std::string& word);
+
 // N of a level name "dataN" (N from 1, plain decimal), or nothing.
 std::optional<int> LevelNumberOf(std::string_view name);
 

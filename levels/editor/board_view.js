@@ -76,13 +76,17 @@ export class BoardView {
       `M${b.minX} ${-b.maxY}H${b.maxX}V${-b.minY}H${b.minX}Z`);
     el("rect", { class: "view-edge", x: b.minX, y: -b.maxY, width: b.maxX - b.minX, height: b.maxY - b.minY },
       this.svg);
-    el("text", { class: "legend", x: b.minX, y: -b.minY + 0.45 }, this.svg).textContent =
+    el("text", { class: "legend", x: v.minX + 0.3, y: -v.minY - 0.3 }, this.svg).textContent =
       "post positions stay inside the dashed line";
   }
 
   drawPost(post, i, state) {
     const g = el("g", { class: "post", "data-post": i }, this.svg);
     if (state.selected === i) g.classList.add("selected");
+    const b = this.board;
+    if (post.x < b.minX - 1e-3 || post.x > b.maxX + 1e-3 || post.y < b.minY - 1e-3 || post.y > b.maxY + 1e-3) {
+      g.classList.add("off-board");
+    }
     if (state.hint && state.hint.from === i) g.classList.add("hint-from");
     if (state.hint && state.hint.to === i) g.classList.add("hint-to");
     const h = tubeHeight(post.capacity);
@@ -93,7 +97,7 @@ export class BoardView {
     // The handle under the tube moves the post.
     el("rect", { class: "base", "data-post": i, "data-handle": "move", x: post.x - 0.6, y: -bottom + 0.05,
       width: 1.2, height: 0.3, rx: 0.12 }, g).appendChild(this.title(`Move post ${i + 1}`));
-    el("text", { class: "post-number", x: post.x, y: -bottom + 0.75 }, g).textContent = String(i + 1);
+    el("text", { class: "post-number", x: post.x, y: -bottom + 0.29 }, g).textContent = String(i + 1);
     for (let k = 0; k < post.capacity; ++k) {
       const cy = placeCentre(post.y, post.capacity, k);
       const colour = post.hoops[k];

@@ -214,6 +214,18 @@ TEST_F(Editor, SavingWritesThroughTheCheckedPathAndKeepsTheManifestInStep) {
   EXPECT_TRUE(Snapshot(dir) == before) << "a refused save changed the folder";
 }
 
+TEST(EditorPlayCommand, FolderPathsAreOneShellWord) {
+  struct Case {
+    const char* path;
+    const char* word;
+  };
+  const Case cases[] = {{"/home/me/levels", "/home/me/levels"},
+                        {"/home/me/my levels", "'/home/me/my levels'"},
+                        {"/tmp/it's; rm -rf ~", "'/tmp/it'\\''s; rm -rf ~'"},
+                        {"/tmp/$HOME`x`", "'/tmp/$HOME`x`'"}};
+  for (const Case& c : cases) EXPECT_EQ(ShellWord(c.path), c.word) << c.path;
+}
+
 TEST_F(Editor, HostileRequestsAreRefusedAndChangeNothing) {
   Serve();
   const auto before = Snapshot(dir);
