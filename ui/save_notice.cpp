@@ -12,7 +12,7 @@ constexpr float kNoticeSeconds = 8.0f;
 
 engine::Routine HideNoticeLater(engine::Ref<Game> game) {
   co_await engine::WaitSeconds{kNoticeSeconds};
-  if (game) game->text("notice", false);
+  if (game) game->text("savenotice", false);
 }
 
 }  // namespace
@@ -20,8 +20,8 @@ engine::Routine HideNoticeLater(engine::Ref<Game> game) {
 void Game::ShowSaveNotice() {
   const std::string why = engine::Preferences::Current().WhyNotSaved();
   if (why.empty()) return;
-  text("notice", "progress cannot be saved: " + why);
-  text("notice", true);
+  text("savenotice", "progress cannot be saved: " + why);
+  text("savenotice", true);
   StartRoutine(HideNoticeLater(engine::Ref<Game>(this)));
 }
 

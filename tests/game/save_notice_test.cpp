@@ -20,21 +20,21 @@ TEST(SaveNotice, IsShownOnceAtTheStartWhenProgressCannotBeSaved) {
   engine::Preferences::SetCurrent(&unsaved);
   s.Begin(2);
   Game& game = s.game();
-  EXPECT_TRUE(TextActive(game, "notice"));
-  EXPECT_EQ(Shown(game, "notice"), "progress cannot be saved: the file is read-only");
+  EXPECT_TRUE(TextActive(game, "savenotice"));
+  EXPECT_EQ(Shown(game, "savenotice"), "progress cannot be saved: the file is read-only");
   EXPECT_EQ(Shown(game, "level#"), "level 4");  // the stored progress is played
   s.h->Frames(60 * 9);
-  EXPECT_FALSE(TextActive(game, "notice"));
+  EXPECT_FALSE(TextActive(game, "savenotice"));
   game.StartLevel();  // a new level does not bring it back
   s.h->Frames(2);
-  EXPECT_FALSE(TextActive(game, "notice"));
+  EXPECT_FALSE(TextActive(game, "savenotice"));
   engine::Preferences::SetCurrent(&s.h->prefs());
 }
 
 TEST(SaveNotice, StaysHiddenWhenProgressIsSaved) {
   Started s(2);
   s.Begin(2);
-  EXPECT_FALSE(TextActive(s.game(), "notice"));
+  EXPECT_FALSE(TextActive(s.game(), "savenotice"));
 }
 
 }  // namespace
