@@ -25,20 +25,31 @@ void BecameUnavailable(const std::string& why) {
 // folder is mirrored, whether a flush runs, and whether another is due.
 EM_JS(void, StorageMount, (const char* folder), {
   var dir = UTF8ToString(folder);
-  var s = Module.hoopStorage = {dir: dir, mirrored: false, running: false, again: false, queued: false};
+  var s = Module.hoopStorage = {dir: dir, mirrored: false, running: false, again: false, queued: false,
+                                patienceMs: 10000};
   s.flush = function() {
     s.queued = false;
     if (!s.mirrored) return;
     if (s.running) { s.again = true; return; }
     s.running = true;
-    FS.syncfs(false, function(err) {
+    // A write the browser refuses for quota may abort without a word to
+    // IDBFS, whose callback then never comes: a flush that takes this long
+    // counts as failed, and the next write tries again.
+    var settled = false;
+    var settle = function(text) {
+      if (settled) return;
+      settled = true;
+      clearTimeout(watchdog);
       s.running = false;
-      var text = err ? String(err.message || err.name || err) : "";
       var ptr = allocateUTF8(text);
       _hoopsort_storage_flushed(ptr);
       _free(ptr);
       if (s.again) { s.again = false; s.flush(); }
-    });
+    };
+    var watchdog = setTimeout(function() {
+      settle("IndexedDB did not finish writing within " + (s.patienceMs / 1000) + " s; is the storage full?");
+    }, s.patienceMs);
+    FS.syncfs(false, function(err) { settle(err ? String(err.message || err.name || err) : ""); });
   };
   var loaded = function(text) {
     var ptr = allocateUTF8(text);

@@ -10,7 +10,9 @@
 // When IndexedDB cannot be had (a private window that refuses it, no quota,
 // storage blocked) the folder stays plain memory for this visit: the game
 // plays on, available() is false, and the page shows why progress will not
-// be kept.
+// be kept. A flush that fails, or that has not finished after ten seconds
+// (a write refused for quota can leave it hanging), makes storage
+// unavailable the same way.
 #include <functional>
 #include <string>
 
