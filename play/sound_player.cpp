@@ -1,5 +1,8 @@
 #include "play/sound_player.h"
 
+#include "core/game.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
 #include "services/sound.h"
 
@@ -11,7 +14,14 @@ void SoundPlayer::Awake() {
 }
 
 // The switches are read at the first frame, with the rest of the progress.
-void SoundPlayer::Start() { Sound::ApplySettings(); }
+void SoundPlayer::Start() {
+  Sound::ApplySettings();
+  if (engine::SceneObject* o = engine::Find("Game"))
+    if (Game* game = o->GetComponent<Game>()) {
+      game->onUndo = [] { Sound::Play(Sfx::Undo); };
+      game->onHint = [] { Sound::Play(Sfx::Hint); };
+    }
+}
 
 void SoundPlayer::Update() {
   landings_.Update();

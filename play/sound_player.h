@@ -1,6 +1,7 @@
 #pragma once
 // SoundPlayer: the scene's behaviour of the game's sound. When it wakes it
-// loads the sounds, and it applies the switches before its first frame; each frame it plays the hoops'
+// loads the sounds, and before its first frame it applies the switches and
+// gives the game's undo and hint their sounds; each frame it plays the hoops'
 // landings and moves the music's fades; while the application is paused or
 // hidden every sound holds.
 #include "engine/scene/behaviour.h"

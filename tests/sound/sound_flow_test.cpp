@@ -101,6 +101,29 @@ TEST(GameSounds, ASettledStackStaysQuietAndALandingSoundsOnce) {
   EXPECT_GT(landing.play.volume, 0.0f);
 }
 
+TEST(GameSounds, AnUndoFliesBackWithItsOwnSoundAndAHintChimes) {
+  Started s(7);
+  s.Begin(30);
+  GameHarness& h = *s.h;
+  int from = 0, to = 0;
+  ASSERT_TRUE(FindMove(s.game(), from, to));
+  h.TapPost(from);
+  h.TapPost(to);
+  ASSERT_TRUE(h.RunUntil(AllLanded, 120));
+  h.Frames(40);
+  h.audio().Clear();
+  s.game().Undo();
+  ASSERT_TRUE(h.RunUntil([&] { return s.game().board.moves.empty() && AllLanded(); }, 120));
+  h.Frames(60);
+  const char* landing = P(from)->hoops.size() == 1 ? "land_floor" : "land_hoop";
+  EXPECT_EQ(h.audio().Names(), (std::vector<std::string>{"undo", "drop", landing}));
+
+  h.audio().Clear();
+  s.game().Hint();
+  ASSERT_TRUE(h.RunUntil([&] { return !h.audio().played.empty(); }, 300));
+  EXPECT_EQ(h.audio().Names(), std::vector<std::string>{"hint"});
+}
+
 TEST(GameSounds, LandingsAreAsLoudAsTheyHit) {
   struct Case {
     float before, now, loudness;
