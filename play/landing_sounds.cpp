@@ -18,10 +18,13 @@ float LandingLoudness(float fallBefore, float fallNow, const LandingDef& def) {
   return def.softest + (1.0f - def.softest) * t;
 }
 
-LandingSounds::Tracked& LandingSounds::Track(engine::SceneObject* go) {
-  for (Tracked& t : tracked_)
-    if (t.go == go) return t;
-  return tracked_.emplace_back(Tracked{go});
+// Kept by the hoop's place in the pool; a new level's hoop in that place
+// starts afresh.
+LandingSounds::Tracked& LandingSounds::Track(size_t index, engine::SceneObject* go) {
+  if (tracked_.size() <= index) tracked_.resize(index + 1);
+  Tracked& t = tracked_[index];
+  if (!(t.go == go)) t = Tracked{go};
+  return t;
 }
 
 namespace {
@@ -42,17 +45,18 @@ bool Sorted(const Post* post) {
 }  // namespace
 
 void LandingSounds::Update() {
-  std::erase_if(tracked_, [](const Tracked& t) { return !t.go; });
+  if (tracked_.size() > Hoop::pool.size()) tracked_.resize(Hoop::pool.size());
   const float dt = engine::Time::deltaTime();
   // The loudest landing of each kind this frame is the one heard.
   float floor = 0.0f, onHoop = 0.0f;
   bool sorted = false;
-  for (const auto& hoop : Hoop::pool) {
+  for (size_t i = 0; i < Hoop::pool.size(); ++i) {
+    const Hoop* hoop = Hoop::pool[i].get();
     engine::SceneObject* go = hoop->go.Get();
     if (!go) continue;
     const auto* body = go->GetComponent<engine::Rigidbody>();
     if (!body) continue;
-    Tracked& t = Track(go);
+    Tracked& t = Track(i, go);
     if (body->isKinematic) {  // lifted or flying
       t.fall = 0.0f;
       t.listening = def_.listenSeconds;
@@ -65,10 +69,10 @@ void LandingSounds::Update() {
     t.listening = loudness > 0 ? 0.0f : std::max(0.0f, t.listening - dt);
     if (t.listening > 0) continue;
     // Landed (or, too softly to hear, come to rest): its post may be sorted now.
-    const Post* post = PostOf(hoop.get());
+    const Post* post = PostOf(hoop);
     sorted = sorted || Sorted(post);
     if (loudness <= 0) continue;
-    float& kind = post && post->hoops.front() == hoop.get() ? floor : onHoop;
+    float& kind = post && post->hoops.front() == hoop ? floor : onHoop;
     kind = std::max(kind, loudness);
   }
   if (floor > 0) Sound::Play(Sfx::LandFloor, floor);

@@ -42,7 +42,7 @@ class LandingSounds {
     float fall = 0.0f;
     float listening = 0.0f;  // seconds left to wait for its landing
   };
-  Tracked& Track(engine::SceneObject* go);
+  Tracked& Track(size_t index, engine::SceneObject* go);
 
   LandingDef def_;
   std::vector<Tracked> tracked_;

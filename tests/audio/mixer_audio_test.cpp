@@ -17,36 +17,8 @@
 
 #include "engine/log/log.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/allocation_watch.h"
 
-// Every allocation made on the thread being watched is counted. The
-// definitions take the place of the C library's (which they call), so
-// operator new and SDL's own allocations are seen too.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-namespace {
-std::atomic<std::thread::id> g_watched{};
-std::atomic<long> g_allocations{0};
-
-void CountIfWatched() {
-  if (g_watched.load(std::memory_order_relaxed) == std::this_thread::get_id())
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" void* malloc(size_t n) {
-  CountIfWatched();
-  return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-  CountIfWatched();
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-  CountIfWatched();
-  return __libc_realloc(p, n);
-}
 
 namespace engine {
 namespace {
@@ -200,9 +172,8 @@ TEST_F(DiskMixer, TheMusicLoopsUntilStoppedAndFollowsItsVolume) {
 
 TEST_F(DiskMixer, TheMixerCallbackNeverAllocates) {
   Callbacks(3);
-  g_allocations = 0;
-  g_watched = audio_->mixerThread();
-  ASSERT_NE(g_watched.load(), std::thread::id{});
+  ASSERT_NE(audio_->mixerThread(), std::thread::id{});
+  hoopsort::testing::WatchAllocations(audio_->mixerThread());
   // Everything a game does to the device in a busy moment, over ~0.5 s.
   audio_->PlayMusic("loop");
   for (int round = 0; round < 40; ++round) {
@@ -213,9 +184,7 @@ TEST_F(DiskMixer, TheMixerCallbackNeverAllocates) {
     if (round == 30) audio_->StopSounds();
     Callbacks(1);
   }
-  const long allocations = g_allocations.load();
-  g_watched = std::thread::id{};
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(hoopsort::testing::StopWatchingAllocations(), 0);
 }
 
 }  // namespace
