@@ -155,6 +155,9 @@ class Connection final : public httplib::Stream {
   size_t start_ = 0, buffered_ = 0;
 };
 
+// Accepted connections waiting for a worker, at most.
+constexpr size_t kMaxWaiting = 4096;
+
 // The connection a worker thread is answering, for the routing hooks.
 thread_local Connection* t_connection = nullptr;
 
@@ -293,12 +296,14 @@ void LevelBridge::Impl::Answer(int fd) {
   server.Answer(connection);
   t_connection = nullptr;
   // Let the answer reach a client that is still sending before the close
-  // resets the connection: stop writing, then drain briefly.
+  // resets the connection: stop writing, then drain briefly (bounded in bytes
+  // and in time, so a trickling client cannot hold the worker here).
   shutdown(fd, SHUT_WR);
   char sink[16 * 1024];
   size_t drained = 0;
+  const auto until = Clock::now() + std::chrono::milliseconds(500);
   pollfd p{fd, POLLIN, 0};
-  while (drained < sizeof sink * 16 && poll(&p, 1, 200) > 0) {
+  while (drained < sizeof sink * 16 && Clock::now() < until && poll(&p, 1, 100) > 0) {
     const ssize_t n = recv(fd, sink, sizeof sink, 0);
     if (n <= 0) break;
     drained += static_cast<size_t>(n);
@@ -456,10 +461,20 @@ void LevelBridge::Serve() {
     pollfd p{impl_->listener, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     const int fd = accept4(impl_->listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      // Out of descriptors (or a connection gone before it was taken): give
+      // the workers a moment to close some instead of spinning.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     std::lock_guard lock(impl_->mutex);
+    if (impl_->accepted.size() >= kMaxWaiting) {
+      close(fd);  // a flood: the ones already waiting are served first
+      continue;
+    }
     impl_->accepted.push_back(fd);
     impl_->waiting.notify_one();
   }
