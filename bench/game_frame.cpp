@@ -115,6 +115,10 @@ long PeakRssKb() {
 // Bytes the program holds on the heap right now (what a leak would grow;
 // resident memory also counts the allocator's free pages).
 double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Large blocks the allocator maps on their own (not in the figure above).
+double MappedMB() { return static_cast<double>(mallinfo2().hblkhd) / (1024.0 * 1024.0); }
+// The heap the allocator holds, in use or free.
+double HeapHeldMB() { return static_cast<double>(mallinfo2().arena) / (1024.0 * 1024.0); }
 
 long CurrentRssKb() {
   long pages = 0, resident = 0;
@@ -142,6 +146,8 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
     long at50 = CurrentRssKb();
     double heap50 = HeapInUseMB();
+    state.counters["mapped_at_50_MB"] = MappedMB();
+    state.counters["heap_held_at_50_MB"] = HeapHeldMB();
     def.levels = 75;
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
     long at125 = CurrentRssKb();
@@ -149,6 +155,8 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
     long at200 = CurrentRssKb();
     double heap200 = HeapInUseMB();
+    state.counters["mapped_at_200_MB"] = MappedMB();
+    state.counters["heap_held_at_200_MB"] = HeapHeldMB();
     state.counters["heap_at_50_MB"] = heap50;
     state.counters["heap_at_125_MB"] = heap125;
     state.counters["heap_at_200_MB"] = heap200;

@@ -80,6 +80,7 @@ Data Game::FallbackLevel() {
 void Game::StartLevel() {
   Post::Reset();
   Hoop::Reset();
+
   // Routines and tweens of the level being replaced stop here.
   ++generation;
   board = {};

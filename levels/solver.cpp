@@ -273,6 +273,19 @@ class Search {
            Cap(open_) + Cap(heads_) + Cap(state_) + Cap(child_) + Cap(key_);
   }
 
+  void Preallocate(size_t states, size_t keyBytes) {
+    Touch(arena_, states * keyBytes);
+    Touch(hashes_, states);
+    Touch(g_, states);
+    Touch(parent_, states);
+    Touch(move_, states);
+    Touch(closed_, states);
+    Touch(open_, states);
+    size_t table = 1024;
+    while (table < states * 2) table *= 2;
+    if (table_.size() < table) table_.assign(table, 0);
+  }
+
   // Gives every table's memory back.
   void Release() {
     arena_ = {};
@@ -298,6 +311,12 @@ class Search {
   };
   enum class Seat { Found, Added, NoRoom };
 
+  template <class T>
+  static void Touch(std::vector<T>& v, size_t n) {
+    if (v.capacity() >= n) return;
+    v.resize(n);
+    v.clear();
+  }
   template <class T>
   static size_t Cap(const std::vector<T>& v) {
     return v.capacity() * sizeof(T);
@@ -662,6 +681,7 @@ bool Solver::Continue(double seconds) {
 bool Solver::Done() const { return impl_->done; }
 const SolveResult& Solver::result() const { return impl_->result; }
 size_t Solver::RetainedBytes() const { return impl_->search.Bytes(); }
+void Solver::Preallocate(size_t states, size_t keyBytes) { impl_->search.Preallocate(states, keyBytes); }
 
 SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
   Start(board, limits);

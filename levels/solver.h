@@ -97,6 +97,11 @@ class Solver {
 
   // Memory the tables hold now, kept for the next search.
   size_t RetainedBytes() const;
+  // Sets the tables up once for searches of up to `states` states of
+  // `keyBytes` bytes each (a board of p posts of capacity c packs into
+  // p * c / 2 bytes), their pages written, so a session's later, larger
+  // searches find them ready instead of growing the process.
+  void Preallocate(size_t states, size_t keyBytes);
   // Tables larger than this after a search are given back, so one huge
   // search does not pin its memory for the rest of the session.
   static constexpr size_t kRetainBytes = 16u << 20;

@@ -21,6 +21,8 @@ namespace SOE = SceneObjectExtension;
 
 // A slice of the search per frame, and what one position may cost in all.
 constexpr double kSliceSeconds = 0.004;
+constexpr size_t kHintTableStates = 40'000;
+constexpr size_t kHintTableKeyBytes = 40;
 
 constexpr std::string_view kNoWayOut = "no way out — undo or restart";
 constexpr std::string_view kNoHint = "no hint for this position";
@@ -66,6 +68,9 @@ void Game::StartAssist() {
   text("notice", false);
   if (!solver_) {
     solver_ = std::make_shared<Solver>();
+    // Room for the searches of the largest shipped levels from the first
+    // level on, so a long session does not grow as its levels do.
+    solver_->Preallocate(kHintTableStates, kHintTableKeyBytes);
     hintSearch_ = std::make_shared<HintSearch>(*solver_);
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/game.h"
 #include "core/game_session.h"
 #include "core/post.h"
 #include "core/scene_types.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/sdl/gl_app.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "motion/scene_object_extension.h"
 
 namespace engine {
 namespace {
@@ -227,6 +229,52 @@ TEST(UiScreens, TheStoreOpenedByItsButton) {
   session.app().SetTouchSource(nullptr);
   std::string error;
   ASSERT_TRUE(RenderScreenshot(session.app(), 1, path, error)) << error;
+  std::printf("ui screenshot: %s\n", path.c_str());
+}
+
+// A hint on level 1, as the player sees it: the ring round the foot of the
+// post the hoop should go to, in the hint's yellow.
+TEST(UiScreens, AHintMarksTheTargetPost) {
+  Screen::SetSize(540, 960);
+  hoopsort::GameSession session;
+  ASSERT_TRUE(session.Load()) << session.error();
+  session.app().RunFrames(10);
+  hoopsort::Game& game = *session.game();
+  game.Hint();
+  ASSERT_TRUE(session.app().RunUntil([&] { return game.shownHint.has_value(); }, 120));
+  session.app().RunFrames(5);
+  const int target = game.shownHint->to;
+  const Vec3 foot = hoopsort::SceneObjectExtension::Bottom(hoopsort::Post::pool[target]->go.Get());
+  const Vec3 s = Camera::main()->WorldToScreenPoint(foot);
+
+  const std::string path = (ShotFolder() / "hint.png").string();
+  std::string error;
+  ASSERT_TRUE(RenderScreenshot(session.app(), 1, path, error)) << error;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(picture, nullptr);
+  // Screen y runs up, the picture's rows down.
+  const int cx = static_cast<int>(s.x), cy = picture->h - 1 - static_cast<int>(s.y);
+  auto yellowNear = [&](int x0, int y0) {
+    int yellow = 0;
+    for (int x = std::max(0, x0 - 40); x < std::min(picture->w, x0 + 40); ++x)
+      for (int y = std::max(0, y0 - 30); y < std::min(picture->h, y0 + 30); ++y) {
+        const Rgb p = PixelOf(picture, x, y);
+        if (p.r > 200 && p.g > 160 && p.b < 110) ++yellow;
+      }
+    return yellow;
+  };
+  EXPECT_GT(yellowNear(cx, cy), 40) << "the ring at the target's foot, around (" << cx << ", " << cy << ")";
+  // The other posts are not marked.
+  for (int p = 0; p < static_cast<int>(hoopsort::Post::pool.size()); ++p) {
+    if (p == target) continue;
+    const Vec3 o = Camera::main()->WorldToScreenPoint(
+        hoopsort::SceneObjectExtension::Bottom(hoopsort::Post::pool[p]->go.Get()));
+    EXPECT_LT(yellowNear(static_cast<int>(o.x), picture->h - 1 - static_cast<int>(o.y)), 10) << "post " << p;
+  }
+  SDL_FreeSurface(picture);
   std::printf("ui screenshot: %s\n", path.c_str());
 }
 
