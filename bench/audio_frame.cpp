@@ -11,8 +11,6 @@
 #include <thread>
 
 #include "core/game.h"
-#include "core/level_file.h"
-#include "engine/assets/resource_store.h"
 #include "engine/audio/mixer/mixer_audio.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
@@ -22,26 +20,13 @@
 #include "services/sound.h"
 #include "services/util.h"
 #include "tests/support/allocation_watch.h"
+#include "tests/support/flying_moves.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/shipped_levels.h"
 
 
 namespace hoopsort {
 namespace {
-
-int LargestLevel() {
-  int best = 1, most = -1;
-  for (int n = 1;; ++n) {
-    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
-    if (!asset) break;
-    LevelDecodeResult r = DecodeLevel(asset->bytes);
-    if (!r.data) continue;
-    int hoops = 0;
-    for (const auto& row : r.data->vialContents)
-      for (BallColor c : row) hoops += c != BallColor::Null;
-    if (hoops > most) most = hoops, best = n;
-  }
-  return best;
-}
 
 // Counts the plays that reach the device.
 class CountingAudio : public engine::Audio {
@@ -74,7 +59,7 @@ void BM_SteadyFrameWithSoundWhileHoopsFly(benchmark::State& state) {
   }
   CountingAudio audio(*mixer);
   engine::Random::Seed(3);
-  const int level = LargestLevel();
+  const int level = testing::LevelWithMostHoops();
   testing::GameHarness h;
   h.prefs().SetInt("level", level);
   Util::Set(Keys::music, true);
@@ -82,26 +67,13 @@ void BM_SteadyFrameWithSoundWhileHoopsFly(benchmark::State& state) {
   engine::Audio::SetCurrent(&audio);
   Sound::LoadAll();
   h.Frames(120);  // built, settled, the music faded in
-  Game& game = h.game();
-  SolveResult plan = Solve(game.board);
-  size_t next = 0;
+  testing::FlyingMoves moves(h, level);
   int64_t frames = 0;
   const long playsBefore = audio.plays;
   testing::WatchAllocations(mixer->mixerThread());
   for (auto _ : state) {
     state.PauseTiming();
-    if (game.board.held == kNoHoop && next < plan.path.size() && game.board.CanLift(plan.path[next].from)) {
-      h.TapPost(plan.path[next].from);
-      h.TapPost(plan.path[next].to);
-      ++next;
-    }
-    if (game.completed || next == plan.path.size()) {
-      h.prefs().SetInt("level", level);
-      game.StartLevel();
-      h.Frames(60);
-      plan = Solve(game.board);
-      next = 0;
-    }
+    moves.Next();
     state.ResumeTiming();
     h.Frames(1);
     ++frames;
@@ -121,7 +93,7 @@ void BM_SoundWorkOfAFrameLargestLevel(benchmark::State& state) {
   engine::SetLogEcho(false);
   engine::Random::Seed(3);
   testing::GameHarness h;
-  h.prefs().SetInt("level", LargestLevel());
+  h.prefs().SetInt("level", testing::LevelWithMostHoops());
   Util::Set(Keys::music, true);
   h.Frames(120);
   SolveResult plan = Solve(h.game().board);

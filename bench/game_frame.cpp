@@ -18,6 +18,7 @@
 #include "levels/playable.h"
 #include "levels/solver.h"
 #include "services/util.h"
+#include "tests/support/flying_moves.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/shipped_levels.h"
 
@@ -47,25 +48,13 @@ void BM_SteadyFrameLargestLevelWhileHoopsFly(benchmark::State& state) {
   h.prefs().SetInt("level", level);
   h.Frames(120);  // built and settled
   Game& game = h.game();
-  SolveResult plan = Solve(game.board);
-  size_t next = 0;
+  testing::FlyingMoves moves(h, level);
   int flying = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     // Keep hoops in the air: a new move whenever the last one has been sent.
     state.PauseTiming();
-    if (game.board.held == kNoHoop && next < plan.path.size() && game.board.CanLift(plan.path[next].from)) {
-      h.TapPost(plan.path[next].from);
-      h.TapPost(plan.path[next].to);
-      ++next;
-    }
-    if (game.completed || next == plan.path.size()) {
-      h.prefs().SetInt("level", level);
-      game.StartLevel();
-      h.Frames(60);
-      plan = Solve(game.board);
-      next = 0;
-    }
+    moves.Next();
     flying = 0;
     for (const auto& hoop : Hoop::pool) flying += hoop->transfering || hoop->rising;
     state.ResumeTiming();
