@@ -12,6 +12,10 @@ namespace engine {
 class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   bool enabled = true;
+  // Lit surfaces cast shadows of the key light unless told not to; a wide
+  // surface that only receives them (a floor, water) should not, so the
+  // shadow map is fitted to what casts and stays sharp.
+  bool castShadows = true;
   std::vector<MaterialPtr> sharedMaterials;
 
   // The renderer's own material instance: the first call replaces the first

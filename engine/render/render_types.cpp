@@ -98,6 +98,7 @@ void RegisterRenderTypes() {
   ComponentRegistry::RegisterType<MeshRenderer>(
       "MeshRenderer", [](MeshRenderer& r, const Fields& f, LoadContext&) {
         f.Read("enabled", r.enabled);
+        f.Read("castShadows", r.castShadows);
         MaterialPtr one;
         if (f.ReadMaterial("material", one)) r.sharedMaterials = {one};
         if (f.ReadMaterials("materials", r.sharedMaterials) && one)

@@ -188,8 +188,9 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   SceneObject* eye = cam->sceneObject();
   eye->SetPosition({0, 5, 6});
   eye->SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, -1, 0) - eye->position()), Vec3(0, 1, 0)));
-  ShowMesh(scene, CreateBox({Vec3(8, 0.1f, 8)}), MakeMaterial(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
-  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}, 0), {0, 0, 0});
+  SceneObject* floor =
+      ShowMesh(scene, CreateBox({Vec3(8, 0.1f, 8)}), MakeMaterial(Shading::Lit, {0.5f, 0.5f, 0.5f, 1}, 0), {0, -1, 0});
+  SceneObject* box = ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}, 0), {0, 0, 0});
   // Where the light passing the box's centre meets the floor, and its mirror
   // image across the camera's view, in the open (the key light comes from
   // the left).
@@ -205,6 +206,16 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   auto At = [&](Vec3 world) { return ReadPixel(PixelOf(*cam, world)); };
   Rgb inShadow = At(shaded), inLight = At(open);
   EXPECT_LT(inShadow.r, inLight.r - 40) << "the box shades the floor";
+
+  // A surface that only receives still shows the shadow; a box that does
+  // not cast leaves none.
+  floor->GetComponent<MeshRenderer>()->castShadows = false;
+  renderer.Render(scene);
+  EXPECT_LT(At(shaded).r, At(open).r - 40) << "the floor receives without casting";
+  box->GetComponent<MeshRenderer>()->castShadows = false;
+  renderer.Render(scene);
+  ExpectNear(At(shaded), At(open), 3, "a box that casts nothing");
+  box->GetComponent<MeshRenderer>()->castShadows = true;
 
   LightingDef noShadows = renderer.lighting();
   noShadows.shadows = false;

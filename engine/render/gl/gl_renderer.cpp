@@ -30,6 +30,7 @@ struct DrawItem {
   float distance = 0;  // from the camera, for sorting glass
   Bounds bounds;       // world bounds of the renderer
   const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
+  bool castsShadows = true;
   bool visible = true;          // its bounds touch the camera's view
 };
 
@@ -178,6 +179,7 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
       DrawItem item;
       item.owner = r;
+      item.castsShadows = r->castShadows;
       item.mesh = filter->sharedMesh;
       item.model = o->LocalToWorld();
       // A zero scale hides the object (and has no normal matrix).
@@ -360,14 +362,19 @@ bool GlRenderer::Impl::PrepareShadowTarget(int size) {
   return true;
 }
 
-// The key light looks at the lit surfaces in view from outside their
-// bounding sphere; everything lit casts.
+// Every lit surface casts shadows unless its renderer says not.
+static bool Casts(const DrawItem& item) {
+  return item.material->shading == Shading::Lit && item.castsShadows;
+}
+
+// The key light looks at the casting surfaces in view from outside their
+// bounding sphere.
 void GlRenderer::Impl::RenderShadowMap() {
   shadowThisFrame = false;
   Bounds all;
   bool any = false;
   for (const DrawItem& item : opaque) {
-    if (item.material->shading != Shading::Lit || !item.visible) continue;
+    if (!Casts(item) || !item.visible) continue;
     if (any) {
       all.Encapsulate(item.bounds);
     } else {
@@ -402,7 +409,7 @@ void GlRenderer::Impl::RenderShadowMap() {
   view.viewProjection = lightViewProj;
   bound = nullptr;
   for (const DrawItem& item : opaque)
-    if (item.material->shading == Shading::Lit) DrawDepth(item);
+    if (Casts(item)) DrawDepth(item);
   view.viewProjection = cameraViewProj;
   bound = nullptr;
   glDisable(GL_POLYGON_OFFSET_FILL);

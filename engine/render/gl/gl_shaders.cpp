@@ -89,16 +89,25 @@ float LinearDepth(float d) {
 
 // How much of the key light reaches this point: 1 in full light. The map
 // is read with hardware comparison and linear filtering over a 4 x 4 grid,
-// which gives soft edges.
+// which gives soft edges. The grid's four corners come first: where they
+// all agree the point lies in full light or full shadow, and the twelve
+// inner reads (most of the cost on a software rasteriser) are skipped.
 float KeyLight(vec3 n) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorldPos + n * uShadowOffset, 1.0);
   vec3 c = p.xyz / p.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float lit = 0.0;
+  vec2 step = uShadowTexel * 2.0;
+  float corners = texture(uShadowMap, vec3(c.xy + vec2(-1.5, -1.5) * step, c.z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(1.5, -1.5) * step, c.z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(-1.5, 1.5) * step, c.z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(1.5, 1.5) * step, c.z));
+  if (corners <= 0.0 || corners >= 4.0) return mix(1.0, corners * 0.25, uShadowStrength);
+  float lit = corners;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
-      vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 2.0;
+      if ((x == 0 || x == 3) && (y == 0 || y == 3)) continue;
+      vec2 o = (vec2(float(x), float(y)) - 1.5) * step;
       lit += texture(uShadowMap, vec3(c.xy + o, c.z));
     }
   return mix(1.0, lit / 16.0, uShadowStrength);
