@@ -8,7 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "fx/colour_symbols.h"
-#include "services/util.h"
+#include "services/settings.h"
 
 namespace hoopsort {
 namespace {
@@ -72,7 +72,7 @@ bool ColourSymbol::SwitchedOn() {
   static bool on = false;
   if (engine::Time::frameCount() != frame) {
     frame = engine::Time::frameCount();
-    on = Util::GBool("symbols", false);
+    on = Settings::Get(Setting::Symbols);
   }
   return on;
 }

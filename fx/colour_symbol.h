@@ -24,7 +24,7 @@ class ColourSymbol : public engine::BehaviourOf<ColourSymbol> {
   // on its root object, or else its drawn parts). Null when the colour has
   // no symbol.
   static ColourSymbol* Attach(engine::SceneObject* hoop, BallColor c);
-  // The player's switch, read once a frame.
+  // The player's switch on the settings page, read once a frame.
   static bool SwitchedOn();
 
   void Update() override;

@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "fx/colour_symbol.h"
 #include "fx/colour_symbols.h"
+#include "services/settings.h"
 #include "services/util.h"
 #include "tests/support/shipped_levels.h"
 #include "tests/ui_render/game_picture.h"
@@ -124,7 +125,7 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
   ASSERT_TRUE(h.loaded()) << h.error();
   const int level = GetParam() ? LevelWithMostPosts() : LevelWithMostHoops();
   Util::Set(Keys::level, level);
-  Util::Bool("symbols", true);
+  Settings::Set(Setting::Symbols, true);
   h.Frames(40);  // the board stands and the stacks settle
   Picture picture;
   std::string error;
@@ -150,7 +151,7 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
   if (GetParam()) EXPECT_EQ(colours.size(), static_cast<size_t>(kSymbolCount)) << "level " << level;
 
   // Switched off, the badges go at once and the hoops show their colour.
-  Util::Bool("symbols", false);
+  Settings::Set(Setting::Symbols, false);
   ASSERT_TRUE(DrawGame(h, 540, 960, "symbols-off-level" + std::to_string(level) + ".png", picture, error, 1))
       << error;
   for (const auto& hoop : Hoop::pool) {
@@ -164,6 +165,30 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourSymbols, LargestBoards, ::testing::Bool());
+
+// The switch on the settings page shows the badges as soon as the board is
+// back, and hides them again.
+TEST(ColourSymbols, TheSettingsSwitchShowsAndHidesThemAtOnce) {
+  engine::SetLogEcho(false);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  h.Frames(2);
+  auto shown = [] {
+    int on = 0;
+    for (const auto& hoop : Hoop::pool)
+      on += hoop->go->GetComponentInChildren<ColourSymbol>()->sceneObject()->GetComponent<engine::MeshRenderer>()->enabled;
+    return on;
+  };
+  ASSERT_FALSE(Hoop::pool.empty());
+  EXPECT_EQ(shown(), 0) << "a fresh install has the symbols off";
+  for (bool on : {true, false}) {
+    ASSERT_TRUE(h.PressButton("burger"));
+    ASSERT_TRUE(h.PressButton("symbols switch"));
+    ASSERT_TRUE(h.PressButton("resume"));
+    EXPECT_EQ(Settings::Get(Setting::Symbols), on);
+    EXPECT_EQ(shown(), on ? static_cast<int>(Hoop::pool.size()) : 0);
+  }
+}
 
 TEST(ColourSymbols, StoreModelsWearTheSymbolOfTheirColour) {
   engine::SetLogEcho(false);
