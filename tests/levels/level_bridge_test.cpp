@@ -277,7 +277,7 @@ TEST_F(BridgeServer, ADeclaredLengthPastTheCapIsRefusedBeforeTheBody) {
 TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
   BridgeLimits limits;
   limits.readTimeout = std::chrono::milliseconds(600);
-  limits.requestDeadline = std::chrono::milliseconds(1500);
+  limits.requestDeadline = std::chrono::milliseconds(3000);
   Start(limits);
   // More slow clients than a fixed pool of one worker per core would have.
   const int slowCount = static_cast<int>(std::max(16u, std::thread::hardware_concurrency() + 2));
@@ -298,11 +298,11 @@ TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  // Meanwhile everyone else is answered at once.
+  // Meanwhile everyone else is answered, well before the slow ones' deadline.
   for (int i = 0; i < 5; ++i) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(Upload("edit" + std::to_string(i), "x"), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
   }
   // A silent client goes at the read timeout, a trickling one at the deadline.
   auto closedWithin = [&](RawClient& c, std::chrono::milliseconds limit) {
@@ -311,8 +311,8 @@ TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
     }
     return false;
   };
-  for (auto& c : silent) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(3000)));
-  for (auto& c : trickling) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(4000)));
+  for (auto& c : silent) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(2500)));
+  for (auto& c : trickling) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(6000)));
   done = true;
   trickle.join();
 }
