@@ -2,6 +2,8 @@
 // with --autoplay N); renders off-screen pictures with --screenshot; lists and
 // delivers reminders with --reminders.
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "core/game_session.h"
 #include "engine/app/screen.h"
 #include "engine/audio/device_audio.h"
+#include "engine/assets/resource_store.h"
 #include "engine/log/log.h"
 #include "engine/platform/attribution.h"
 #include "engine/prefs/data_folder.h"
@@ -23,6 +26,7 @@
 #include "engine/platform/sdl/sdl_haptics.h"
 #include "engine/time/time.h"
 #include "services/desktop_services.h"
+#include "services/level_folder_option.h"
 #include "services/reminders_command.h"
 #include "services/util.h"
 
@@ -42,6 +46,7 @@ struct Options {
   int bridgePort = 0;
   int postLevel = 0;
   int width = 0, height = 0;  // --size; 0: the remembered window, or a phone's screen
+  std::string levelsDir;
 };
 
 void Usage() {
@@ -53,7 +58,10 @@ void Usage() {
                "  --autoplay N         headless: a bot plays N levels through touches\n"
                "  --shop               with --autoplay: the bot also buys skins in the store\n"
                "  --screenshot FILE    render off-screen and write a PNG\n"
-               "  --level N            with --screenshot: the level to show (default: the stored one)\n"
+               "  --level N            with --screenshot: the level to show (default: the stored one);\n"
+               "                       with --levels: the level of that folder to play\n"
+               "  --levels DIR         play the level files of DIR instead of the shipped ones;\n"
+               "                       the folder's progress is kept apart from the player's\n"
                "  --size WxH           the window's or the picture's size in pixels (default: the\n"
                "                       window as it was left; pictures 540x960)\n"
                "  --reminders          list pending reminders and deliver the due ones\n"
@@ -121,6 +129,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--data-dir") {
       if (!(v = value("--data-dir"))) return false;
       o.dataDir = v;
+    } else if (a == "--levels") {
+      if (!(v = value("--levels"))) return false;
+      o.levelsDir = v;
     } else if (a == "--bridge-host") {
       if (!(v = value("--bridge-host"))) return false;
       o.bridgeHost = v;
@@ -188,6 +199,21 @@ int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 2;
   if (options.reminders) return hoopsort::RunRemindersCommand(options.dataDir);
+
+  // A designer's folder of levels: its level files replace the shipped ones
+  // and its progress lives apart from the player's.
+  std::optional<engine::ResourceStore> levelStore;
+  if (!options.levelsDir.empty()) {
+    std::string error;
+    if (!hoopsort::HoldsLevelFiles(options.levelsDir, error)) {
+      std::fprintf(stderr, "hoopsort: --levels %s\n", error.c_str());
+      return 2;
+    }
+    levelStore.emplace(engine::DefaultAssetsRoot(), options.levelsDir);
+    engine::ResourceStore::SetDefault(&*levelStore);
+    const std::filesystem::path base = options.dataDir.empty() ? engine::DataFolder() : std::filesystem::path(options.dataDir);
+    options.dataDir = hoopsort::LevelFolderDataDir(base, options.levelsDir).string();
+  }
   if (!options.screenshot.empty()) return Screenshot(options);
 
   hoopsort::DesktopServicesDef servicesDef;
@@ -195,6 +221,7 @@ int main(int argc, char** argv) {
   servicesDef.bridgeHost = options.bridgeHost;
   servicesDef.serviceTimers = !options.headless;  // the player's runs, not the bot's
   hoopsort::DesktopServices services(servicesDef);
+  if (levelStore && options.level > 0) hoopsort::Util::Set(hoopsort::Keys::level, options.level);
   engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(&attribution);
 
@@ -268,5 +295,6 @@ int main(int argc, char** argv) {
   }
   engine::Attribution::SetCurrent(nullptr);
   engine::Audio::SetCurrent(nullptr);
+  engine::ResourceStore::SetDefault(nullptr);
   return code;
 }

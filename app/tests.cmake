@@ -12,3 +12,11 @@ if(TARGET hoopsort AND NM_EXECUTABLE)
     COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DNM=${NM_EXECUTABLE}
             -P ${CMAKE_SOURCE_DIR}/app/no_receiver_check.cmake)
 endif()
+# A designer's folder of levels played with --levels: the bot plays it, its
+# progress lands in a data folder of its own and the player's stays untouched.
+if(TARGET hoopsort AND TARGET hoopsort-levels)
+  add_test(NAME levels_folder_play
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DLEVELS_TOOL=$<TARGET_FILE:hoopsort-levels>
+            -DWORK_DIR=${CMAKE_BINARY_DIR}/levels-folder-play
+            -P ${CMAKE_SOURCE_DIR}/app/levels_folder_check.cmake)
+endif()

@@ -27,7 +27,10 @@ std::filesystem::path DefaultAssetsRoot() {
   return std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets";
 }
 
-ResourceStore::ResourceStore(std::filesystem::path root) : root_(std::move(root)) {}
+ResourceStore::ResourceStore(std::filesystem::path root) : root_(std::move(root)), textRoot_(root_) {}
+
+ResourceStore::ResourceStore(std::filesystem::path root, std::filesystem::path textRoot)
+    : root_(std::move(root)), textRoot_(std::move(textRoot)) {}
 
 ResourceStore& ResourceStore::Default() {
   if (g_override) return *g_override;
@@ -41,16 +44,16 @@ void ResourceStore::Index() {
   if (indexed_) return;
   indexed_ = true;
   std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(root_, ec), end;
+  std::filesystem::recursive_directory_iterator it(textRoot_, ec), end;
   if (ec) {
-    LogWarning("asset folder not readable: " + root_.string());
+    LogWarning("asset folder not readable: " + textRoot_.string());
     return;
   }
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file(ec) || !IsTextAsset(it->path())) continue;
     entries_.push_back(Entry{it->path().stem().string(),
-                             std::filesystem::relative(it->path(), root_, ec).generic_string(), nullptr});
+                             std::filesystem::relative(it->path(), textRoot_, ec).generic_string(), nullptr});
   }
   std::sort(entries_.begin(), entries_.end(),
             [](const Entry& a, const Entry& b) { return a.relative < b.relative; });
@@ -61,7 +64,7 @@ std::shared_ptr<const TextAsset> ResourceStore::Read(Entry& e) {
   if (e.cached) return e.cached;
   auto asset = std::make_shared<TextAsset>();
   asset->name = e.name;
-  asset->path = root_ / e.relative;
+  asset->path = textRoot_ / e.relative;
   std::ifstream in(asset->path, std::ios::binary);
   if (!in) {
     LogWarning("asset not readable: " + asset->path.string());

@@ -24,6 +24,9 @@ struct TextAsset {
 class ResourceStore {
  public:
   explicit ResourceStore(std::filesystem::path root);
+  // Text assets from `textRoot` only; files named by path (pictures, fonts,
+  // scene files) still from `root`.
+  ResourceStore(std::filesystem::path root, std::filesystem::path textRoot);
 
   // Every text asset whose path relative to the root starts with `path`
   // (all of them for an empty path), ordered by relative path.
@@ -52,6 +55,7 @@ class ResourceStore {
   std::shared_ptr<const TextAsset> Read(Entry& e);
 
   std::filesystem::path root_;
+  std::filesystem::path textRoot_;
   bool indexed_ = false;
   std::vector<Entry> entries_;                 // sorted by relative path
   std::map<std::string, size_t, std::less<>> byName_;  // first entry of a name
