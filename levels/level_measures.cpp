@@ -177,7 +177,13 @@ LevelMeasures MeasureLevel(const Puzzle& start, const MeasureLimits& limits) {
   if (budget > 0) {
     solveLimits.maxSeconds = solveLimits.maxSeconds > 0 ? std::min(solveLimits.maxSeconds, budget / 2) : budget / 2;
   }
-  const SolveResult proof = Solve(start, solveLimits);
+  SolveResult proof;
+  if (limits.provenPar >= 0) {
+    proof.status = SolveStatus::Solved;
+    proof.moves = limits.provenPar;
+  } else {
+    proof = Solve(start, solveLimits);
+  }
   m.status = proof.status;
   m.par = proof.moves;
   if (proof.status == SolveStatus::Invalid) {
@@ -236,7 +242,10 @@ LevelMeasures MeasureLevel(const Puzzle& start, const MeasureLimits& limits) {
     m.reachableAll = !cut;
     for (auto& q : queue) visited.push_back(std::move(q));
     size_t dead = 0;
-    for (const auto& s : visited) {
+    const size_t step = std::max<size_t>(1, (visited.size() + limits.deadEndSample - 1) /
+                                                std::max<size_t>(1, limits.deadEndSample));
+    for (size_t v = 0; v < visited.size(); v += step) {
+      const std::vector<Word>& s = visited[v];
       if (late(exploreUntil)) {
         Cut(m, "dead ends asked of " + std::to_string(m.deadEndsAsked) + " positions only");
         break;

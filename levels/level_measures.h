@@ -25,9 +25,11 @@ struct MeasureLimits {
   // Positions visited from the start, nearest first. A level with more
   // positions than this is measured over the ones nearest its start.
   size_t maxPositions = 4'000;
-  size_t tidyStates = 3'000;  // what one dead-end question may visit
+  size_t tidyStates = 2'000;  // what one dead-end question may visit
+  size_t deadEndSample = 400; // positions asked, spread evenly over those visited
   PlayerDef player;           // its par is filled in from the proof
   SolveLimits solve;
+  int provenPar = -1;         // par the caller has proven already; the proof is not repeated
   double maxSeconds = 0;      // the whole measurement; 0 = no time limit
 };
 
@@ -36,7 +38,7 @@ struct LevelMeasures {
   int par = -1;
   size_t reachable = 0;        // distinct positions (posts of one capacity interchangeable)
   bool reachableAll = false;   // false: there are more than `reachable`
-  double deadEndShare = 0;     // of the positions visited whose question was answered
+  double deadEndShare = 0;     // of the positions asked whose question was answered
   size_t deadEndsAsked = 0;    // positions answered
   int firstMoves = 0;          // distinct first moves
   int openFirstMoves = 0;      // first moves that leave a position tidy play can finish

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <random>
 
 namespace hoopsort {
 namespace {
-
-int BottomRun(const std::vector<BallColor>& s) {
-  int r = 0;
-  while (r < static_cast<int>(s.size()) && s[r] == s.front()) ++r;
-  return r;
-}
 
 // A uniform draw in [0, n) from the raw output, the same on every library.
 int Below(std::mt19937_64& rng, int n) {
@@ -23,74 +18,131 @@ int Below(std::mt19937_64& rng, int n) {
   return static_cast<int>(x % bound);
 }
 
-bool CanMove(const Puzzle& p, int from, int to) {
-  return from != to && !p.stacks[from].empty() &&
-         static_cast<int>(p.stacks[to].size()) < p.capacity[to];
-}
-
-void Move(Puzzle& p, int from, int to) {
-  p.stacks[to].push_back(p.stacks[from].back());
-  p.stacks[from].pop_back();
-}
-
-// The value of a move: what is left out of place after it, or after the best
-// move that follows it. A move that sorts the level beats everything.
-int MoveValue(Puzzle& p, int from, int to) {
-  Move(p, from, to);
-  int best = IsSorted(p) ? -1 : HoopsOutOfPlace(p);
-  const int n = static_cast<int>(p.stacks.size());
-  for (int i = 0; i < n && best > -1; ++i) {
-    for (int j = 0; j < n; ++j) {
-      if ((i == to && j == from) || !CanMove(p, i, j)) continue;
-      Move(p, i, j);
-      best = std::min(best, IsSorted(p) ? -1 : HoopsOutOfPlace(p));
-      Move(p, j, i);
+// The board as the player sees it, one word per post: nibble k holds
+// (colour + 1) of the hoop at height k, bottom first. Each post also keeps
+// its height, bottom colour and bottom run, so judging a position after a
+// move or two costs a pass over the posts and nothing more.
+class Table {
+ public:
+  explicit Table(const Puzzle& p) : n_(static_cast<int>(p.stacks.size())), cap_(p.capacity) {
+    posts_.resize(n_);
+    for (int i = 0; i < n_; ++i) {
+      Post& post = posts_[i];
+      for (size_t k = 0; k < p.stacks[i].size(); ++k) {
+        post.word |= static_cast<uint64_t>(static_cast<int>(p.stacks[i][k]) + 1) << (4 * k);
+      }
+      Refresh(post);
     }
   }
-  Move(p, to, from);
+
+  int Posts() const { return n_; }
+  bool CanMove(int from, int to) const {
+    return from != to && posts_[from].height > 0 && posts_[to].height < cap_[to];
+  }
+  bool Tidy(int from, int to) const {
+    return CanMove(from, to) && (posts_[to].height == 0 || Top(to) == Top(from));
+  }
+  void Move(int from, int to) {
+    Post& f = posts_[from];
+    Post& t = posts_[to];
+    const uint64_t top = (f.word >> (4 * (f.height - 1))) & 0xF;
+    f.word &= ~(uint64_t{0xF} << (4 * (f.height - 1)));
+    t.word |= top << (4 * t.height);
+    Refresh(f);
+    Refresh(t);
+  }
+
+  // Hoops out of place (see HoopsOutOfPlace), or -1 when sorted.
+  int Judge() const {
+    std::array<int, kColorCount + 1> total{}, longest{};
+    int out = 0;
+    bool sorted = true;
+    for (int i = 0; i < n_; ++i) {
+      const Post& p = posts_[i];
+      if (p.height == 0) continue;
+      out += p.height - p.run;
+      total[p.bottom] += p.run;
+      longest[p.bottom] = std::max(longest[p.bottom], p.run);
+      sorted = sorted && p.run == p.height && p.height == cap_[i];
+    }
+    if (sorted) return -1;
+    for (int c = 1; c <= kColorCount; ++c) out += total[c] - longest[c];
+    return out;
+  }
+
+ private:
+  struct Post {
+    uint64_t word = 0;
+    int height = 0, bottom = 0, run = 0;
+  };
+
+  uint64_t Top(int i) const { return (posts_[i].word >> (4 * (posts_[i].height - 1))) & 0xF; }
+
+  static void Refresh(Post& p) {
+    p.height = (std::bit_width(p.word) + 3) / 4;
+    p.bottom = static_cast<int>(p.word & 0xF);
+    if (p.height == 0) {
+      p.run = 0;
+      return;
+    }
+    const uint64_t spread = static_cast<uint64_t>(p.bottom) * 0x1111111111111111ull;
+    const uint64_t mask = p.height == 16 ? ~uint64_t{0} : (uint64_t{1} << (4 * p.height)) - 1;
+    const uint64_t differ = (p.word ^ spread) & mask;
+    p.run = differ == 0 ? p.height : std::countr_zero(differ) / 4;
+  }
+
+  int n_;
+  std::vector<int> cap_;
+  std::vector<Post> posts_;
+};
+
+// The value of a move: what is left out of place after it, or after the best
+// tidy move that follows it (a hoop onto an empty post or onto its own
+// colour: what a player sees coming). Sorting the level beats everything.
+int MoveValue(Table& t, int from, int to) {
+  t.Move(from, to);
+  int best = t.Judge();
+  const int n = t.Posts();
+  for (int i = 0; i < n && best > -1; ++i) {
+    for (int j = 0; j < n; ++j) {
+      if ((i == to && j == from) || !t.Tidy(i, j)) continue;
+      t.Move(i, j);
+      best = std::min(best, t.Judge());
+      t.Move(j, i);
+    }
+  }
+  t.Move(to, from);
   return best;
 }
 
 // One run: the number of moves it took, or -1 when the player gave up.
-int PlayOnce(Puzzle p, int patience, std::mt19937_64& rng) {
-  const int n = static_cast<int>(p.stacks.size());
+int PlayOnce(const Puzzle& start, int patience, std::mt19937_64& rng) {
+  Table t(start);
+  const int n = t.Posts();
   SolveMove last{-1, -1};
   std::vector<SolveMove> ties;
   for (int moves = 0; moves < patience; ++moves) {
-    if (IsSorted(p)) return moves;
+    if (t.Judge() == -1) return moves;
     int best = INT32_MAX;
     ties.clear();
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) {
-        if (!CanMove(p, i, j) || (i == last.to && j == last.from)) continue;
-        const int v = MoveValue(p, i, j);
+        if (!t.CanMove(i, j) || (i == last.to && j == last.from)) continue;
+        const int v = MoveValue(t, i, j);
         if (v < best) ties.clear(), best = v;
         if (v == best) ties.push_back({i, j});
       }
     }
     if (ties.empty()) return -1;  // no move at all but the undo (or none)
     last = ties[Below(rng, static_cast<int>(ties.size()))];
-    Move(p, last.from, last.to);
+    t.Move(last.from, last.to);
   }
-  return IsSorted(p) ? patience : -1;
+  return t.Judge() == -1 ? patience : -1;
 }
 
 }  // namespace
 
-int HoopsOutOfPlace(const Puzzle& puzzle) {
-  std::array<int, kColorCount> runTotal{}, runLongest{};
-  int out = 0;
-  for (const auto& s : puzzle.stacks) {
-    if (s.empty()) continue;
-    const int r = BottomRun(s);
-    out += static_cast<int>(s.size()) - r;
-    const int c = static_cast<int>(s.front());
-    runTotal[c] += r;
-    runLongest[c] = std::max(runLongest[c], r);
-  }
-  for (int c = 0; c < kColorCount; ++c) out += runTotal[c] - runLongest[c];
-  return out;
-}
+int HoopsOutOfPlace(const Puzzle& puzzle) { return std::max(0, Table(puzzle).Judge()); }
 
 PlayerOutcome SimulatePlayer(const Puzzle& start, const PlayerDef& def, double deadlineSeconds) {
   const auto began = std::chrono::steady_clock::now();

@@ -1,7 +1,8 @@
 #pragma once
 // A simple simulated player who does not search: at every turn it plays the
-// move whose best follow-up (one move of look-ahead) leaves the fewest hoops
-// out of place, never undoes the move it has just made, breaks ties at random
+// move that, with the best tidy move after it (a hoop onto an empty post or
+// onto its own colour: one move of look-ahead), leaves the fewest hoops out
+// of place, never undoes the move it has just made, breaks ties at random
 // and gives up after a patience of moves. Many seeded runs stand for how a
 // person who plays by eye gets on with a level.
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace hoopsort {
 struct PlayerDef {
   int runs = 24;
   uint64_t seed = 1;   // run r plays with its own generator seeded from seed and r
-  int patience = 0;    // moves before a run gives up; 0 = three times par, at least 30
+  int patience = 0;    // moves before a run gives up; 0 = twice par and four more
   int par = 0;         // the level's optimal move count, for the default patience
 };
 

@@ -86,7 +86,9 @@ TEST(LevelMeasures, SmallLevelWithoutDeadEnds) {
 }
 
 TEST(LevelMeasures, SmallLevelWithAKnownDeadEnd) {
-  const LevelMeasures m = MeasureLevel(kDeadEndStart);
+  MeasureLimits everyPosition;
+  everyPosition.deadEndSample = 1'000'000;
+  const LevelMeasures m = MeasureLevel(kDeadEndStart, everyPosition);
   ASSERT_TRUE(m.complete) << m.detail;
   EXPECT_EQ(m.status, SolveStatus::Solved);
   EXPECT_GT(m.par, 3);
@@ -100,6 +102,11 @@ TEST(LevelMeasures, SmallLevelWithAKnownDeadEnd) {
   EXPECT_EQ(m.firstMoves, 6);
   EXPECT_LE(m.openFirstMoves, m.firstMoves);
   EXPECT_EQ(m.freePlaces, 3);
+
+  // Asked of a sample spread over the positions, the share stays close.
+  const LevelMeasures sampled = MeasureLevel(kDeadEndStart);
+  EXPECT_LT(sampled.deadEndsAsked, m.deadEndsAsked);
+  EXPECT_NEAR(sampled.deadEndShare, m.deadEndShare, 0.05);
 }
 
 TEST(LevelMeasures, ScoreRisesWithWhatMakesLevelsHard) {
