@@ -4,48 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/log/log.h"
 #include "engine/platform/stored_notifications.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/reminders/stand_in_path.h"
 
 namespace engine {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of stand-ins put first on PATH for the test's lifetime. Each
-// command writes its name and arguments (one a line, then a blank line) to
-// the record, and exits with the status given for it.
-class StandInPath {
- public:
-  StandInPath() : oldPath_(getenv("PATH") ? getenv("PATH") : "") {
-    setenv("PATH", (dir_.path().string() + ":" + oldPath_).c_str(), 1);
-  }
-  ~StandInPath() { setenv("PATH", oldPath_.c_str(), 1); }
-  void Add(const std::string& name, int status) {
-    const fs::path script = dir_.path() / name;
-    std::ofstream(script) << "#!/bin/sh\n{ printf '%s\\n' \"" << name << "\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; "
-                          << "done; echo; } >> '" << Record().string() << "'\nexit " << status << "\n";
-    chmod(script.c_str(), 0755);
-  }
-  fs::path Record() const { return dir_.path() / "record"; }
-  std::string Recorded() const {
-    std::ifstream in(Record());
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  TempFolder dir_;
-  std::string oldPath_;
-};
+using testing::StandInPath;
 
 constexpr std::int64_t kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
 

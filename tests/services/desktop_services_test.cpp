@@ -8,6 +8,7 @@
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/reminders/stand_in_path.h"
 
 namespace hoopsort {
 namespace {
@@ -45,6 +46,31 @@ TEST(DesktopServices, InstallTheAdSimulatorAndTheReminderStoreOfTheDataFolder) {
   engine::StoredNotificationScheduler stored(engine::StoredNotificationScheduler::FileIn(folder.path()));
   ASSERT_EQ(stored.Pending().size(), 1u);
   EXPECT_EQ(stored.Pending()[0].notification.title, "title");
+  engine::SetDataFolder({});
+}
+
+TEST(DesktopServices, WithServiceTimersAReminderRunsThisProgramOnItsDataFolderWhenDue) {
+  engine::testing::StandInPath path;
+  path.Add("systemctl", 0);
+  path.Add("systemd-run", 0);
+  TempFolder folder;
+  const auto dataDir = folder.path() / "my data";
+  {
+    DesktopServicesDef def;
+    def.dataDir = dataDir;
+    def.serviceTimers = true;
+    DesktopServices services(def);
+    EXPECT_EQ(&engine::NotificationScheduler::Current(), &services.scheduler());
+    EXPECT_NE(&services.scheduler(), &services.reminders());
+    engine::NotificationScheduler::Current().Initialize(true);
+    engine::NotificationScheduler::Current().Schedule({"title", "text", std::chrono::hours(6), "", "", ""});
+    EXPECT_EQ(services.reminders().Pending().size(), 1u);
+  }
+  const std::string recorded = path.Recorded();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_NE(recorded.find("stop\nhoopsort-reminder-"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("\n" + self + "\n--reminders\n--data-dir\n" + dataDir.string() + "\n"), std::string::npos)
+      << recorded;
   engine::SetDataFolder({});
 }
 
