@@ -4,7 +4,9 @@
 // building and re-uploading meshes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/app/application.h"
@@ -86,6 +88,14 @@ void BM_ReuploadChangedMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_ReuploadChangedMesh)->Unit(benchmark::kMillisecond);
 
+// CPU seconds of the whole process (every thread) so far.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 // The game's own frame: the real scene with the largest shipped level (the
 // most hoops) or level 1, drawn off-screen at phone size. The argument takes
 // one cost away at a time, to show where the frame's time goes:
@@ -128,10 +138,15 @@ void BM_RenderGameFrame(benchmark::State& state) {
   gl->Attach(h.session().app());
   h.session().app().Frame();
   glFinish();
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     h.session().app().Frame();
     glFinish();  // the frame is drawn, not only queued
   }
+  // The rasteriser's threads included: on a shared machine this moves less
+  // with the load than the wall time does.
+  state.counters["cpu_ms_per_frame"] =
+      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
   state.counters["level"] = level;
   h.session().app().SetRenderer(nullptr);
