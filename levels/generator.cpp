@@ -1,11 +1,14 @@
 #include "levels/generator.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
+#include <set>
 
 #include "levels/board_layout.h"
+#include "levels/level_folder.h"
+#include "levels/position_key.h"
 
 namespace hoopsort {
 namespace {
@@ -25,29 +28,107 @@ void Shuffle(std::vector<T>& v, LevelRng& rng) {
   for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[Below(rng, i + 1)]);
 }
 
-// One stretch of the curve, as a share of the levels after the tutorial.
-// Colours grow from `fromColours` to `toColours` across it; every
-// `altEvery`-th level uses `altCapacity` instead of `capacity`.
-struct Stage {
-  double end;
-  int fromColours, toColours;
-  int capacity;
-  int altCapacity, altEvery;
-  bool dealAcross;
-  int minMoves;
-  size_t stateBudget;
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+constexpr int kCurveEnd = 1000;
+
+// The level that brings each element. Early stretches are short, so the
+// first minutes keep bringing something; later ones leave time to master it.
+const std::vector<CurveElement> kElements = {
+    {12, "3 colours"},        {30, "capacity 4"},       {55, "4 colours"},    {85, "5 colours"},
+    {120, "capacity 5"},      {170, "6 colours"},       {225, "mixed capacities"},
+    {285, "7 colours"},       {345, "capacity 6"},      {405, "8 colours"},   {470, "one free post"},
+    {535, "9 colours"},       {600, "three rows"},      {670, "10 colours"},  {750, "11 colours"},
+    {840, "12 colours"},
 };
 
-constexpr std::array<Stage, 8> kCurve = {{
-    {0.02, 2, 3, 3, 3, 1, true, 2, 5'000},     // first steps: lots of room
-    {0.06, 3, 3, 3, 4, 2, true, 4, 5'000},
-    {0.15, 3, 5, 4, 3, 4, true, 6, 10'000},
-    {0.30, 5, 6, 4, 5, 3, false, 8, 15'000},   // taller posts appear
-    {0.50, 6, 7, 4, 6, 5, false, 10, 20'000},  // up to six places
-    {0.70, 7, 9, 4, 3, 3, false, 14, 60'000},  // three rows
-    {0.85, 9, 11, 3, 4, 4, false, 18, 100'000},
-    {1.00, 11, 12, 3, 3, 1, false, 22, 100'000},  // every colour in play
-}};
+// What the levels up to some level have brought.
+struct Unlocked {
+  int colours = 2;
+  int largestCapacity = 3;
+  bool mixed = false, oneFree = false, threeRows = false;
+};
+
+Unlocked UnlockedAt(int level) {
+  Unlocked u;
+  for (const CurveElement& e : kElements) {
+    if (e.level > level) break;
+    const std::string name = e.name;
+    if (name.find("colours") != std::string::npos) u.colours = std::stoi(name);
+    else if (name.rfind("capacity", 0) == 0) u.largestCapacity = std::stoi(name.substr(9));
+    else if (name == "mixed capacities") u.mixed = true;
+    else if (name == "one free post") u.oneFree = true;
+    else if (name == "three rows") u.threeRows = true;
+  }
+  return u;
+}
+
+// Colours that posts of a capacity can take and still be proven quickly.
+int ColourLimit(int capacity) {
+  switch (capacity) {
+    case 3: return 12;
+    case 4: return 10;
+    case 5: return 5;
+    default: return 4;
+  }
+}
+
+// Keeps a shape inside the board and the solver's reach.
+void Fit(LevelShape& s, const Unlocked& u) {
+  s.colours = std::clamp(s.colours, 2, std::min(u.colours, ColourLimit(s.LargestCapacity())));
+  if (s.tallColours > 0) s.tallColours = std::clamp(s.tallColours, 1, s.colours - 1);
+  const int maxPosts = u.threeRows && s.LargestCapacity() <= 4 ? kMaxPostsPerRow * kMaxRows
+                                                               : kMaxPostsPerRow * 2;
+  if (s.Posts() > maxPosts) s.spare = std::max(1, maxPosts - s.colours);
+  if (s.Posts() > maxPosts) s.colours = maxPosts - s.spare;
+  if (s.Posts() > kMaxPostsPerRow * 2 && s.LargestCapacity() > 4) {
+    s.capacity = std::min(s.capacity, 4 - (s.tallColours > 0 ? 1 : 0));
+  }
+}
+
+// The element a level shows off: a new stretch's element most of the time,
+// an older one now and then.
+void Feature(LevelShape& s, const std::string& element, const Unlocked& u) {
+  if (element.rfind("capacity", 0) == 0) {
+    s.capacity = std::stoi(element.substr(9));
+  } else if (element == "mixed capacities") {
+    // Short posts beside posts one place taller: deep mixed posts of many
+    // colours are more than the solver proves in good time.
+    s.capacity = s.colours > 4 ? 3 : std::min(s.capacity, 4);
+    s.tallColours = std::max(1, s.colours / 2);
+  } else if (element == "one free post") {
+    s.spare = 1;
+    s.colours = std::min(s.colours, 7);
+  } else if (element == "three rows") {
+    s.capacity = std::min(s.capacity, s.tallColours > 0 ? 3 : 4);
+    s.spare = std::max(s.spare, 13 - s.colours);
+  }
+}
+
+LevelShape Gentle(const std::string& element, const Unlocked& u) {
+  LevelShape s;
+  s.capacity = 3;
+  s.colours = 3;
+  if (element.find("colours") != std::string::npos) {
+    s.colours = std::stoi(element);
+  } else if (element.rfind("capacity", 0) == 0) {
+    s.capacity = std::stoi(element.substr(9));
+  } else if (element == "mixed capacities") {
+    s.colours = 4;
+    s.tallColours = 2;
+  } else if (element == "one free post") {
+    s.spare = 1;
+  } else if (element == "three rows") {
+    s.colours = u.colours;
+    s.spare = 13 - u.colours;
+  }
+  return s;
+}
 
 // Rows list places from the top down; free places come first.
 std::vector<BallColor> RowOf(const std::vector<BallColor>& bottomFirst, int capacity) {
@@ -56,115 +137,214 @@ std::vector<BallColor> RowOf(const std::vector<BallColor>& bottomFirst, int capa
   return row;
 }
 
-Data LevelOf(const Board& b) {
+Data LevelOf(const Puzzle& p) {
   Data level;
   int maxCapacity = 0;
-  const std::vector<std::vector<BallColor>> stacks = b.Stacks();
-  for (size_t i = 0; i < stacks.size(); ++i) {
-    level.vialContents.push_back(RowOf(stacks[i], b.capacity[i]));
-    maxCapacity = std::max(maxCapacity, b.capacity[i]);
+  for (size_t i = 0; i < p.stacks.size(); ++i) {
+    level.vialContents.push_back(RowOf(p.stacks[i], p.capacity[i]));
+    maxCapacity = std::max(maxCapacity, p.capacity[i]);
   }
-  std::optional<std::vector<V2>> layout = LayoutPosts(static_cast<int>(stacks.size()), maxCapacity);
+  std::optional<std::vector<V2>> layout = LayoutPosts(static_cast<int>(p.stacks.size()), maxCapacity);
   assert(layout && "the curve asks only for shapes that fit the board");
   level.vialPositions = std::move(*layout);
   return level;
 }
 
-Board Deal(const LevelShape& shape, LevelRng& rng) {
+Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
   std::vector<BallColor> palette;
   for (int c = 0; c < kColorCount; ++c) palette.push_back(static_cast<BallColor>(c));
   Shuffle(palette, rng);
+  // The capacities of the posts the colours fill, then of the spare posts.
+  std::vector<int> filled;
   std::vector<BallColor> hoops;
-  for (int c = 0; c < shape.colours; ++c) hoops.insert(hoops.end(), shape.capacity, palette[c]);
+  for (int c = 0; c < shape.colours; ++c) {
+    const int capacity = c < shape.colours - shape.tallColours ? shape.capacity : shape.capacity + 1;
+    filled.push_back(capacity);
+    hoops.insert(hoops.end(), capacity, palette[c]);
+  }
   Shuffle(hoops, rng);
 
-  const int posts = shape.colours + shape.spare;
-  std::vector<std::vector<BallColor>> stacks(posts);
-  for (size_t k = 0; k < hoops.size(); ++k) {
-    int post = static_cast<int>(k) / shape.capacity;
-    if (shape.dealAcross) {
-      post = Below(rng, posts);
-      while (static_cast<int>(stacks[post].size()) >= shape.capacity) post = (post + 1) % posts;
+  Puzzle p;
+  p.capacity = filled;
+  p.capacity.insert(p.capacity.end(), shape.spare, shape.capacity);
+  p.stacks.assign(p.capacity.size(), {});
+  size_t next = 0;
+  if (shape.dealAcross) {
+    const int posts = static_cast<int>(p.capacity.size());
+    for (BallColor h : hoops) {
+      int post = Below(rng, posts);
+      while (static_cast<int>(p.stacks[post].size()) >= p.capacity[post]) post = (post + 1) % posts;
+      p.stacks[post].push_back(h);
     }
-    stacks[post].push_back(hoops[k]);
+  } else {
+    for (size_t post = 0; post < filled.size(); ++post) {
+      for (int k = 0; k < filled[post]; ++k) p.stacks[post].push_back(hoops[next++]);
+    }
   }
-  Shuffle(stacks, rng);  // the spare posts may stand anywhere
-  return Board::FromColors(std::vector<int32_t>(posts, shape.capacity), stacks);
+  // The posts may stand in any order.
+  std::vector<size_t> order(p.capacity.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  Shuffle(order, rng);
+  Puzzle shuffled;
+  for (size_t i : order) {
+    shuffled.capacity.push_back(p.capacity[i]);
+    shuffled.stacks.push_back(std::move(p.stacks[i]));
+  }
+  return shuffled;
+}
+
+int HoopsIn(const LevelShape& s) { return s.colours * s.capacity + s.tallColours; }
+
+std::optional<GeneratedLevel> PickLevel(const LevelShape& shape, std::vector<GeneratedLevel> found) {
+  if (found.empty()) return std::nullopt;
+  std::stable_sort(found.begin(), found.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
+    return a.measures.score < b.measures.score;
+  });
+  const double q = std::clamp(shape.hardness, 0.0, 1.0);
+  return std::move(found[static_cast<size_t>(std::lround(q * static_cast<double>(found.size() - 1)))]);
+}
+
+uint64_t LevelSeed(uint64_t seed, int level, int attempt) {
+  return Mix(Mix(seed) ^ Mix(static_cast<uint64_t>(level) * 0x100000001B3ull + static_cast<uint64_t>(attempt)));
+}
+
+// Level n from its own seed; candidates whose position is in `taken` are
+// passed over.
+std::optional<GeneratedLevel> MakeLevel(int n, uint64_t seed, int attempt, const std::set<std::string>& taken = {}) {
+  if (n == 1) return TutorialLevel();
+  LevelRng rng(LevelSeed(seed, n, attempt));
+  auto make = [&](const LevelShape& shape) {
+    std::vector<GeneratedLevel> found = GenerateCandidates(shape, rng);
+    std::erase_if(found, [&](const GeneratedLevel& l) { return taken.count(PositionKey(PuzzleFromData(l.data))) > 0; });
+    return PickLevel(shape, std::move(found));
+  };
+  const LevelShape shape = ShapeFor(n);
+  std::optional<GeneratedLevel> level = make(shape);
+  // A shape the budget rarely proves falls back to one colour fewer.
+  for (LevelShape easier = shape; !level && easier.colours > 2;) {
+    --easier.colours;
+    easier.tallColours = std::min(easier.tallColours, easier.colours - 1);
+    level = make(easier);
+  }
+  return level;
 }
 
 }  // namespace
 
-LevelShape ShapeFor(int levelNumber) {
-  const double t = std::clamp(static_cast<double>(levelNumber - 2) / (kCurveLevels - 2), 0.0, 1.0);
-  size_t s = 0;
-  while (s + 1 < kCurve.size() && t > kCurve[s].end) ++s;
-  const Stage& stage = kCurve[s];
-  const double begin = s == 0 ? 0.0 : kCurve[s - 1].end;
-  const double within = std::clamp((t - begin) / (stage.end - begin), 0.0, 1.0);
+const std::vector<CurveElement>& CurveElements() { return kElements; }
 
-  LevelShape shape;
-  shape.colours = stage.fromColours +
-                  static_cast<int>(std::floor(within * (stage.toColours - stage.fromColours + 1)));
-  shape.colours = std::min(shape.colours, stage.toColours);
-  shape.capacity = levelNumber % stage.altEvery == 0 ? stage.altCapacity : stage.capacity;
-  shape.spare = 2;
-  // Tall posts need two rows at most, and deep stacks of many colours are
-  // beyond what the solver proves quickly.
-  if (shape.colours + shape.spare > kMaxPostsPerRow * 2) shape.capacity = std::min(shape.capacity, 4);
-  if (shape.capacity >= 6) shape.colours = std::min(shape.colours, 5);
-  if (shape.capacity == 5) shape.colours = std::min(shape.colours, 6);
-  if (shape.capacity == 4) shape.colours = std::min(shape.colours, 9);
-  shape.dealAcross = stage.dealAcross;
-  shape.minMoves = stage.minMoves;
-  shape.stateBudget = stage.stateBudget;
-  return shape;
+LevelShape ShapeFor(int n) {
+  if (n <= 1) return TutorialLevel().shape;
+  n = std::min(n, kCurveEnd);
+  // Where the level stands in its stretch.
+  int stretchStart = 2;
+  std::string element;
+  for (const CurveElement& e : kElements) {
+    if (e.level > n) break;
+    stretchStart = e.level;
+    element = e.name;
+  }
+  const int k = n - stretchStart;
+  const int phase = k % 10;
+  const Unlocked u = UnlockedAt(n);
+  LevelRng rng(Mix(static_cast<uint64_t>(n)));
+
+  LevelShape s;
+  if (k == 0 && !element.empty()) {
+    // The first level of an element shows it with room to spare.
+    s = Gentle(element, u);
+    s.element = element;
+    s.hardness = 0;
+  } else {
+    s.capacity = 3 + Below(rng, u.largestCapacity - 2);
+    s.colours = std::min(u.colours, ColourLimit(s.capacity)) - Below(rng, 2);
+    const bool rest = phase == 9;
+    if (rest) {
+      // A rest after each climb: fewer colours and the easiest candidate.
+      s.colours -= 2;
+      s.hardness = 0;
+    } else {
+      // Each climb of ten picks ever harder candidates.
+      s.hardness = 0.15 + 0.85 * phase / 8.0;
+      if (!element.empty() && Below(rng, 3) != 0) Feature(s, element, u);
+      // Elements of earlier stretches come back now and then.
+      if (u.mixed && element != "mixed capacities" && Below(rng, 5) == 0) Feature(s, "mixed capacities", u);
+      if (u.oneFree && element != "one free post" && Below(rng, 5) == 0) Feature(s, "one free post", u);
+      if (u.threeRows && element != "three rows" && Below(rng, 5) == 0) Feature(s, "three rows", u);
+    }
+    s.dealAcross = n < 30 || Below(rng, 3) == 0;
+    // Two colours give few distinct levels: once a third has come, every
+    // level has at least three.
+    s.colours = std::max(s.colours, std::min(u.colours, 3));
+  }
+  Fit(s, u);
+  s.minMoves = std::max(2, HoopsIn(s) / 3);
+  s.stateBudget = std::clamp<size_t>(static_cast<size_t>(HoopsIn(s)) * 5'000, 20'000, 300'000);
+  return s;
 }
 
 GeneratedLevel TutorialLevel() {
   using C = BallColor;
-  const Board p = Board::FromColors({3, 3, 3}, {{C::Red, C::Red, C::Red}, {C::Blue, C::Blue}, {C::Blue}});
+  const Puzzle p{{3, 3, 3}, {{C::Red, C::Red, C::Red}, {C::Blue, C::Blue}, {C::Blue}}};
   GeneratedLevel level;
   level.data = LevelOf(p);
-  const SolveResult r = Solve(p);
-  assert(r.status == SolveStatus::Solved && r.moves == 1);
-  level.moves = r.moves;
-  level.shape = {2, 3, 1, false, 1, 1'000};
-  level.stats = r.stats;
+  level.measures = MeasureLevel(p);
+  assert(level.measures.status == SolveStatus::Solved && level.measures.par == 1);
+  level.moves = level.measures.par;
+  level.shape.colours = 2;
+  level.shape.capacity = 3;
+  level.shape.spare = 1;
+  level.shape.minMoves = 1;
+  level.shape.hardness = 0;
   return level;
 }
 
-std::optional<GeneratedLevel> GenerateLevel(const LevelShape& shape, LevelRng& rng, int candidates,
-                                            int maxDeals) {
-  std::optional<GeneratedLevel> best;
+std::vector<GeneratedLevel> GenerateCandidates(const LevelShape& shape, LevelRng& rng, int candidates,
+                                               int maxDeals) {
+  std::vector<GeneratedLevel> found;
+  std::set<std::string> keys;
   Solver solver;  // one set of tables for every deal
-  int found = 0;
-  for (int deal = 0; deal < maxDeals && found < candidates; ++deal) {
-    const Board p = Deal(shape, rng);
-    const SolveResult r = solver.Solve(p, SolveLimits{shape.stateBudget});
+  for (int deal = 0; deal < maxDeals && static_cast<int>(found.size()) < candidates; ++deal) {
+    const Puzzle p = Deal(shape, rng);
+    const SolveResult r = solver.Solve(BoardOf(p), SolveLimits{shape.stateBudget});
     if (r.status != SolveStatus::Solved || r.moves < shape.minMoves) continue;
-    ++found;
-    const bool better = !best || r.moves > best->moves ||
-                        (r.moves == best->moves && r.stats.statesStored < best->stats.statesStored);
-    if (better) best = GeneratedLevel{LevelOf(p), r.moves, shape, r.stats};
+    if (!keys.insert(PositionKey(p)).second) continue;
+    MeasureLimits limits;
+    limits.provenPar = r.moves;
+    found.push_back(GeneratedLevel{LevelOf(p), r.moves, shape, MeasureLevel(p, limits)});
   }
-  return best;
+  return found;
 }
 
-GeneratedSet GenerateSet(int count, LevelRng& rng) {
+std::optional<GeneratedLevel> GenerateLevel(const LevelShape& shape, LevelRng& rng, int candidates) {
+  return PickLevel(shape, GenerateCandidates(shape, rng, candidates));
+}
+
+GeneratedSet GenerateSet(int count, uint64_t seed, unsigned threads,
+                         const std::function<void(int level, double seconds)>& progress) {
   GeneratedSet set;
-  if (count >= 1) set.levels.push_back(TutorialLevel());
-  for (int n = 2; n <= count; ++n) {
-    const LevelShape shape = ShapeFor(n);
-    std::optional<GeneratedLevel> level = GenerateLevel(shape, rng);
-    // A shape the budget rarely proves falls back to one colour fewer.
-    for (LevelShape easier = shape; !level && easier.colours > 2;) {
-      --easier.colours;
-      level = GenerateLevel(easier, rng);
+  if (count < 1) return set;
+  std::vector<std::optional<GeneratedLevel>> made(static_cast<size_t>(count));
+  ForEachParallel(made.size(), threads, [&](size_t i) {
+    const auto began = std::chrono::steady_clock::now();
+    made[i] = MakeLevel(static_cast<int>(i) + 1, seed, 0);
+    if (progress) {
+      progress(static_cast<int>(i) + 1, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+  });
+
+  // No level may repeat an earlier one: a repeat is dealt again from
+  // another seed, passing over every position already taken.
+  std::set<std::string> seen;
+  for (int n = 1; n <= count; ++n) {
+    std::optional<GeneratedLevel>& level = made[n - 1];
+    for (int attempt = 1; level && !seen.insert(PositionKey(PuzzleFromData(level->data))).second; ++attempt) {
+      level = attempt <= 8 ? MakeLevel(n, seed, attempt, seen) : std::nullopt;
     }
     if (!level) {
-      set.error = "level " + std::to_string(n) + ": no deal of " + std::to_string(shape.colours) +
-                  " colours on posts of " + std::to_string(shape.capacity) +
-                  " was proven within the budget";
+      const LevelShape shape = ShapeFor(n);
+      set.error = "level " + std::to_string(n) + ": no new deal of " + std::to_string(shape.colours) +
+                  " colours on posts of " + std::to_string(shape.capacity) + " was proven within the budget";
       return set;
     }
     set.levels.push_back(std::move(*level));

@@ -1,15 +1,20 @@
 #pragma once
 // The level generator: levels dealt at random, kept only when the solver
-// proves them solvable within a state budget, and shaped by a difficulty curve
-// that grows in colours, posts and tightness over the set. The random
-// generator is passed in, so a seed always gives the same levels.
+// proves them, measured, and chosen along a difficulty curve. The curve runs
+// in stretches; each stretch brings one new element (another colour, taller
+// posts, mixed capacities, one free post, a third row), its first level shows
+// the element gently, and within a stretch the levels climb in tens with a
+// rest level after each climb. A seed always gives the same levels, on any
+// number of threads.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/level_data.h"
+#include "levels/level_measures.h"
 #include "levels/solver.h"
 
 namespace hoopsort {
@@ -17,44 +22,67 @@ namespace hoopsort {
 using LevelRng = std::mt19937_64;
 
 // What one level of the curve looks like. Every colour fills exactly one
-// post of `capacity` places; `spare` more posts start with room only.
+// post: `colours - tallColours` of them posts of `capacity` places, the other
+// `tallColours` posts of `capacity + 1`. `spare` more posts of `capacity`
+// start with room only.
 struct LevelShape {
   int colours = 2;
   int capacity = 3;
+  int tallColours = 0;
   int spare = 2;
-  bool dealAcross = false;  // deal hoops over every post, not colours first
-  int minMoves = 1;         // fewer optimal moves than this is too easy
-  size_t stateBudget = 20'000;  // what the solver may spend proving it
+  bool dealAcross = false;  // deal hoops over every post, not posts filled in turn
+  int minMoves = 2;         // fewer optimal moves than this is too easy
+  size_t stateBudget = 20'000;  // what the solver may spend proving a deal
+  double hardness = 0.5;    // which candidate to keep: 0 the easiest, 1 the hardest by score
+  std::string element;      // the element this level brings first, if any
+
+  int Posts() const { return colours + spare; }
+  int LargestCapacity() const { return tallColours > 0 ? capacity + 1 : capacity; }
 };
 
-// The curve spans this many levels; later levels keep its last stage.
-inline constexpr int kCurveLevels = 300;
+// The curve's new elements, by the level that brings each.
+struct CurveElement {
+  int level;
+  const char* name;
+};
+const std::vector<CurveElement>& CurveElements();
 
-// The shape of level `levelNumber` (1-based); the same in a set of any size.
-// Level 1 is the one-move tutorial (see TutorialLevel).
+// The shape of level `levelNumber` (1-based). Level 1 is the one-move
+// tutorial (see TutorialLevel); later levels past the curve's end keep its
+// last stretch.
 LevelShape ShapeFor(int levelNumber);
 
 struct GeneratedLevel {
   Data data;
   int moves = 0;  // optimal move count, proven by the solver
   LevelShape shape;
-  SolveStats stats;
+  LevelMeasures measures;
 };
 
 // The first level: three posts of three places, one move from sorted.
 GeneratedLevel TutorialLevel();
 
-// One level of `shape`: of up to `candidates` deals that the solver proves
-// within the budget, the one needing the most moves. Nothing when none does.
-std::optional<GeneratedLevel> GenerateLevel(const LevelShape& shape, LevelRng& rng,
-                                            int candidates = 8, int maxDeals = 400);
+// Up to `candidates` deals of `shape` that the solver proves within the
+// budget with at least the shape's fewest moves, each measured; at most
+// `maxDeals` deals are tried.
+std::vector<GeneratedLevel> GenerateCandidates(const LevelShape& shape, LevelRng& rng, int candidates = 4,
+                                               int maxDeals = 80);
+// The candidate the shape's hardness asks for, or nothing when no deal was
+// proven.
+std::optional<GeneratedLevel> GenerateLevel(const LevelShape& shape, LevelRng& rng, int candidates = 4);
 
 struct GeneratedSet {
   std::vector<GeneratedLevel> levels;  // level n is levels[n - 1]
   std::string error;  // set when some level of the curve could not be made
 };
 
-// Levels 1 to `count` of the curve; level 1 is the tutorial.
-GeneratedSet GenerateSet(int count, LevelRng& rng);
+// Levels 1 to `count` of the curve, made on `threads` threads (0: one per
+// core). Level n is dealt from its own generator seeded from `seed` and n, so
+// the set does not depend on the threads; a level that repeats an earlier one
+// (up to colours and post order) is dealt again.
+// `made`, when given, hears of every level as it is finished (from the
+// thread that made it): its number and the seconds it took.
+GeneratedSet GenerateSet(int count, uint64_t seed, unsigned threads = 0,
+                         const std::function<void(int level, double seconds)>& made = {});
 
 }  // namespace hoopsort

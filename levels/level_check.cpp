@@ -9,6 +9,7 @@
 #include "levels/level_folder.h"
 #include "levels/level_manifest.h"
 #include "levels/playable.h"
+#include "levels/position_key.h"
 
 namespace hoopsort {
 namespace {
@@ -47,12 +48,16 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
     std::optional<Data> level;
     std::string error;
     PlayableVerdict verdict;
+    std::string key;  // the position's canonical form
   };
   std::vector<Proof> proofs(paths.size());
   ForEachParallel(paths.size(), 0, [&](size_t i) {
     proofs[i].level = ReadLevelFile(paths[i], proofs[i].error);
-    if (proofs[i].level) proofs[i].verdict = CheckPlayable(*proofs[i].level, limits);
+    if (!proofs[i].level) return;
+    proofs[i].verdict = CheckPlayable(*proofs[i].level, limits);
+    proofs[i].key = PositionKey(PuzzleFromData(*proofs[i].level));
   });
+  std::map<std::string, std::string> firstWithKey;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::filesystem::path& path = paths[i];
     if (!proofs[i].level) {
@@ -66,6 +71,16 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
     }
     const SolveResult& r = verdict.solve;
     const std::string name = path.stem().string();
+    // Past the tutorial (level 1) a level must ask for more than one move,
+    // and no level may repeat another in other colours or post order.
+    if (r.moves == 1 && i > 0) {
+      check.problem = ProblemWith(path, "solved in one move; only the tutorial may be");
+      return check;
+    }
+    if (auto [it, isNew] = firstWithKey.emplace(proofs[i].key, name); !isNew) {
+      check.problem = ProblemWith(path, "the same level as " + it->second + " (up to colours and post order)");
+      return check;
+    }
     if (manifestPath) {
       auto it = recorded.find(name);
       if (it == recorded.end()) {

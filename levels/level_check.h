@@ -2,7 +2,10 @@
 // Proving a folder of level files: every file whose name starts with "data"
 // (as the game counts them) must be named dataN, the numbers must run from 1
 // without a gap, and every level must decode and be playable (CheckPlayable:
-// laid out on the board, not already solved, solved by the solver). With a manifest beside them, each level's optimal move count must
+// laid out on the board, not already solved, solved by the solver); none past
+// the first may be solved in one move, and no two may be the same up to
+// renaming colours and reordering posts. With a manifest beside them, each
+// level's optimal move count must
 // match the one recorded there and every recorded level must exist.
 #include <cstddef>
 #include <filesystem>

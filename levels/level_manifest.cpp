@@ -1,17 +1,35 @@
 #include "levels/level_manifest.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace hoopsort {
+namespace {
+
+double Rounded(double v, double per) { return std::round(v * per) / per; }
+
+}  // namespace
 
 std::string ManifestToJson(const LevelManifest& manifest) {
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
   for (const ManifestEntry& e : manifest.levels) {
-    levels.push_back({{"name", e.name},
-                      {"moves", e.moves},
-                      {"colours", e.colours},
-                      {"posts", e.posts},
-                      {"capacity", e.capacity}});
+    nlohmann::ordered_json item = {
+        {"name", e.name}, {"moves", e.moves}, {"colours", e.colours}, {"posts", e.posts}, {"capacity", e.capacity}};
+    if (!e.element.empty()) item["element"] = e.element;
+    if (e.measures) {
+      const LevelMeasures& m = *e.measures;
+      item["positions"] = m.reachable;
+      item["allPositions"] = m.reachableAll;
+      item["deadEnds"] = Rounded(m.deadEndShare, 1000);
+      item["openFirstMoves"] = m.openFirstMoves;
+      item["firstMoves"] = m.firstMoves;
+      item["freePlaces"] = m.freePlaces;
+      item["playerSolves"] = Rounded(m.player.successRate, 1000);
+      item["playerMoves"] = Rounded(m.player.meanMoves, 10);
+      item["score"] = Rounded(m.score, 10);
+    }
+    levels.push_back(std::move(item));
   }
   nlohmann::ordered_json doc = {{"seed", manifest.seed}, {"levels", levels}};
   std::string text = "{\n  \"seed\": " + doc["seed"].dump() + ",\n  \"levels\": [\n";
@@ -45,6 +63,24 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
     e.colours = optional("colours");
     e.posts = optional("posts");
     e.capacity = optional("capacity");
+    if (item.contains("element") && item["element"].is_string()) e.element = item["element"].get<std::string>();
+    if (item.contains("score") && item["score"].is_number()) {
+      LevelMeasures m;
+      auto number = [&](const char* key) { return item.contains(key) && item[key].is_number() ? item[key].get<double>() : 0.0; };
+      m.par = e.moves;
+      m.reachable = static_cast<size_t>(number("positions"));
+      m.reachableAll = item.contains("allPositions") && item["allPositions"].is_boolean() && item["allPositions"].get<bool>();
+      m.deadEndShare = number("deadEnds");
+      m.openFirstMoves = static_cast<int>(number("openFirstMoves"));
+      m.firstMoves = static_cast<int>(number("firstMoves"));
+      m.freePlaces = static_cast<int>(number("freePlaces"));
+      m.player.successRate = number("playerSolves");
+      m.player.meanMoves = number("playerMoves");
+      m.score = number("score");
+      m.status = SolveStatus::Solved;
+      m.complete = true;
+      e.measures = m;
+    }
     manifest.levels.push_back(std::move(e));
   }
   return manifest;

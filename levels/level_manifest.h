@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "levels/level_measures.h"
+
 namespace hoopsort {
 
 inline constexpr const char* kManifestFileName = "manifest.json";
@@ -17,7 +19,11 @@ struct ManifestEntry {
   int moves = 0;
   int colours = 0;
   int posts = 0;
-  int capacity = 0;
+  int capacity = 0;  // the largest
+  std::string element;  // what the level brings first, if anything
+  // The level's measures (see level_measures.h), when the generator
+  // recorded them.
+  std::optional<LevelMeasures> measures;
 };
 
 struct LevelManifest {

@@ -1,12 +1,14 @@
 #include "levels/puzzle_commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <pthread.h>
 #include <signal.h>
 
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -125,8 +127,13 @@ int RunGenerate(const std::vector<std::string>& args) {
     }
   }
 
-  LevelRng rng(*seed);
-  GeneratedSet set = GenerateSet(*count, rng);
+  // Progress on the error stream, a line per level as it is made (in the
+  // order the threads finish them).
+  std::mutex progressLock;
+  GeneratedSet set = GenerateSet(*count, *seed, 0, [&](int level, double seconds) {
+    std::lock_guard<std::mutex> hold(progressLock);
+    std::cerr << "made data" << level << " in " << std::lround(seconds * 1000) << " ms\n";
+  });
   if (!set.error.empty()) {
     std::cerr << "generate: " << set.error << "\n";
     return kRejected;
@@ -141,9 +148,11 @@ int RunGenerate(const std::vector<std::string>& args) {
       return kRejected;
     }
     manifest.levels.push_back({name, level.moves, level.shape.colours, PostsIn(level.data),
-                               level.shape.capacity});
-    std::cout << name << ": " << level.shape.colours << " colours, " << PostsIn(level.data)
-              << " posts of " << level.shape.capacity << ", " << level.moves << " moves\n";
+                               level.shape.LargestCapacity(), level.shape.element, level.measures});
+    std::cout << name << ": " << level.shape.colours << " colours, " << PostsIn(level.data) << " posts of "
+              << level.shape.capacity << (level.shape.tallColours > 0 ? " and " + std::to_string(level.shape.capacity + 1) : "")
+              << ", " << level.moves << " moves, score " << std::lround(level.measures.score)
+              << (level.shape.element.empty() ? "" : ", new: " + level.shape.element) << "\n";
   }
   const std::string text = ManifestToJson(manifest);
   std::string error;

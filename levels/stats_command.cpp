@@ -104,7 +104,7 @@ std::vector<std::string> NewElements(const LevelFeatures& now, LevelFeatures& se
     added.push_back("capacity " + std::to_string(now.largestCapacity));
   }
   if (now.mixedCapacities && !seen.mixedCapacities) added.push_back("mixed capacities");
-  if (seen.rows > 0 && now.rows > seen.rows) added.push_back(std::to_string(now.rows) + " rows");
+  if (seen.rows > 0 && now.rows > seen.rows) added.push_back(now.rows == 2 ? "two rows" : now.rows == 3 ? "three rows" : std::to_string(now.rows) + " rows");
   if (now.oneFreePost && !seen.oneFreePost && seen.colours > 0) added.push_back("one free post");
   seen.colours = std::max(seen.colours, now.colours);
   seen.largestCapacity = std::max(seen.largestCapacity, now.largestCapacity);

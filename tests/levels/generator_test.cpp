@@ -3,67 +3,95 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "levels/board_layout.h"
+#include "levels/position_key.h"
 
 namespace hoopsort {
 namespace {
 
-TEST(Generator, SameSeedSameLevelsOtherSeedOtherLevels) {
-  LevelRng a(11), b(11), c(12);
-  const GeneratedSet first = GenerateSet(14, a);
-  const GeneratedSet again = GenerateSet(14, b);
-  const GeneratedSet other = GenerateSet(14, c);
+TEST(Generator, SameSeedSameLevelsOnAnyThreadsOtherSeedOtherLevels) {
+  const GeneratedSet first = GenerateSet(14, 11, 1);
+  const GeneratedSet again = GenerateSet(14, 11, 4);
+  const GeneratedSet other = GenerateSet(14, 12, 4);
   ASSERT_TRUE(first.error.empty()) << first.error;
   ASSERT_EQ(first.levels.size(), 14u);
   ASSERT_EQ(again.levels.size(), 14u);
+  ASSERT_EQ(other.levels.size(), 14u);
   int differing = 0;
   for (size_t i = 0; i < first.levels.size(); ++i) {
     EXPECT_EQ(first.levels[i].data, again.levels[i].data) << "level " << i + 1;
     EXPECT_EQ(first.levels[i].moves, again.levels[i].moves) << "level " << i + 1;
+    EXPECT_EQ(first.levels[i].measures.score, again.levels[i].measures.score) << "level " << i + 1;
     if (!(first.levels[i].data == other.levels[i].data)) ++differing;
   }
   EXPECT_GE(differing, 10);
 }
 
-TEST(Generator, EveryLevelIsSolvedInItsRecordedMoves) {
-  LevelRng rng(3);
-  const GeneratedSet set = GenerateSet(20, rng);
+TEST(Generator, EveryLevelIsProvenMeasuredAndNew) {
+  const GeneratedSet set = GenerateSet(24, 3);
   ASSERT_TRUE(set.error.empty()) << set.error;
   EXPECT_EQ(set.levels[0].moves, 1) << "the tutorial is one move";
+  EXPECT_EQ(set.levels[0].data, TutorialLevel().data);
+  std::set<std::string> keys;
   for (size_t i = 0; i < set.levels.size(); ++i) {
     const GeneratedLevel& level = set.levels[i];
     const SolveResult r = Solve(level.data);
     ASSERT_EQ(r.status, SolveStatus::Solved) << "level " << i + 1;
     EXPECT_EQ(r.moves, level.moves) << "level " << i + 1;
-    EXPECT_GE(r.moves, level.shape.minMoves) << "level " << i + 1;
+    EXPECT_EQ(level.measures.par, level.moves) << "level " << i + 1;
+    EXPECT_TRUE(level.measures.complete) << "level " << i + 1 << ": " << level.measures.detail;
+    if (i > 0) EXPECT_GE(r.moves, std::max(2, level.shape.minMoves)) << "level " << i + 1;
     EXPECT_EQ(level.data.vialContents.size(), level.data.vialPositions.size());
+    EXPECT_TRUE(keys.insert(PositionKey(PuzzleFromData(level.data))).second) << "level " << i + 1 << " repeats one";
   }
 }
 
-TEST(Generator, CurveGrowsToEveryColourWithinTheBoard) {
-  int maxColours = 0, maxCapacity = 0;
-  double firstRoom = 0, lastRoom = 0;
-  for (int n = 2; n <= kCurveLevels; ++n) {
+TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
+  std::map<int, std::string> elementAt;
+  for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.name;
+  int maxColours = 0, maxCapacity = 0, rests = 0;
+  bool mixed = false, oneFree = false, threeRows = false;
+  for (int n = 2; n <= 1000; ++n) {
     const LevelShape s = ShapeFor(n);
-    const int posts = s.colours + s.spare;
     maxColours = std::max(maxColours, s.colours);
-    maxCapacity = std::max(maxCapacity, s.capacity);
-    EXPECT_TRUE(LayoutPosts(posts, s.capacity)) << "level " << n << " does not fit the board";
-    const double room = static_cast<double>(s.spare) / posts;  // share of free places
-    if (n == 2) firstRoom = room;
-    lastRoom = room;
+    maxCapacity = std::max(maxCapacity, s.LargestCapacity());
+    EXPECT_TRUE(LayoutPosts(s.Posts(), s.LargestCapacity())) << "level " << n << " does not fit the board";
+    EXPECT_GE(s.minMoves, 2) << "level " << n;
+    mixed = mixed || s.tallColours > 0;
+    oneFree = oneFree || s.spare == 1;
+    threeRows = threeRows || s.Posts() > 2 * kMaxPostsPerRow;
+    if (s.hardness == 0) ++rests;
+    auto it = elementAt.find(n);
+    EXPECT_EQ(s.element, it == elementAt.end() ? "" : it->second) << "level " << n;
+    if (it != elementAt.end()) {
+      // The first level of an element is the easiest pick, and plain
+      // otherwise: a new colour on short posts with room, anything else
+      // with few colours or many spare posts.
+      const std::string& e = it->second;
+      EXPECT_EQ(s.hardness, 0) << e;
+      if (e.find("colours") != std::string::npos) {
+        EXPECT_EQ(s.capacity, 3) << e;
+        EXPECT_EQ(s.tallColours, 0) << e;
+        EXPECT_GE(s.spare, 2) << e;
+      } else if (e == "three rows") {
+        EXPECT_GE(s.spare, 4) << e;
+      } else {
+        EXPECT_LE(s.colours, 4) << e;
+      }
+    }
   }
-  EXPECT_LE(ShapeFor(2).colours, 3);
-  EXPECT_LE(ShapeFor(2).capacity, 4);
-  EXPECT_EQ(ShapeFor(kCurveLevels).colours, kColorCount);
   EXPECT_EQ(maxColours, kColorCount);
-  EXPECT_LE(maxCapacity, 6);
-  EXPECT_LT(lastRoom, firstRoom / 2) << "later levels leave less room";
-  // Colours never drop by more than the capacity swaps of a stage allow.
-  for (int n = 3; n <= kCurveLevels; ++n) {
-    EXPECT_GE(ShapeFor(n).colours + 4, ShapeFor(n - 1).colours);
-  }
+  EXPECT_EQ(maxCapacity, 6);
+  EXPECT_TRUE(mixed && oneFree && threeRows);
+  EXPECT_GE(rests, 95) << "a rest after every climb of ten";
+  EXPECT_LE(ShapeFor(2).colours, 3);
+  // Nothing new arrives before its level.
+  for (int n = 2; n < 225; ++n) EXPECT_EQ(ShapeFor(n).tallColours, 0) << "level " << n;
+  for (int n = 2; n < 470; ++n) EXPECT_GE(ShapeFor(n).spare, 2) << "level " << n;
+  for (int n = 2; n < 600; ++n) EXPECT_LE(ShapeFor(n).Posts(), 2 * kMaxPostsPerRow) << "level " << n;
 }
 
 TEST(BoardLayout, PostsStayApartAndInsideTheBoard) {

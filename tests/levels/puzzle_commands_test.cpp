@@ -31,6 +31,15 @@ void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p) <<
 // Two moves: post 0's Red onto post 2, then post 0's Blue onto post 1.
 const Data kTwoMoves{{{_, C::Red, C::Blue}, {_, C::Blue, C::Blue}, {C::Red, C::Red, _}},
                      {{-2, 0}, {0, 0}, {2, 0}}};
+// Two more levels, each unlike the others: red over blue on both posts of
+// two, and red over blue beside blue over red (three moves each).
+const Data kRedsOnTop{{{C::Red, C::Blue}, {C::Red, C::Blue}, {_, _}}, {{-2, 0}, {0, 0}, {2, 0}}};
+const Data kCrossed{{{C::Red, C::Blue}, {C::Blue, C::Red}, {_, _}}, {{-2, 0}, {0, 0}, {2, 0}}};
+// kTwoMoves with its colours renamed and its posts in another order.
+const Data kTwoMovesAgain{{{C::Green, C::Green, _}, {_, C::Green, C::Yellow}, {_, C::Yellow, C::Yellow}},
+                          {{-2, 0}, {0, 0}, {2, 0}}};
+const Data kSorted{{{C::Red, C::Red}, {C::Blue, C::Blue}, {_, _}}, {{-2, 0}, {0, 0}, {2, 0}}};
+const Data kOneMove{{{C::Red, C::Red, C::Red}, {_, C::Blue, C::Blue}, {_, _, C::Blue}}, {{-2, 0}, {0, 0}, {2, 0}}};
 // Three reds can never fill a post of four.
 const Data kUnsolvable{{{_, C::Red, C::Red, C::Red}, {_, _, _, _}}, {{-1, 0}, {1, 0}}};
 
@@ -86,8 +95,10 @@ TEST_F(Commands, GeneratedFolderPassesCheck) {
 class CheckFolder : public ::testing::Test {
  public:
   void SetUp() override {
-    for (int n = 1; n <= 3; ++n) WriteBytes(Level(n), EncodeLevel(kTwoMoves));
-    WriteManifest({{"data1", 2}, {"data2", 2}, {"data3", 2}});
+    WriteBytes(Level(1), EncodeLevel(kTwoMoves));
+    WriteBytes(Level(2), EncodeLevel(kRedsOnTop));
+    WriteBytes(Level(3), EncodeLevel(kCrossed));
+    WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 3}});
   }
   fs::path Level(int n) const { return dir.path() / ("data" + std::to_string(n) + ".bytes"); }
   void WriteManifest(std::vector<std::pair<std::string, int>> levels) {
@@ -102,7 +113,14 @@ TEST_F(CheckFolder, AcceptsAGoodFolder) {
   const FolderCheck check = CheckLevelFolder(dir.path());
   EXPECT_TRUE(check.ok) << check.problem;
   EXPECT_EQ(check.levels, 3);
-  EXPECT_EQ(check.mostMoves, 2);
+  EXPECT_EQ(check.fewestMoves, 2);
+  EXPECT_EQ(check.mostMoves, 3);
+
+  // The first level may be a one-move tutorial.
+  WriteBytes(Level(1), EncodeLevel(kOneMove));
+  WriteManifest({{"data1", 1}, {"data2", 3}, {"data3", 3}});
+  const FolderCheck tutorial = CheckLevelFolder(dir.path());
+  EXPECT_TRUE(tutorial.ok) << tutorial.problem;
 }
 
 TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
@@ -122,13 +140,20 @@ TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
       {"same name twice",
        [](CheckFolder& f) { WriteBytes(f.dir.path() / "data1.txt", EncodeLevel(kTwoMoves)); },
        "data1", "a second file"},
-      {"wrong moves", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 2}}); },
-       "data2.bytes", "the manifest says 3"},
-      {"unlisted", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 2}}); },
+      {"wrong moves", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 4}, {"data3", 3}}); },
+       "data2.bytes", "the manifest says 4"},
+      {"unlisted", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}}); },
        "data3.bytes", "not listed"},
       {"listed, no file",
-       [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 2}, {"data3", 2}, {"data4", 5}}); },
+       [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 3}, {"data4", 5}}); },
        "manifest.json", "data4"},
+      {"a level repeated in other colours and post order",
+       [](CheckFolder& f) { WriteBytes(f.Level(3), EncodeLevel(kTwoMovesAgain)); }, "data3.bytes",
+       "the same level as data1"},
+      {"already solved", [](CheckFolder& f) { WriteBytes(f.Level(2), EncodeLevel(kSorted)); }, "data2.bytes",
+       "already solved"},
+      {"one move past the tutorial", [](CheckFolder& f) { WriteBytes(f.Level(2), EncodeLevel(kOneMove)); },
+       "data2.bytes", "one move"},
       {"broken manifest", [](CheckFolder& f) { WriteText(f.dir.path() / kManifestFileName, "{"); },
        "manifest.json", "not a level manifest"},
   };
