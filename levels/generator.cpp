@@ -264,12 +264,17 @@ LevelShape ShapeFor(int n) {
       s.colours -= 2;
       s.hardness = 0;
     } else {
-      // Each climb of ten picks ever harder candidates.
-      s.hardness = 0.15 + 0.85 * phase / 8.0;
+      // Each climb of ten picks ever harder candidates, and later climbs
+      // start higher.
+      const double along = static_cast<double>(n - 2) / (kCurveEnd - 2);
+      s.hardness = std::min(1.0, 0.1 + 0.5 * along + 0.4 * phase / 8.0);
       if (!element.empty() && Below(rng, 3) != 0) Feature(s, element, u);
-      // Elements of earlier stretches come back now and then.
+      // Elements of earlier stretches come back now and then; a tight board
+      // ever more often towards the end.
       if (u.mixed && element != "mixed capacities" && Below(rng, 5) == 0) Feature(s, "mixed capacities", u);
-      if (u.oneFree && element != "one free post" && Below(rng, 5) == 0) Feature(s, "one free post", u);
+      if (u.oneFree && element != "one free post" && Below(rng, 100) < 20 + static_cast<int>(30 * along)) {
+        Feature(s, "one free post", u);
+      }
       if (u.threeRows && element != "three rows" && Below(rng, 5) == 0) Feature(s, "three rows", u);
     }
     s.dealAcross = n < 30 || Below(rng, 3) == 0;

@@ -276,8 +276,14 @@ TEST(Solver, MemoryBoundHoldsForEveryTableWhateverTheLevel) {
 }
 
 TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
+  // Seven colours on posts of four: a search of many states.
+  LevelShape shape;
+  shape.colours = 7;
+  shape.capacity = 4;
+  shape.minMoves = 12;
+  shape.stateBudget = 200'000;
   LevelRng rng(5);
-  const std::optional<GeneratedLevel> level = GenerateLevel(ShapeFor(120), rng);
+  const std::optional<GeneratedLevel> level = GenerateLevel(shape, rng);
   ASSERT_TRUE(level);
   const Board board = Board::FromData(level->data);
   const SolveResult whole = Solve(board);
