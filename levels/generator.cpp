@@ -278,6 +278,9 @@ LevelShape ShapeFor(int n) {
       if (u.threeRows && element != "three rows" && Below(rng, 5) == 0) Feature(s, "three rows", u);
     }
     s.dealAcross = n < 30 || Below(rng, 3) == 0;
+    // Two colours on three or four posts: the first steps need a few
+    // different levels out of very few hoops.
+    if (u.colours == 2) s.spare = 1 + Below(rng, 2);
     // Two colours give few distinct levels: once a third has come, every
     // level has at least three.
     s.colours = std::max(s.colours, std::min(u.colours, 3));
@@ -344,7 +347,7 @@ GeneratedSet GenerateSet(int count, uint64_t seed, unsigned threads,
   for (int n = 1; n <= count; ++n) {
     std::optional<GeneratedLevel>& level = made[n - 1];
     for (int attempt = 1; level && !seen.insert(PositionKey(PuzzleFromData(level->data))).second; ++attempt) {
-      level = attempt <= 8 ? MakeLevel(n, seed, attempt, seen) : std::nullopt;
+      level = attempt <= 16 ? MakeLevel(n, seed, attempt, seen) : std::nullopt;
     }
     if (!level) {
       const LevelShape shape = ShapeFor(n);

@@ -93,7 +93,7 @@ LevelFeatures FeaturesOf(const Data& level) {
   f.largestCapacity = capacities.empty() ? 0 : *capacities.rbegin();
   f.mixedCapacities = capacities.size() > 1;
   f.rows = static_cast<int>(rows.size());
-  f.oneFreePost = f.largestCapacity > 0 && freePlaces <= f.largestCapacity && level.vialContents.size() > 2;
+  f.oneFreePost = f.largestCapacity > 0 && freePlaces <= f.largestCapacity && level.vialContents.size() > 3;
   return f;
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 bool IsTextAsset(const std::filesystem::path& p) {
-  static const char* kNotText[] = {".png", ".jpg", ".ttf", ".otf", ".scene", ".wav", ".ogg"};
+  static const char* kNotText[] = {".png", ".jpg", ".svg", ".ttf", ".otf", ".scene", ".wav", ".ogg"};
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const char* n : kNotText)
