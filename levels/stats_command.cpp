@@ -130,9 +130,15 @@ bool PlotStats(const std::vector<LevelStats>& stats, const std::string& svgPath,
   std::ostringstream g;
   g << "set terminal svg size 1200,760 dynamic font 'DejaVu Sans,12' background rgb 'white'\n"
        "set datafile separator ' '\n$levels << EOD\n";
+  // Beside each level's score, the mean over the twenty levels around it, so
+  // the curve shows through the climbs and rests.
   for (size_t i = 0; i < stats.size(); ++i) {
     const LevelMeasures& m = stats[i].measures;
-    g << i + 1 << ' ' << m.score << ' ' << m.par << ' ' << m.deadEndShare << ' ' << m.player.successRate << '\n';
+    const size_t from = i >= 10 ? i - 10 : 0, to = std::min(stats.size(), i + 10);
+    double sum = 0;
+    for (size_t k = from; k < to; ++k) sum += stats[k].measures.score;
+    g << i + 1 << ' ' << m.score << ' ' << m.par << ' ' << m.deadEndShare << ' ' << m.player.successRate << ' '
+      << sum / static_cast<double>(to - from) << '\n';
   }
   g << "EOD\n";
   // Where each new element enters: a dashed line and its name.
@@ -153,8 +159,9 @@ bool PlotStats(const std::vector<LevelStats>& stats, const std::string& svgPath,
     << "set lmargin 10\nset rmargin 30\n"
     << marks
     << "set ylabel 'score, moves'\nset yrange [0:100]\n"
-       "plot $levels using 1:2 with lines lw 1.5 lc rgb '#c0392b' title 'difficulty score', "
-       "$levels using 1:3 with lines lw 1 lc rgb '#2c3e50' title 'par (moves)'\n"
+       "plot $levels using 1:2 with lines lw 0.6 lc rgb '#f1a9a0' title 'difficulty score', "
+       "$levels using 1:6 with lines lw 2.5 lc rgb '#c0392b' title 'score, mean of 20 levels', "
+       "$levels using 1:3 with lines lw 0.8 lc rgb '#2c3e50' title 'par (moves)'\n"
        "unset label\n"
     << marks
     << "set xlabel 'level'\nset ylabel 'share'\nset yrange [0:1.05]\n"

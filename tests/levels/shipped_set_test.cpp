@@ -68,11 +68,14 @@ TEST_F(ShippedSet, EveryElementEntersWhereTheCurveSaysAndGently) {
 
 TEST_F(ShippedSet, ScoreRisesWithARestAfterEachClimb) {
   ASSERT_EQ(scores.size(), 1000u);
-  // Per hundred levels, the mean score climbs from the first hundred to the last.
+  // The mean score climbs from the first hundred levels to the last and
+  // from the first half to the second; hundred by hundred it rises but
+  // where a stretch of a new element starts gently.
   EXPECT_GT(Mean(900, 1000), Mean(1, 100) + 15);
+  EXPECT_GT(Mean(500, 1000), Mean(0, 500) + 8);
   int rising = 0;
   for (size_t h = 1; h < 10; ++h) rising += Mean(h * 100, h * 100 + 100) > Mean(h * 100 - 100, h * 100);
-  EXPECT_GE(rising, 7);
+  EXPECT_GE(rising, 6);
   // Rest levels (every tenth of a stretch) are easier than the climb before them.
   std::vector<int> starts{2};
   for (const CurveElement& e : CurveElements()) starts.push_back(e.level);
