@@ -56,7 +56,7 @@ void PlayThroughTouches(GameHarness& h, const Step& s) {
 }
 
 TEST(BoardDeterminism, TouchesAndTheValueAloneHashAlikeAfterEveryMove) {
-  Started s{40};
+  Started s{68};
   s.Begin();
   Game& game = s.game();
   Board value = game.board;

@@ -119,10 +119,11 @@ TEST_F(Moves, TapOnAnotherPostDropsTheHoopDownItsTubeOntoTheStack) {
 }
 
 TEST_F(Moves, TwoDropsOntoOnePostInFlightTogetherStackInTheOrderTheyLand) {
-  // Level 10 opens with posts 0, 1 and 2 holding 2, 1 and 1 hoops of four places.
-  ASSERT_EQ(P(0)->hoops.size(), 2u);
+  // Level 10 opens with posts 0, 1 and 2 holding 3, 1 and 1 hoops of three places.
+  ASSERT_EQ(P(0)->hoops.size(), 3u);
   ASSERT_EQ(P(1)->hoops.size(), 1u);
   ASSERT_EQ(P(2)->hoops.size(), 1u);
+  ASSERT_EQ(P(2)->capacity, 3);
   Post* dest = P(2);
   Hoop* first = P(0)->hoops.back();
   Hoop* second = P(1)->hoops.back();
