@@ -45,7 +45,7 @@ std::array<SymbolShape, kSymbolCount> MakeShapes() {
   std::array<SymbolShape, kSymbolCount> s;
   using C = BallColor;
   auto at = [&s](C c) -> SymbolShape& { return s[static_cast<int>(c)]; };
-  Fan(at(C::Red), 28, 0.4f, 0.4f);                                        // dot
+  Fan(at(C::Red), 28, 0.33f, 0.33f);                                      // dot
   Rect(at(C::Orange), {0, 0}, {0.47f, 0.47f});                            // square
   at(C::Yellow).push_back({Vec2(0, 0.6f), Vec2(0.56f, -0.42f), Vec2(-0.56f, -0.42f)});  // triangle
   Fan(at(C::Blue), 4, 0.62f, 0.62f);                                      // diamond
