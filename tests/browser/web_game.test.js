@@ -46,6 +46,9 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
   await t.test("the canvas fills the phone's screen at its pixel ratio", async () => {
     const size = await page.evaluate(() => [canvas.width, canvas.height]);
     assert.deepStrictEqual(size, [PHONE.width * 2, PHONE.height * 2]);
+    // Below three device pixels to a page pixel, edges are multisampled.
+    const smoothed = await page.evaluate(() => canvas.getContext("webgl2").getContextAttributes().antialias);
+    assert.strictEqual(smoothed, true, "a pixel ratio of 2 should keep multisampled edges");
     const progress = await page.evaluate(stored);
     assert.strictEqual(progress.kept, 1, "IndexedDB should be available in a normal profile");
     assert.deepStrictEqual([progress.level, progress.gems], [1, 0]);

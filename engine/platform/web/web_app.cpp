@@ -18,6 +18,9 @@ namespace {
 // its own.
 int64_t TouchKey(long identifier) { return static_cast<int64_t>(identifier); }
 
+// From this device pixel ratio on, the canvas is drawn without multisampling.
+constexpr double kSharpPixelRatio = 2.5;
+
 }  // namespace
 
 std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::string& error) {
@@ -28,7 +31,10 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   attrs.alpha = false;
   attrs.depth = true;
   attrs.stencil = false;
-  attrs.antialias = true;
+  // Multisampling costs most of a frame under software WebGL (and fill
+  // rate on a phone's GPU); at three device pixels to a page pixel the
+  // edges it smooths are too fine to see, so only coarser screens get it.
+  attrs.antialias = emscripten_get_device_pixel_ratio() < kSharpPixelRatio;
   attrs.premultipliedAlpha = false;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
