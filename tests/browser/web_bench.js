@@ -4,7 +4,8 @@
 //   - first frame: navigation to the first drawn frame, on a first visit
 //     (nothing cached) and on a second one (the service worker's copy);
 //   - frames per second while hoops fly, at 540x960 and on a 1080x2400
-//     phone screen (360x800 at a pixel ratio of 3).
+//     phone screen (360x800 at a pixel ratio of 3), with the page script's
+//     share of a frame (the rest is the GPU process drawing it).
 //
 //   node tests/browser/web_bench.js [SITE]
 "use strict";
@@ -57,6 +58,21 @@ async function flyingFps(server, viewport, seconds) {
   try {
     const page = await browser.newPage();
     await page.setViewport({...viewport, isMobile: true, hasTouch: true});
+    // Times the page's own animation-frame work (the game's wasm frame and
+    // its GL calls); what the frame interval holds beyond it is the GPU
+    // process drawing the frame.
+    await page.evaluateOnNewDocument(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.benchScriptMs = 0;
+      window.requestAnimationFrame = (callback) => raf((t) => {
+        const start = performance.now();
+        try {
+          callback(t);
+        } finally {
+          window.benchScriptMs += performance.now() - start;
+        }
+      });
+    });
     await page.goto(server.url);
     await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
     await sleep(1500);
@@ -69,7 +85,7 @@ async function flyingFps(server, viewport, seconds) {
       requestAnimationFrame(count);
     });
     const start = Date.now();
-    const f0 = await page.evaluate(() => window.benchFrames);
+    const [f0, ms0] = await page.evaluate(() => [window.benchFrames, window.benchScriptMs]);
     let from = a, to = b, moves = 0;
     while (Date.now() - start < seconds * 1000) {
       await page.touchscreen.tap(from.x, from.y);
@@ -79,9 +95,10 @@ async function flyingFps(server, viewport, seconds) {
       [from, to] = [to, from];
       moves++;
     }
-    const frames = (await page.evaluate(() => window.benchFrames)) - f0;
+    const [f1, ms1] = await page.evaluate(() => [window.benchFrames, window.benchScriptMs]);
+    const frames = f1 - f0;
     const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
-    return {canvas, fps: frames / ((Date.now() - start) / 1000), moves};
+    return {canvas, fps: frames / ((Date.now() - start) / 1000), moves, scriptMs: frames ? (ms1 - ms0) / frames : 0};
   } finally {
     await browser.close();
     removeFolder(profile);
@@ -104,7 +121,8 @@ async function flyingFps(server, viewport, seconds) {
     for (const [label, viewport] of [["540x960", {width: 540, height: 960, deviceScaleFactor: 1}],
                                      ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}]]) {
       const r = await flyingFps(server, viewport, 8);
-      console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}): ${r.fps.toFixed(1)} fps over ${r.moves} moves`);
+      console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}): ${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
+                  `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame`);
     }
   } finally {
     await server.close();
