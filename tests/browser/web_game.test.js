@@ -118,8 +118,9 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     assert.deepStrictEqual([progress.level, progress.gems], [2, 6]);
     await sleep(1000);
     const shot = await grab(page);
-    // Level 2: four posts, three of them with a yellow hoop at the bottom.
-    assert.strictEqual(columnsOf(shot, "yellow").length, 3, "level 2's yellow hoops are not on screen");
+    // Level 2: three posts, yellow hoops on two of them and no blue of level 1.
+    assert.strictEqual(columnsOf(shot, "yellow").length, 2, "level 2's yellow hoops are not on screen");
+    assert.strictEqual(columnsOf(shot, "blue").length, 0, "level 1's blue hoops are still on screen");
   });
 
   await t.test("with the server gone and the network off, the game starts from the offline copy", async () => {
