@@ -208,7 +208,9 @@ class Game : public engine::BehaviourOf<Game> {
   bool undoPending_ = false;
   bool hintWanted_ = false;
   bool noticeShown_ = false;
-  uint64_t analysedKey_ = 0;
+  uint64_t analysedKey_ = 0;     // the resting position the marks belong to
+  uint64_t searchedKey_ = 0;     // the position the hint search holds
+  bool provenSolvable_ = false;  // a position of this level has a solution
   std::shared_ptr<Solver> solver_;
   std::shared_ptr<HintSearch> hintSearch_;
   engine::Ref<engine::SceneObject> hintMarker_;

@@ -3,6 +3,11 @@
 // answer comes it gives the par of a level without one, the hint (the first
 // move of an optimal solution) and, for a position with no way out, one
 // quiet line under the title.
+//
+// Every move can be taken straight back (any hoop may go onto any post with
+// room), so once one position of a level is proven solvable, every position
+// reached from it is too. From then on the board is searched only when the
+// player asks for a hint, and a level in play costs its frames nothing.
 #include <cmath>
 
 #include "core/game.h"
@@ -51,7 +56,9 @@ void Tint(engine::SceneObject* hoop, engine::Color color) {
 }  // namespace
 
 const SolveResult* Game::Analysis() const {
-  return hintSearch_ && hintSearch_->Done() && analysedKey_ != 0 ? &hintSearch_->result() : nullptr;
+  return hintSearch_ && hintSearch_->Done() && analysedKey_ != 0 && searchedKey_ == analysedKey_
+             ? &hintSearch_->result()
+             : nullptr;
 }
 
 void Game::StartAssist() {
@@ -62,6 +69,8 @@ void Game::StartAssist() {
   undos = 0;
   hints = 0;
   analysedKey_ = 0;
+  searchedKey_ = 0;
+  provenSolvable_ = false;
   shownHint.reset();
   glowing_ = nullptr;
   if (hintMarker_) hintMarker_->SetActive(false);
@@ -101,11 +110,16 @@ void Game::AnalyseBoard() {
       deadEnd = false;
     }
     analysedKey_ = key;
+  }
+  if (searchedKey_ != key) {
+    if (provenSolvable_ && !hintWanted_) return;
+    searchedKey_ = key;
     hintSearch_->Start(rest);
   }
   if (hintSearch_->Done()) return;
   if (!hintSearch_->Continue(kSliceSeconds)) return;
   const SolveResult& r = hintSearch_->result();
+  if (r.status == SolveStatus::Solved) provenSolvable_ = true;
   if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved && r.optimal) {
     par = r.moves;
     UpdateMoveTexts();

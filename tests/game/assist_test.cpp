@@ -163,6 +163,24 @@ TEST_F(Assist, HintsFromAMidLevelPositionLeadToTheSolution) {
   EXPECT_EQ(game().MovesMade(), 2 + remaining);
 }
 
+TEST_F(Assist, OnceTheLevelIsProvenTheBoardIsSearchedOnlyForAHint) {
+  // The start is searched (for par and a proof of a way out); after that a
+  // move costs the frames no search, and a hint searches its own position.
+  ASSERT_TRUE(h().RunUntil([&] { return game().Analysis() != nullptr; }, 120));
+  ASSERT_EQ(game().Analysis()->status, SolveStatus::Solved);
+  Move(plan.path[0]);
+  ASSERT_TRUE(Settle());
+  h().Frames(30);
+  EXPECT_EQ(game().Analysis(), nullptr) << "no search of a position nobody asked about";
+  EXPECT_FALSE(game().deadEnd);
+
+  ASSERT_TRUE(h().PressButton("hint"));
+  ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120));
+  Board after = game().board;
+  ASSERT_TRUE(after.ApplyMove(*game().shownHint));
+  EXPECT_EQ(Solve(after).moves, plan.moves - 2) << "the hint is a move of an optimal solution from here";
+}
+
 TEST_F(Assist, MovesAndParOnTheGameAndEndingPagesAndTheBestIsKept) {
   EXPECT_EQ(Shown(game(), "moves"), "moves 0");
   EXPECT_EQ(Shown(game(), "par"), "par " + std::to_string(plan.moves)) << "the manifest's par";
