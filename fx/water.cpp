@@ -57,6 +57,8 @@ engine::MeshFilter* Water::makeMeshLowPoly(engine::MeshFilter* mf) {
     list[i] = static_cast<uint32_t>(i);
   }
   std::vector<uint32_t> source = mesh->AllTriangles();
+  cornerPositions = old;
+  corners = source;
   Unweld(mesh->uv, source, welded);
   Unweld(mesh->colors32, source, welded);
   Unweld(mesh->tangents, source, welded);
@@ -69,18 +71,28 @@ engine::MeshFilter* Water::makeMeshLowPoly(engine::MeshFilter* mf) {
   return mf;
 }
 
+float Water::WaveHeight(engine::Vec3 p, float t) const {
+  const float d = glm::distance(engine::Vec3(p.x, 0.0f, p.z), waveSource1);
+  const float a = std::fmod(d, waveLength) / waveLength;
+  const float b = std::fmod(p.z, linearWaveLength) / linearWaveLength;
+  const float c = std::fmod(p.z, linear2WaveLength) / linear2WaveLength;
+  float h = waveHeight * std::sin(kTwoPi * waveFrequency * t + kTwoPi * a);
+  h += linearWaveHeight * std::sin(kTwoPi * linearWaveFrequency * t + kTwoPi * b);
+  h += linear2WaveHeight * std::sin(kTwoPi * linear2WaveFrequency * t + kTwoPi * c);
+  return h;
+}
+
 void Water::CalcWave() {
   if (!mesh) return;
   const float t = engine::Time::time();
-  for (engine::Vec3& p : verts) {
-    const float d = glm::distance(engine::Vec3(p.x, 0.0f, p.z), waveSource1);
-    const float a = std::fmod(d, waveLength) / waveLength;
-    const float b = std::fmod(p.z, linearWaveLength) / linearWaveLength;
-    const float c = std::fmod(p.z, linear2WaveLength) / linear2WaveLength;
-    float h = waveHeight * std::sin(kTwoPi * waveFrequency * t + kTwoPi * a);
-    h += linearWaveHeight * std::sin(kTwoPi * linearWaveFrequency * t + kTwoPi * b);
-    h += linear2WaveHeight * std::sin(kTwoPi * linear2WaveFrequency * t + kTwoPi * c);
-    p = engine::Vec3(p.x, h, p.z);
+  if (corners.size() == verts.size()) {
+    // Each corner of the grid is shared by up to six triangles: its height is
+    // worked out once and given to all of them.
+    heights.resize(cornerPositions.size());
+    for (size_t i = 0; i < cornerPositions.size(); i++) heights[i] = WaveHeight(cornerPositions[i], t);
+    for (size_t i = 0; i < verts.size(); i++) verts[i].y = heights[corners[i]];
+  } else {
+    for (engine::Vec3& p : verts) p.y = WaveHeight(p, t);
   }
   mesh->vertices = verts;
   mesh->RecalculateNormals();

@@ -41,6 +41,14 @@ class Water : public engine::BehaviourOf<Water> {
   engine::MeshFilter* makeMeshLowPoly(engine::MeshFilter* mf);
   // One wave step at the current game time.
   void CalcWave();
+
+ private:
+  float WaveHeight(engine::Vec3 p, float t) const;
+  // The welded mesh's corners, and for each vertex of `verts` the corner it
+  // was cut from, so a corner's height is worked out once per step.
+  std::vector<engine::Vec3> cornerPositions;
+  std::vector<uint32_t> corners;
+  std::vector<float> heights;
 };
 
 }  // namespace hoopsort
