@@ -6,21 +6,10 @@
 
 #include "engine/platform/desktop_notifier.h"
 #include "engine/platform/stored_notifications.h"
+#include "engine/platform/user_timers.h"
 #include "engine/prefs/data_folder.h"
 
 namespace hoopsort {
-namespace {
-
-std::string UtcTime(std::int64_t unixSeconds) {
-  std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[40];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
-  return buf;
-}
-
-}  // namespace
 
 int RunRemindersCommand(const RemindersCommandDef& def) {
   std::ostream& out = def.out ? *def.out : std::cout;
@@ -35,7 +24,7 @@ int RunRemindersCommand(const RemindersCommandDef& def) {
   const auto pending = store.Pending();
   out << "reminders in " << store.File().string() << ": " << pending.size() << "\n";
   for (const engine::StoredReminder& r : pending)
-    out << "  " << UtcTime(r.dueAt) << (r.dueAt <= now ? " (due)" : "") << "  " << r.notification.title
+    out << "  " << engine::CalendarTime(r.dueAt) << (r.dueAt <= now ? " (due)" : "") << "  " << r.notification.title
         << " \u2014 " << r.notification.text << "\n";
 
   engine::SystemNotifier system(out);

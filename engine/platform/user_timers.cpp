@@ -16,9 +16,7 @@
 extern char** environ;
 
 namespace engine {
-namespace {
 
-// systemd's calendar form of a moment, in UTC.
 std::string CalendarTime(std::int64_t unixSeconds) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm tm{};
@@ -27,8 +25,6 @@ std::string CalendarTime(std::int64_t unixSeconds) {
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
   return buf;
 }
-
-}  // namespace
 
 int RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
   if (argv.empty()) return -1;

@@ -24,6 +24,10 @@ namespace engine {
 
 class StoredNotificationScheduler;
 
+// A moment as "YYYY-MM-DD HH:MM:SS UTC": systemd's calendar form, and how
+// the reminder list shows times.
+std::string CalendarTime(std::int64_t unixSeconds);
+
 // Runs `argv` (looked up on PATH) with its output discarded and waits at most
 // `timeout`; its exit status, or -1 when it could not run or took too long.
 int RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
