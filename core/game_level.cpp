@@ -121,12 +121,12 @@ void Game::StartLevel() {
   }
   std::vector<engine::Vec2> positions = ToVector2(data->vialPositions);
 
-  engine::Log("data vialcontests: " + std::to_string(data->vialContents.size()));
+  engine::LogDebug("data vialcontests: " + std::to_string(data->vialContents.size()));
   for (const auto& row : data->vialContents) {
-    engine::Log("vial");
-    for (BallColor c : row) engine::Log(std::string(ColorName(c)));
+    engine::LogDebug("vial");
+    for (BallColor c : row) engine::LogDebug(ColorName(c));
   }
-  for (engine::Vec2 p : positions) engine::Log("vp: " + engine::ToString(p));
+  for (engine::Vec2 p : positions) engine::LogDebug("vp: " + engine::ToString(p));
 
   engine::SceneObject* cameraObject = engine::Find("Main Camera");
   camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
@@ -145,6 +145,8 @@ void Game::StartLevel() {
   UpdateMoveTexts();
 
   text("level#", "level " + std::to_string(levelNum));
+  engine::Log("level " + std::to_string(levelNum) + " started: " +
+              (playedFile > 0 ? "data" + std::to_string(playedFile) : std::string("the built-in level")));
 }
 
 void Game::ToNextLevel() {

@@ -12,11 +12,11 @@ int CountLevels(engine::ResourceStore& store) {
   int levelCount = 0;
   {
     auto assets = store.LoadAll("");
-    engine::Log("-----------------");
+    engine::LogDebug("-----------------");
     for (const auto& asset : assets) {
       if (asset->name.compare(0, 4, "data") == 0 && asset->name.size() >= 4) ++levelCount;
     }
-    engine::Log("-----------------");
+    engine::LogDebug("-----------------");
   }  // drop our hold on the assets so the store can release them
   store.UnloadUnusedAssets();
   return levelCount;

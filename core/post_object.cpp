@@ -104,7 +104,7 @@ Post& Post::Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t _capa
 
   SceneObject* go = engine::Instantiate(*postTemplate);
   post.go = go;
-  engine::Log("new post with: " + std::to_string(_capacity));
+  engine::LogDebug("new post with: " + std::to_string(_capacity));
 
   SceneObject* obj = SOE::Child(go, "obj");
   if (!obj) {

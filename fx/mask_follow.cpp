@@ -87,7 +87,7 @@ void MaskFollow::PlaceOrigins() {
 void MaskFollow::TouchDown() {
   touchPos = ScreenToSceneSpace(engine::Input::pointerPosition());
   MoveTo(originDot, touchPos);
-  engine::Log("touch pos: " + engine::ToString(touchPos));
+  engine::LogDebug("touch pos: " + engine::ToString(touchPos));
   foldPos = NearestFold(touchPos, topBacksideOrigin, bottomBacksideOrigin, leftBacksideOrigin, rightBacksideOrigin);
 }
 

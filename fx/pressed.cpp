@@ -13,11 +13,11 @@ void Pressed::Start() {
   // The trigger may outlive this behaviour: the entries hold a handle.
   engine::Ref<Pressed> me(this);
   trigger->Add(engine::EventTriggerType::PointerDown, [me](engine::PointerEvent&) {
-    engine::Log("press");
+    engine::LogDebug("press");
     if (Pressed* p = me.Get()) p->pressed = true;
   });
   trigger->Add(engine::EventTriggerType::PointerUp, [me](engine::PointerEvent&) {
-    engine::Log("up");
+    engine::LogDebug("up");
     if (Pressed* p = me.Get()) p->pressed = false;
   });
 }

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/layers.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -50,6 +51,8 @@ Hoop* Game::heldHoop() const {
 void Game::Update() {
   if (completed) return;
   if (board.LevelComplete()) {
+    engine::Log("level " + std::to_string(Util::Get(Keys::level)) + " solved in " + std::to_string(MovesMade()) +
+                (MovesMade() == 1 ? " move" : " moves"));
     StartRoutine(End());
     interactable = false;
     completed = true;

@@ -19,7 +19,7 @@ void Ads::Start() {
 void Ads::OnApplicationPause(bool paused) { engine::AdService::Current().OnApplicationPause(paused); }
 
 void Ads::ShowRewarded(std::function<void()> done) {
-  engine::Log("showing rewarded");
+  engine::LogDebug("showing rewarded");
   rewadedVideoRewards = std::move(done);
   engine::AdService::Current().ShowRewardedVideo();
 }

@@ -45,7 +45,7 @@ engine::Routine Game::Wait() {
 
 void Game::OnButton(engine::SceneObject* go) {
   const std::string name = go->name;
-  engine::Log(name);
+  engine::LogDebug(name);
   Sound::Play(Sfx::Button);
   bool storeItem = name.starts_with("paperunlock");
   if (!storeItem) Pulse(go);
@@ -69,7 +69,7 @@ void Game::OnButton(engine::SceneObject* go) {
     SetBoardVisible(false);
   } else if (name == "skip") {
     AdsManager::Rewarded([self] {
-      engine::Log("finished ad => to next level.");
+      engine::LogDebug("finished ad => to next level.");
       Sound::Play(Sfx::Reward);
       if (self) self->ToNextLevel();
     });

@@ -127,7 +127,7 @@ void Game::ShowStore() {
 }
 
 void Game::HideStore() {
-  engine::Log("hide store");
+  engine::LogDebug("hide store");
   ShowPage("store", false);
   ShowPage("game", true);
   SetBoardVisible(true);

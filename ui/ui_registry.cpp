@@ -52,7 +52,7 @@ std::vector<engine::SceneObject*> Objects(const Game::Registry<T>& registry, std
 }  // namespace
 
 void Game::EstablishUI() {
-  engine::Log("establish ui");
+  engine::LogDebug("establish ui");
   engine::SceneObject* canvas = engine::Find("Canvas");
   pages.clear();
   texts.clear();
@@ -83,14 +83,14 @@ void Game::EstablishUI() {
     if (pieces.size() < 2 || pieces.back() != "page") continue;
     std::string key;
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-      engine::Log(pieces[i]);
+      engine::LogDebug(pieces[i]);
       key += pieces[i];
     }
     pages[key] = img->go();
   }
 
   std::vector<engine::RichText*> rich = canvas->GetComponentsInChildren<engine::RichText>(true);
-  for (engine::RichText* r : rich) engine::Log("got text: " + r->sceneObject()->name);
+  for (engine::RichText* r : rich) engine::LogDebug("got text: " + r->sceneObject()->name);
   RegisterByUnderscore(proTexts, rich);
 
   RegisterByUnderscore(texts, canvas->GetComponentsInChildren<engine::Text>(true));

@@ -50,7 +50,7 @@ TEST_F(Rewarded, StartRegistersInitialisesWithTheKeyAndPassesPauses) {
 TEST_F(Rewarded, OneVideoPaysOnceAndOnlyInsideTheFrameLoop) {
   Install(FakeAdService::Mode::Ready);
   int paid = 0;
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};
   AdsManager::Rewarded(Count(paid));
   EXPECT_EQ(log.Count("showing rewarded"), 1);
   EXPECT_EQ(paid, 0) << "the reward arrives as an event of a later frame, not inside the request";

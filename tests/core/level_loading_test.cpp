@@ -49,7 +49,7 @@ TEST(LevelLoading, CountsAssetsNamedDataExactly) {
   f.Write("Data31.bytes", {1});
   f.Write("readme.txt", {1});
   f.Write("picture.png", {1});
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};
   EXPECT_EQ(CountLevels(f.Store()), 30);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"-----------------", "-----------------"}));
 

@@ -153,7 +153,7 @@ TEST_F(PostScene, TapAndTargetBoxesSurroundThePost) {
 }
 
 TEST_F(PostScene, RowStacksFromItsLastEntryUpWithTheFirstOnTop) {
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};
   std::vector<Hoop*> row = Row({C::Yellow, C::Red, C::Red});
   Post& post = Post::Create({-2, 1}, row, 3);
   EXPECT_TRUE(log.Contains("new post with: 3"));

@@ -103,7 +103,7 @@ float ZAngle(const engine::SceneObject& o) {
 
 TEST(MaskFollow, TouchDownPicksTheNearestEdgeAndTheFlapStartsAtItsOrigin) {
   Peel p;
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};
   engine::SetLogEcho(false);
   // Just below the top edge of the sheet: nearest to the top origin (1, 2.5).
   p.Touch({1.2f, 1.3f, 0}, engine::TouchPhase::Began);

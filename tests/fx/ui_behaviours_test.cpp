@@ -81,7 +81,7 @@ TEST_F(UiBehaviourFixture, PressedIsHeldOnlyBetweenDownAndUpOnItsElement) {
   SceneObject* pad = Element("pad", canvas, {0, 0, 0});
   auto* pressed = pad->AddComponent<Pressed>();
   Element("elsewhere", canvas, {0, 400, 0});
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};
   EXPECT_FALSE(pressed->Is());
   h.Frames(2);
   EXPECT_FALSE(pressed->Is()) << "nothing was pressed yet";

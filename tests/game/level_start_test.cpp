@@ -31,7 +31,7 @@ TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
 
   engine::SceneObject* reset = game.button("reset").front();
   ASSERT_TRUE(reset->activeInHierarchy());
-  engine::LogCapture log;
+  engine::LogCapture log{engine::DebugLines::kKeep};  // the press logs the button's name
   h.touches().PushTap(h.ToScreen(reset->position()));
   int pressed = -1, restarted = -1;
   for (int frame = 0; frame < 10 && restarted < 0; ++frame) {
@@ -200,6 +200,25 @@ TEST(LevelStart, TheFirstFramesShowTheLevelNumberAndTheTutorialOnlyOnLevelOne) {
     EXPECT_FALSE(Post::pool.empty());
     EXPECT_GT(game.levelCount, 45);
   }
+}
+
+// The console of a played level tells its start and its end, and nothing of
+// what was built on the way (the debug lines are still there for a capture
+// that asks for them).
+TEST(LevelStart, APlayedLevelLogsItsStartAndEndAndNoDebugLines) {
+  engine::LogCapture log;
+  engine::LogCapture everything(engine::DebugLines::kKeep);
+  Started s(1);
+  s.Begin();
+  GameHarness& h = *s.h;
+  PlaySolution(h);
+  ASSERT_TRUE(h.RunUntil([&] { return s.game().button("nextlevel").front()->activeInHierarchy(); }, 60 * 4));
+  ASSERT_TRUE(h.PressButton("nextlevel"));
+  h.Frames(5);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"level 1 started: data1", "level 1 solved in 1 move",
+                                                   "level 2 started: data2"}));
+  EXPECT_TRUE(everything.Contains("establish ui"));
+  EXPECT_TRUE(everything.Contains("nextlevel"));
 }
 
 }  // namespace
