@@ -1,9 +1,8 @@
 #pragma once
 // The real game drawn off-screen into a picture the test can read: the
 // harness's session runs a few frames at the screen size asked for, the last
-// one is written as a PNG (kept under HOOPSORT_UI_SHOTS when that names a
-// folder) and read back. Pixels are counted from the bottom left, as the
-// camera's screen points are.
+// one is written as a PNG (in the run's ShotFolder) and read back. Pixels
+// are counted from the bottom left, as the camera's screen points are.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "engine/app/screen.h"
 #include "engine/platform/sdl/gl_app.h"
 #include "tests/support/game_harness.h"
+#include "tests/ui_render/shot_folder.h"
 
 namespace hoopsort::testing {
 
@@ -36,20 +36,12 @@ struct Picture {
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-inline std::filesystem::path PictureFolder() {
-  const char* wanted = std::getenv("HOOPSORT_UI_SHOTS");
-  std::filesystem::path folder =
-      wanted ? std::filesystem::path(wanted) : std::filesystem::path(::testing::TempDir()) / "hoopsort-ui";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 // Draws `frames` frames of the harness's game at width x height and reads
 // the last one into `out`. The harness keeps its scripted touches and keys.
 inline bool DrawGame(GameHarness& h, int width, int height, const std::string& file, Picture& out,
                      std::string& error, int frames = 3) {
   engine::Screen::SetSize(width, height);
-  out.path = (PictureFolder() / file).string();
+  out.path = (ShotFolder() / file).string();
   const bool drawn = engine::RenderScreenshot(h.session().app(), frames, out.path, error);
   h.session().app().SetTouchSource(&h.touches());
   h.session().app().SetKeySource(&h.keys());

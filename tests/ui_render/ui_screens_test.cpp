@@ -1,7 +1,6 @@
 // The game's interface rendered off-screen at phone size, one picture per
 // page, over the board when hoopsort.scene is there. The pictures are kept
-// for looking at: HOOPSORT_UI_SHOTS names the folder (default: the test's
-// temporary folder).
+// for looking at (see shot_folder.h).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -26,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
 #include "motion/scene_object_extension.h"
+#include "tests/ui_render/shot_folder.h"
 
 namespace engine {
 namespace {
@@ -43,12 +43,7 @@ Rgb PixelOf(SDL_Surface* rgba, int x, int y) {  // RGBA32, top row first
   return {p[0], p[1], p[2]};
 }
 
-fs::path ShotFolder() {
-  const char* wanted = std::getenv("HOOPSORT_UI_SHOTS");
-  fs::path folder = wanted ? fs::path(wanted) : fs::path(::testing::TempDir()) / "hoopsort-ui";
-  fs::create_directories(folder);
-  return folder;
-}
+using hoopsort::testing::ShotFolder;
 
 // What the store's first opening does to its items, for the picture: a copy
 // of each skin template in front of its paper, in a colour of its own.
