@@ -59,17 +59,7 @@ TEST_P(LevelsByKeys, PlayedToTheEnding) {
 // (its last two posts are on `[` and `]`).
 INSTANTIATE_TEST_SUITE_P(Keyboard, LevelsByKeys, ::testing::Values(1, 150, 300));
 
-class KeyboardOnBoard : public ::testing::Test {
- protected:
-  void SetUp() override {
-    s.Begin();
-    ASSERT_TRUE(FindMove(s.game(), from, to));
-  }
-  GameHarness& h() { return *s.h; }
-  Game& game() { return s.game(); }
-  Started s{10};
-  int from = -1, to = -1;
-};
+class KeyboardOnBoard : public BoardWithAMove {};
 
 TEST_F(KeyboardOnBoard, SameKeyTwicePutsTheHoopBackAndTheMarkFollowsTheHeldHoop) {
   Post* post = P(from);

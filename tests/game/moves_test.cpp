@@ -6,17 +6,8 @@
 namespace hoopsort::testing {
 namespace {
 
-constexpr int kLevel = 10;  // several posts with room, many moves from solved
-
-class Moves : public ::testing::Test {
+class Moves : public BoardWithAMove {
  protected:
-  void SetUp() override {
-    s.Begin();
-    ASSERT_TRUE(FindMove(s.game(), from, to));
-  }
-  GameHarness& h() { return *s.h; }
-  Game& game() { return s.game(); }
-
   // Down on post `post`, one Moved frame at each platform point, and up at
   // the last one when `release`.
   void Drag(int post, const std::vector<engine::Vec3>& points, bool release) {
@@ -39,9 +30,6 @@ class Moves : public ::testing::Test {
     for (int i = 0; i < 15; ++i) points.push_back(start + delta);
     return points;
   }
-
-  Started s{kLevel};
-  int from = -1, to = -1;
 };
 
 TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {

@@ -125,6 +125,22 @@ inline bool FindMove(Game& game, int& from, int& to) {
   return false;
 }
 
+// A level with several posts that have room, many moves from solved, started
+// and settled; `from` can give its top hoop to `to`, which already holds some.
+class BoardWithAMove : public ::testing::Test {
+ protected:
+  static constexpr int kLevel = 10;
+  void SetUp() override {
+    s.Begin();
+    ASSERT_TRUE(FindMove(s.game(), from, to));
+  }
+  GameHarness& h() { return *s.h; }
+  Game& game() { return s.game(); }
+
+  Started s{kLevel};
+  int from = -1, to = -1;
+};
+
 // Plays the solver's moves through taps, each landing before the next.
 inline void PlaySolution(GameHarness& h) {
   SolveResult plan = Solve(h.game().board);
