@@ -40,8 +40,7 @@ void LoadRoundedCube(RoundedCube& c, const Fields& f, LoadContext&) {
   // Bounded so that a slip of the pen cannot ask for millions of vertices.
   constexpr int kMaxCells = 512;
   for (auto [key, value] : {std::pair{"xSize", c.xSize}, {"ySize", c.ySize}, {"zSize", c.zSize}})
-    if (value < 1 || value > kMaxCells)
-      f.Fail(key, "must be 1 to " + std::to_string(kMaxCells) + ", got " + std::to_string(value));
+    f.CheckRange(key, value, 1, kMaxCells);
   if (c.xSize < 2) f.Fail("xSize", "must be at least 2");
   if (c.zSize < 2) f.Fail("zSize", "must be at least 2");
   if (c.roundness < 0) f.Fail("roundness", "must be 0 or more, got " + std::to_string(c.roundness));

@@ -63,13 +63,12 @@ void LoadGrid(Grid& g, const Fields& f, LoadContext&) {
   constexpr int kMaxCells = 512;
   for (auto [key, value] : {std::pair{"xSize", &g.xSize}, {"ySize", &g.ySize}}) {
     *value = f.Require<int>(key);
-    if (*value < 1 || *value > kMaxCells)
-      f.Fail(key, "must be 1 to " + std::to_string(kMaxCells) + ", got " + std::to_string(*value));
+    f.CheckRange(key, *value, 1, kMaxCells);
   }
 }
 
 void Length(const Fields& f, const char* key, float& out) {
-  if (f.Read(key, out) && !(out > 0.0f)) f.Fail(key, "must be greater than 0, got " + std::to_string(out));
+  if (f.Read(key, out)) f.CheckPositive(key, out);
 }
 
 void LoadWater(Water& w, const Fields& f, LoadContext&) {
@@ -87,10 +86,6 @@ void LoadWater(Water& w, const Fields& f, LoadContext&) {
   f.Read("forceFlatShading", w.forceFlatShading);
 }
 
-void NotNegative(const Fields& f, const char* key, float value) {
-  if (value < 0.0f) f.Fail(key, "must be 0 or more, got " + std::to_string(value));
-}
-
 template <class Wave>
 void LoadWave(Wave& w, const Fields& f, LoadContext&) {
   f.Read("speed", w.speed);
@@ -105,15 +100,15 @@ void LoadRotato(Rotato& r, const Fields& f, LoadContext&) {
 
 void LoadConfetti(ConfettiBurst& c, const Fields& f, LoadContext&) {
   f.Read("count", c.count);
-  if (c.count < 0 || c.count > 2000) f.Fail("count", "must be 0 to 2000, got " + std::to_string(c.count));
+  f.CheckRange("count", c.count, 0, 2000);
   f.Read("speed", c.speed);
   f.Read("spread", c.spread);
   f.Read("gravity", c.gravity);
   f.Read("lifetime", c.lifetime);
   f.Read("size", c.size);
   f.Read("colors", c.colors);
-  NotNegative(f, "speed", c.speed);
-  NotNegative(f, "size", c.size);
+  f.CheckNotNegative("speed", c.speed);
+  f.CheckNotNegative("size", c.size);
   if (!(c.lifetime > 0.0f)) f.Fail("lifetime", "must be greater than 0");
 }
 

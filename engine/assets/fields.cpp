@@ -172,6 +172,19 @@ void Fields::Fail(std::string_view key, std::string_view message) const {
 
 void Fields::Fail(std::string_view message) const { throw LoadError(where_ + ": " + std::string(message)); }
 
+void Fields::CheckPositive(std::string_view key, float value) const {
+  if (!(value > 0.0f)) Fail(key, "must be greater than 0, got " + std::to_string(value));
+}
+
+void Fields::CheckNotNegative(std::string_view key, float value) const {
+  if (!(value >= 0.0f)) Fail(key, "must be 0 or more, got " + std::to_string(value));
+}
+
+void Fields::CheckRange(std::string_view key, int value, int lo, int hi) const {
+  if (value < lo || value > hi)
+    Fail(key, "must be " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(value));
+}
+
 const nlohmann::json& Fields::Raw() const {
   rawUsed_ = true;
   return object_;

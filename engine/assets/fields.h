@@ -187,6 +187,12 @@ class Fields {
   [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
   [[noreturn]] void Fail(std::string_view message) const;
 
+  // Bounds of a value the loader read from `key`; outside them the load
+  // fails, naming the value.
+  void CheckPositive(std::string_view key, float value) const;
+  void CheckNotNegative(std::string_view key, float value) const;
+  void CheckRange(std::string_view key, int value, int lo, int hi) const;
+
   // The raw JSON, for loaders with needs of their own; every field then
   // counts as read.
   const nlohmann::json& Raw() const;

@@ -21,22 +21,14 @@
 namespace engine {
 namespace {
 
-void Positive(const Fields& f, const char* key, float value) {
-  if (!(value > 0.0f)) f.Fail(key, "must be greater than 0, got " + std::to_string(value));
-}
-
-void NotNegative(const Fields& f, const char* key, float value) {
-  if (!(value >= 0.0f)) f.Fail(key, "must be 0 or more, got " + std::to_string(value));
-}
-
 void LoadCapsule(CapsuleCollider& c, const Fields& f, LoadContext&) {
   f.Read("center", c.center);
   f.Read("radius", c.radius);
   f.Read("height", c.height);
   f.Read("direction", c.direction);
   f.Read("enabled", c.enabled);
-  NotNegative(f, "radius", c.radius);
-  NotNegative(f, "height", c.height);
+  f.CheckNotNegative("radius", c.radius);
+  f.CheckNotNegative("height", c.height);
   if (c.direction < 0 || c.direction > 2) f.Fail("direction", "must be 0 (x), 1 (y) or 2 (z)");
 }
 
@@ -96,7 +88,7 @@ void RegisterPhysicsTypes() {
                                                     f.Read("center", c.center);
                                                     f.Read("radius", c.radius);
                                                     f.Read("enabled", c.enabled);
-                                                    NotNegative(f, "radius", c.radius);
+                                                    f.CheckNotNegative("radius", c.radius);
                                                   });
   ComponentRegistry::RegisterType<CapsuleCollider>("CapsuleCollider", LoadCapsule);
   ComponentRegistry::RegisterType<MeshCollider>("MeshCollider", [](MeshCollider& c, const Fields& f, LoadContext&) {
@@ -112,11 +104,11 @@ void RegisterPhysicsTypes() {
     f.Read("isKinematic", b.isKinematic);
     f.Read("friction", b.friction);
     f.Read("restitution", b.restitution);
-    Positive(f, "mass", b.mass);
-    NotNegative(f, "drag", b.drag);
-    NotNegative(f, "angularDrag", b.angularDrag);
-    NotNegative(f, "friction", b.friction);
-    NotNegative(f, "restitution", b.restitution);
+    f.CheckPositive("mass", b.mass);
+    f.CheckNotNegative("drag", b.drag);
+    f.CheckNotNegative("angularDrag", b.angularDrag);
+    f.CheckNotNegative("friction", b.friction);
+    f.CheckNotNegative("restitution", b.restitution);
     LoadConstraints(b, f);
   });
   ComponentRegistry::RegisterType<PhysicsLayers>("PhysicsLayers", LoadPhysicsLayers);
