@@ -55,7 +55,7 @@ void Usage() {
                "  (no option)          play in a window\n"
                "  --headless           run the game without a window (fixed 1/60 s frames)\n"
                "  --frames N           frames to run headless (default 180)\n"
-               "  --autoplay N         headless: a bot plays N levels through touches\n"
+               "  --autoplay N         headless: a bot plays N levels (1 or more) through touches\n"
                "  --shop               with --autoplay: the bot also buys skins in the store\n"
                "  --screenshot FILE    render off-screen and write a PNG\n"
                "  --level N            with --screenshot: the level to show (default: the stored one);\n"
@@ -121,7 +121,7 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--frames" || a == "--autoplay" || a == "--level" || a == "--post-level") {
       if (!(v = value(argv[i]))) return false;
       int& target = a == "--frames" ? o.frames : a == "--autoplay" ? o.autoplay : a == "--level" ? o.level : o.postLevel;
-      if (!ParseCount(argv[i - 1], v, a == "--frames" || a == "--autoplay" ? 0 : 1, 10'000'000, target)) return false;
+      if (!ParseCount(argv[i - 1], v, a == "--frames" ? 0 : 1, 10'000'000, target)) return false;
       if (a == "--frames") o.screenshotFrames = o.frames;
     } else if (a == "--screenshot") {
       if (!(v = value("--screenshot"))) return false;
@@ -148,6 +148,10 @@ bool Parse(int argc, char** argv, Options& o) {
       Usage();
       return false;
     }
+  }
+  if (o.level > 0 && o.screenshot.empty() && o.levelsDir.empty()) {
+    std::fprintf(stderr, "hoopsort: --level goes with --screenshot or --levels\n");
+    return false;
   }
   if (o.autoplay > 0 || o.postLevel > 0) o.headless = true;
   return true;

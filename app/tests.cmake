@@ -20,3 +20,9 @@ if(TARGET hoopsort AND TARGET hoopsort-levels)
             -DWORK_DIR=${CMAKE_BINARY_DIR}/levels-folder-play
             -P ${CMAKE_SOURCE_DIR}/app/levels_folder_check.cmake)
 endif()
+# Bad arguments are refused with a clear line; app/bad_arguments_check.cmake.
+if(TARGET hoopsort)
+  add_test(NAME bad_arguments
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DDATA_DIR=${CMAKE_BINARY_DIR}/bad-arguments
+            -P ${CMAKE_SOURCE_DIR}/app/bad_arguments_check.cmake)
+endif()
