@@ -226,6 +226,28 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
 
 TEST_F(GlRendererTest, LitSurfacesCastSoftShadowsOfTheKeyLight) { DrawAndCheckShadowOnTheFloor(*renderer_); }
 
+// Lit surfaces out of view stay in the shadow pass only while they lie in
+// the light's box around what is in view; beyond it they cost draws for
+// nothing.
+TEST_F(GlRendererTest, CastersFarOutOfViewAreLeftOutOfTheShadowMap) {
+  Scene scene;
+  AddCamera(scene);
+  // A wide plate in view: the light's box reaches some way around it.
+  ShowMesh(scene, CreateBox({Vec3(20, 0.1f, 20)}), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), {0, -1, 0});
+  Draw(scene);
+  const int alone = renderer_->stats().drawCalls;
+  ASSERT_EQ(alone, 2) << "the plate in the shadow map and on screen";
+  SceneObject* near = ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), {0, 0, -7});
+  Draw(scene);
+  EXPECT_EQ(renderer_->stats().drawCalls, alone + 1) << "behind the camera but in the light's box";
+  scene.Destroy(near);
+  scene.FreeDestroyed();
+  for (Vec3 p : {Vec3(60, 0, 0), Vec3(0, -60, 0), Vec3(0, 0, 3000)})
+    ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), p);
+  Draw(scene);
+  EXPECT_EQ(renderer_->stats().drawCalls, alone);
+}
+
 TEST_F(GlRendererTest, MeshesUploadOnceAndAgainWhenChangedAndAreDroppedWhenGone) {
   Scene scene;
   Camera* cam = AddCamera(scene);

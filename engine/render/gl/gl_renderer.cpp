@@ -408,8 +408,10 @@ void GlRenderer::Impl::RenderShadowMap() {
   const Mat4 cameraViewProj = view.viewProjection;
   view.viewProjection = lightViewProj;
   bound = nullptr;
+  // A caster outside the light's box would be clipped away whole.
+  const Frustum lightBox(lightViewProj);
   for (const DrawItem& item : opaque)
-    if (Casts(item)) DrawDepth(item);
+    if (Casts(item) && lightBox.Touches(item.bounds)) DrawDepth(item);
   view.viewProjection = cameraViewProj;
   bound = nullptr;
   glDisable(GL_POLYGON_OFFSET_FILL);
