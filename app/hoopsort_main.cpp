@@ -37,6 +37,7 @@ struct Options {
   int frames = 180;
   int autoplay = 0;
   bool shop = false;
+  bool memory = false;
   std::string screenshot;
   int level = 0;
   int screenshotFrames = 90;
@@ -57,6 +58,7 @@ void Usage() {
                "  --frames N           frames to run headless (default 180)\n"
                "  --autoplay N         headless: a bot plays N levels (1 or more) through touches\n"
                "  --shop               with --autoplay: the bot also buys skins in the store\n"
+               "  --memory             with --autoplay: each level's line also shows the memory held\n"
                "  --screenshot FILE    render off-screen and write a PNG\n"
                "  --level N            with --screenshot: the level to show (default: the stored one);\n"
                "                       with --levels: the level of that folder to play\n"
@@ -116,6 +118,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--shop") {
       o.shop = true;
+    } else if (a == "--memory") {
+      o.memory = true;
     } else if (a == "--reminders") {
       o.reminders = true;
     } else if (a == "--frames" || a == "--autoplay" || a == "--level" || a == "--post-level") {
@@ -261,6 +265,7 @@ int main(int argc, char** argv) {
     hoopsort::AutoplayDef def;
     def.levels = options.autoplay;
     def.shop = options.shop;
+    def.memory = options.memory;
     code = hoopsort::RunAutoplay(session, touches, def);
     session.app().Quit();
   } else if (options.headless) {

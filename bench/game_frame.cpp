@@ -9,6 +9,8 @@
 
 #include "core/game.h"
 #include "core/game_session.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/attribution.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -125,9 +127,11 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
   for (auto _ : state) {
     engine::Random::Seed(5);
     testing::GameHarness h;
-    // The harness's recording fakes keep every pulse and event: leave them
-    // out, so only the game's own memory is measured.
+    // The harness's recording fakes keep every pulse, sound and event: leave
+    // them out, so only the game's own memory is measured.
     Util::SetHaptics(nullptr);
+    engine::Audio::SetCurrent(nullptr);
+    engine::Attribution::SetCurrent(nullptr);
     AutoplayDef def;
     std::FILE* sink = std::tmpfile();
     def.out = sink;

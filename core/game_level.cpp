@@ -5,6 +5,7 @@
 #include "core/level_loading.h"
 #include "levels/level_manifest.h"
 #include "engine/assets/resource_store.h"
+#include "engine/diagnostics/memory_use.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
@@ -147,6 +148,11 @@ void Game::StartLevel() {
   text("level#", "level " + std::to_string(levelNum));
   engine::Log("level " + std::to_string(levelNum) + " started: " +
               (playedFile > 0 ? "data" + std::to_string(playedFile) : std::string("the built-in level")));
+  // The level check's search tables are free already and the old level's
+  // scene goes at the end of this frame. The allocator would keep their
+  // pages, scattered between live blocks, and a long session would keep
+  // the leftovers of its largest levels; they go back to the system.
+  engine::ReturnFreeMemoryAfterFrame();
 }
 
 void Game::ToNextLevel() {

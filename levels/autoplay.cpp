@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/skins.h"
+#include "engine/diagnostics/memory_use.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -74,8 +75,10 @@ class Bot {
     if (!Frames([&] { return NextLevelButton() != nullptr; }, def_.frameBudgetPerLevel))
       return Fail(name + ": the next-level button never showed");
     const int moves = game.MovesMade();
-    std::fprintf(def_.out, "level %d: moves=%d par=%d frames=%d gems=%d\n", level, moves, game.par, levelFrames_,
+    std::fprintf(def_.out, "level %d: moves=%d par=%d frames=%d gems=%d", level, moves, game.par, levelFrames_,
                  Util::Get(Keys::gemcount));
+    if (def_.memory) std::fprintf(def_.out, " %s", engine::Describe(engine::MeasureMemory()).c_str());
+    std::fprintf(def_.out, "\n");
     std::fflush(def_.out);
     Tap(NextLevelButton()->position());
     const int next = level < Keys::level.max ? level + 1 : level;  // the count stops at the top

@@ -13,6 +13,7 @@ namespace hoopsort {
 struct AutoplayDef {
   int levels = 1;
   bool shop = false;                 // buy skins in the store when affordable
+  bool memory = false;               // each level's line also shows the memory held
   int frameBudgetPerLevel = 60 * 120;  // frames a level may take before the run fails
   std::FILE* out = stdout;
 };

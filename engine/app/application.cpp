@@ -2,6 +2,7 @@
 
 #include "engine/app/main_thread.h"
 #include "engine/app/screen.h"
+#include "engine/diagnostics/memory_use.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 
@@ -66,6 +67,7 @@ void Application::Frame(float unscaledDt) {
   if (renderer_) renderer_->Render(scene_);
   scene_.routines().ResumeEndOfFrame();
   scene_.FreeDestroyed();
+  ReturnFreeMemoryIfAsked();
 }
 
 void Application::RunFrames(int count) {

@@ -70,7 +70,20 @@ std::shared_ptr<const TextAsset> ResourceStore::Read(Entry& e) {
     LogWarning("asset not readable: " + asset->path.string());
     return nullptr;
   }
-  asset->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Sized from the file, so the bytes take one block rather than a vector
+  // grown a byte at a time (every level start reads one of these).
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(asset->path, ec);
+  if (!ec) {
+    asset->bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(asset->bytes.data()), static_cast<std::streamsize>(size));
+    asset->bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  // Whatever the size said, the file ends where reading ends.
+  if (ec || in.peek() != std::char_traits<char>::eof()) {
+    in.clear();
+    asset->bytes.insert(asset->bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   e.cached = asset;
   return asset;
 }
