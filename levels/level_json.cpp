@@ -137,7 +137,7 @@ LevelJsonResult LevelFromJsonText(std::string_view text) {
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, and numbers past a double (1e309)
     LevelJsonResult result;
     result.error = std::string("not valid JSON: ") + e.what();
     return result;

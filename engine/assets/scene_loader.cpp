@@ -300,7 +300,7 @@ SceneLoadResult LoadSceneFromText(Scene& scene, std::string_view text, LoadOptio
                       /*ignore_comments=*/true);
   } catch (const LoadError& e) {
     return SceneLoadResult{e.what(), {}};
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, and numbers past a double (1e309)
     std::string what = e.what();
     if (size_t end = what.find("] "); what.starts_with("[json.exception") && end != std::string::npos)
       what = what.substr(end + 2);  // the library's error id says nothing to a scene author

@@ -331,6 +331,7 @@ TEST_F(SceneLoaderTest, BadDocumentsFailWithAMessage) {
       {"{\"objects\": [\n  {\"name\": \"a\",, }\n]}",
        "t: not valid JSON: parse error at line 2, column 16: ..."},
       {"", "t: not valid JSON: parse error at line 1, column 1: ..."},
+      {R"({"objects": [{"name": "a", "position": [1e309, 0, 0]}]})", "t: not valid JSON: number overflow parsing '1e309'"},
       {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Spinner", "speed": 1,
           "speed": 2}]}]}]})",
        "t: a/b: Spinner: key \"speed\" appears twice in one object"},

@@ -80,6 +80,7 @@ TEST_F(LevelCommandsTest, BadJsonFailsAndLeavesTheOutputAlone) {
   };
   const Case cases[] = {
       {R"({"vialContents": [[0]], "vialPositions": [[0, 0]])", "not valid JSON"},
+      {R"({"vialContents": [[0]], "vialPositions": [[1e309, 0]]})", "not valid JSON: "},
       {R"([1, 2])", "a level is a JSON object"},
       {R"({"vialPositions": [[0, 0]]})", "missing \"vialContents\""},
       {R"({"vialContents": [[0]], "vialPositions": 3})", "\"vialPositions\" is not an array"},
