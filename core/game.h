@@ -194,6 +194,16 @@ class Game : public engine::BehaviourOf<Game> {
   void RewardGemsForLevel();
   void RewardGems(int amt);
   void HapticLight();
+  // Gems promised by a reward and not landed yet. A pause (the phone's home
+  // button, a hidden page) or a quit pays them into the stored count at once,
+  // so closing the game while gems fly loses none; the gems already paid for
+  // then land without paying again.
+  int gemsOwed = 0;
+  int gemsPrepaid = 0;
+  void LandRewardGem();
+  void PayGemsOwed();
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
   // Per frame, before touches: a pending undo, the search, the hint marks.

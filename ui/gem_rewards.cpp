@@ -23,8 +23,16 @@ namespace SOE = SceneObjectExtension;
 void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game, float pitch) {
   engine::Destroy(gem.Get());
   Sound::Play(Sfx::Gem, 1.0f, pitch);
-  Util::Add(Keys::gemcount, 1);
-  if (game) game->UpdateGems();
+  if (game)
+    game->LandRewardGem();
+  else
+    Util::Add(Keys::gemcount, 1);
+}
+
+// A reward that cannot show its remaining gems (the gem or the canvas is
+// gone) still pays them.
+void PayUnshown(const engine::Ref<Game>& game, int count) {
+  for (int i = 0; i < count && game; ++i) game->LandRewardGem();
 }
 
 // The tick of the i-th of n gems: an octave's rise over the run.
@@ -53,7 +61,10 @@ engine::Routine LevelRewardRoutine(engine::Ref<Game> game, std::shared_ptr<Level
     co_return;
   }
   for (int i = 0; i < r->gemCount; ++i) {
-    if (!game || !r->gemobject || !r->canvas) co_return;
+    if (!game || !r->gemobject || !r->canvas) {
+      PayUnshown(game, r->gemCount - i);
+      co_return;
+    }
     engine::Ref<engine::SceneObject> gem = MakeGem(r->gemobject.Get(), r->canvas.Get(), 0.8f);
     gem->SetPosition(r->startPositions[i] + engine::Vec3(0, 0, -1));
     engine::Ref<engine::SceneObject> hoop = r->hoops[i];
@@ -86,7 +97,10 @@ struct VideoReward {
 
 engine::Routine VideoRewardRoutine(engine::Ref<Game> game, VideoReward r) {
   for (int i = 0; i < r.amt; ++i) {
-    if (!game || !r.gemobject || !r.canvas) co_return;
+    if (!game || !r.gemobject || !r.canvas) {
+      PayUnshown(game, r.amt - i);
+      co_return;
+    }
     engine::Ref<engine::SceneObject> gem = MakeGem(r.gemobject.Get(), r.canvas.Get(), 0.7f);
     float r1 = engine::Random::value();
     float r2 = engine::Random::value();
@@ -109,6 +123,30 @@ engine::Vec3 FirstPosition(const std::vector<engine::SceneObject*>& objects) {
 
 void Game::HapticLight() { Util::Haptic(HapticStrength::Light); }
 
+void Game::LandRewardGem() {
+  if (gemsPrepaid > 0) {
+    --gemsPrepaid;
+  } else {
+    Util::Add(Keys::gemcount, 1);
+    if (gemsOwed > 0) --gemsOwed;
+  }
+  UpdateGems();
+}
+
+void Game::PayGemsOwed() {
+  if (gemsOwed <= 0) return;
+  Util::Add(Keys::gemcount, gemsOwed);
+  gemsPrepaid += gemsOwed;
+  gemsOwed = 0;
+  UpdateGems();
+}
+
+void Game::OnApplicationPause(bool paused) {
+  if (paused) PayGemsOwed();
+}
+
+void Game::OnApplicationQuit() { PayGemsOwed(); }
+
 void Game::RewardGemsForLevel() {
   auto r = std::make_shared<LevelReward>();
   r->gemobject = engine::Find("gemobject");
@@ -119,6 +157,7 @@ void Game::RewardGemsForLevel() {
     r->hoops.push_back(hoop->go);
   }
   r->gemCount = static_cast<int>(r->startPositions.size());
+  gemsOwed += r->gemCount;
   StartRoutine(LevelRewardRoutine(engine::Ref<Game>(this), r));
 }
 
@@ -130,6 +169,7 @@ void Game::RewardGems(int amt) {
   r.endPos = FirstPosition(image("gem icon"));
   r.amt = amt;
   if (amt <= 0) return;
+  gemsOwed += amt;
   StartRoutine(VideoRewardRoutine(engine::Ref<Game>(this), r));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "levels/solver.h"
 #include "tests/store/store_view.h"
 #include "tests/support/game_harness.h"
 
@@ -74,6 +75,54 @@ TEST(RewardedButtons, WatchVideoPaysFiftyGemsOnlyAfterTheRewardAndOnce) {
     EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57) << "a second reward for the same video";
     EXPECT_TRUE(Shown(h.game(), "store"));
   }
+}
+
+// Closing the game, or sending it to the background, while reward gems fly
+// pays every gem promised at once; gems that land afterwards pay nothing more.
+TEST(RewardedButtons, GemsStillInFlightArePaidWhenTheGameIsPausedOrQuits) {
+  engine::SetLogEcho(false);
+  for (bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "paused and resumed");
+    GameHarness h(Mode::Ready);
+    ASSERT_TRUE(h.loaded()) << h.error();
+    h.prefs().SetInt("gemcount", 7);
+    h.Frames(2);
+    ASSERT_TRUE(h.PressButton("store"));
+    ASSERT_TRUE(h.PressButton("watch video"));
+    Reward(h, Mode::Ready);
+    ASSERT_TRUE(h.RunUntil([&] { return h.prefs().GetInt("gemcount", 0) > 7; }, 600));
+    ASSERT_LT(h.prefs().GetInt("gemcount", 0), 57) << "the test wants gems still in flight";
+    if (quit) {
+      h.session().app().Quit();
+      EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+      continue;
+    }
+    h.session().app().Pause(true);
+    EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+    h.session().app().Pause(false);
+    h.Frames(300);
+    EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+    EXPECT_EQ(GemCounters(h.game()), "57");
+  }
+}
+
+TEST(RewardedButtons, ALevelsGemsStillInFlightArePaidWhenTheGameQuits) {
+  engine::SetLogEcho(false);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  h.Frames(30);
+  const int hoops = static_cast<int>(Hoop::pool.size());
+  SolveResult plan = Solve(h.game().board);
+  ASSERT_EQ(plan.status, SolveStatus::Solved);
+  for (const auto& m : plan.path) {
+    h.TapPost(m.from);
+    h.TapPost(m.to);
+    h.Frames(40);
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return h.prefs().GetInt("gemcount", 0) > 0; }, 600));
+  ASSERT_LT(h.prefs().GetInt("gemcount", 0), hoops) << "the test wants gems still in flight";
+  h.session().app().Quit();
+  EXPECT_EQ(h.prefs().GetInt("gemcount", 0), hoops);
 }
 
 }  // namespace
