@@ -7,7 +7,7 @@
 namespace engine {
 
 void LogHaptics::Vibrate(const HapticPulse& pulse) {
-  Log("haptic pulse: " + std::to_string(pulse.durationMs) + " ms, amplitude " +
+  LogDebug("haptic pulse: " + std::to_string(pulse.durationMs) + " ms, amplitude " +
       std::to_string(pulse.amplitude) + (pulse.cancelPrevious ? ", cancelling the previous" : ""));
 }
 

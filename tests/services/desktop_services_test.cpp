@@ -21,7 +21,7 @@ TEST(DesktopServices, ProgressGoesToTheChosenDataFolderAndSurvivesTheRun) {
     Util::Int("level", 8);
     Util::Bool("unlock2", true);
     EXPECT_EQ(Util::BridgeEndpoint(), "http://studio-mac.local:3000/level");
-    engine::LogCapture log;
+    engine::LogCapture log(engine::DebugLines::kKeep);
     Util::Haptic(HapticStrength::Medium);
     EXPECT_TRUE(log.Contains("haptic pulse: 30 ms, amplitude 60"));
   }

@@ -11,7 +11,7 @@ namespace {
 // and nothing rumbles; with one plugged in, a pulse becomes a rumble.
 TEST(SdlHaptics, EachPulseIsALogLineAndARumbleOnlyWithAController) {
   SdlHaptics haptics;
-  LogCapture log;
+  LogCapture log(DebugLines::kKeep);
   const bool controller = haptics.controllerConnected();
   haptics.Vibrate({20, 80, false});
   haptics.Vibrate({40, 255, true});

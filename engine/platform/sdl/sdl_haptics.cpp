@@ -58,7 +58,7 @@ void SdlHaptics::Vibrate(const HapticPulse& pulse) {
     rumbled = SDL_GameControllerRumble(controller_, strength, strength, static_cast<Uint32>(ms)) == 0;
     if (rumbled) ++rumbles_;
   }
-  Log("haptic pulse: " + std::to_string(ms) + " ms, amplitude " + std::to_string(amplitude) +
+  LogDebug("haptic pulse: " + std::to_string(ms) + " ms, amplitude " + std::to_string(amplitude) +
       (pulse.cancelPrevious ? ", cancelling the previous" : "") +
       (rumbled ? " (controller rumble)" : " (no controller with rumble)"));
 }
