@@ -87,6 +87,9 @@ void Application::Pause(bool paused) { scene_.BroadcastPause(paused); }
 void Application::Quit() {
   if (quit_) return;
   quit_ = true;
+  // What arrived for the frame that will not come (a video's reward) is
+  // delivered before the behaviours hear of the quit.
+  MainThread::Drain();
   scene_.BroadcastQuit();
 }
 

@@ -125,5 +125,19 @@ TEST(RewardedButtons, ALevelsGemsStillInFlightArePaidWhenTheGameQuits) {
   EXPECT_EQ(h.prefs().GetInt("gemcount", 0), hoops);
 }
 
+// The window closed in the frame the video ended: its reward is still paid.
+TEST(RewardedButtons, AVideosRewardThatArrivesAsTheGameQuitsIsPaid) {
+  engine::SetLogEcho(false);
+  GameHarness h(Mode::Failing);
+  ASSERT_TRUE(h.loaded()) << h.error();
+  h.prefs().SetInt("gemcount", 7);
+  h.Frames(2);
+  ASSERT_TRUE(h.PressButton("store"));
+  ASSERT_TRUE(h.PressButton("watch video"));
+  h.ads().EmitReward();
+  h.session().app().Quit();
+  EXPECT_EQ(h.prefs().GetInt("gemcount", 0), 57);
+}
+
 }  // namespace
 }  // namespace hoopsort::testing
