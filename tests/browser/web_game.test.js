@@ -46,9 +46,10 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
   await t.test("the canvas fills the phone's screen at its pixel ratio", async () => {
     const size = await page.evaluate(() => [canvas.width, canvas.height]);
     assert.deepStrictEqual(size, [PHONE.width * 2, PHONE.height * 2]);
-    // Below three device pixels to a page pixel, edges are multisampled.
-    const smoothed = await page.evaluate(() => canvas.getContext("webgl2").getContextAttributes().antialias);
-    assert.strictEqual(smoothed, true, "a pixel ratio of 2 should keep multisampled edges");
+    // The renderer smooths edges below three device pixels to a page pixel
+    // (multisampling costs software WebGL too much).
+    const drawn = await page.evaluate(() => [canvas.dataset.edges, canvas.getContext("webgl2").getContextAttributes().antialias]);
+    assert.deepStrictEqual(drawn, ["smoothed", false], "a pixel ratio of 2 should have smoothed edges");
     const progress = await page.evaluate(stored);
     assert.strictEqual(progress.kept, 1, "IndexedDB should be available in a normal profile");
     assert.deepStrictEqual([progress.level, progress.gems], [1, 0]);
@@ -64,6 +65,8 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
       const shot = await grab(page);
       assert.strictEqual(columnsOf(shot, "blue").length + columnsOf(shot, "red").length, 3,
                          `the three posts at ${want.join("x")}`);
+      assert.strictEqual(await page.evaluate(() => canvas.dataset.edges),
+                         phone.deviceScaleFactor >= 3 ? "sharp" : "smoothed", `the edges at ${want.join("x")}`);
     }
   });
 

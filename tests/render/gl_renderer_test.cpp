@@ -93,6 +93,61 @@ TEST_F(GlRendererTest, ClearsWithTheCameraBackgroundAndDrawsOpaqueThenGlass) { D
 
 void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer);
 
+// A slanted yellow box: drawn plain into a single-sampled frame its edges
+// are stairs of pure colours; smoothed, the stairs blend while flat areas
+// keep their colour exactly, and the frame's depth still hides what a later
+// pass draws behind the box.
+void DrawAndCheckSmoothedEdges(GlRenderer& renderer) {
+  struct Wall : RenderPass {
+    MeshPtr mesh = CreateBox({Vec3(20, 20, 0.01f)});
+    Material material = *MakeMaterial(Shading::Unlit, {0, 1, 0, 1});
+    void Draw(GlRenderer& r, const FrameView&) override {
+      r.DrawMesh(mesh, 0, material, glm::translate(Mat4(1.0f), Vec3(0, 0, 1)));
+    }
+  } wall;
+  Scene scene;
+  Camera* cam = AddCamera(scene);
+  SceneObject* box =
+      ShowMesh(scene, CreateBox({Vec3(1.6f, 1.6f, 0.2f)}), MakeMaterial(Shading::Unlit, {1, 1, 0, 1}), {0, 0, 0});
+  box->SetRotation(glm::angleAxis(glm::radians(20.0f), Vec3(0, 0, 1)));
+  // Pixels that are neither the box, the background nor the wall.
+  auto blended = [] {
+    std::vector<uint8_t> px(kSize * kSize * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto near = [](const uint8_t* p, Rgb c) {
+      return std::abs(p[0] - c.r) <= 8 && std::abs(p[1] - c.g) <= 8 && std::abs(p[2] - c.b) <= 8;
+    };
+    int count = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+      if (!near(&px[i], {255, 255, 0}) && !near(&px[i], {51, 102, 153}) && !near(&px[i], {0, 255, 0})) ++count;
+    return count;
+  };
+  auto At = [&](Vec3 world) { return ReadPixel(PixelOf(*cam, world)); };
+
+  renderer.Render(scene);
+  EXPECT_EQ(blended(), 0) << "a single-sampled frame has hard edges";
+  renderer.SetEdgeSmoothing(true);
+  renderer.Render(scene);
+  EXPECT_GT(blended(), 40) << "the box's four edges are smoothed";
+  ExpectNear(At({0, 0, -0.1f}), {255, 255, 0}, 1, "inside the box");
+  ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "the background");
+
+  renderer.AddPass(PassStage::AfterTransparent, &wall);
+  renderer.Render(scene);
+  ExpectNear(At({0, 0, -0.1f}), {255, 255, 0}, 1, "the box hides the wall behind it");
+  ExpectNear(ReadPixel(0, 0), {0, 255, 0}, 1, "the wall over the background");
+  renderer.RemovePass(&wall);
+  renderer.SetEdgeSmoothing(false);
+}
+
+class SingleSampledGlTest : public testing::OffscreenGlTest<kSize> {};
+
+TEST_F(SingleSampledGlTest, EdgeSmoothingBlendsStairsAndKeepsFlatColoursAndDepth) {
+  GlRenderer renderer;
+  DrawAndCheckSmoothedEdges(renderer);
+}
+
 // The shaders and calls keep to OpenGL ES 3.0: the same frames come out of
 // an ES context.
 TEST(GlesContext, DrawsTheSameFrame) {
@@ -113,6 +168,25 @@ TEST(GlesContext, DrawsTheSameFrame) {
     DrawAndCheckShadowOnTheFloor(renderer);
   }
   EXPECT_FALSE(log.Contains("shader program failed")) << (log.Lines().empty() ? "" : log.Lines().front());
+}
+
+TEST(GlesContext, SmoothsEdges) {
+  WindowDef def;
+  def.width = def.height = kSize;
+  def.offscreen = true;
+  def.vsync = false;
+  def.preferGles = true;
+  def.msaaSamples = 0;
+  std::string error;
+  auto window = Window::Open(def, error);
+  ASSERT_TRUE(window) << kNoGlContext << error;
+  Screen::SetSize(kSize, kSize);
+  LogCapture log;
+  {
+    GlRenderer renderer;
+    DrawAndCheckSmoothedEdges(renderer);
+  }
+  EXPECT_FALSE(log.Contains("smoothing")) << (log.Lines().empty() ? "" : log.Lines().front());
 }
 
 TEST_F(GlRendererTest, GlassIsSortedBackToFront) {

@@ -18,8 +18,15 @@ namespace {
 // its own.
 int64_t TouchKey(long identifier) { return static_cast<int64_t>(identifier); }
 
-// From this device pixel ratio on, the canvas is drawn without multisampling.
+// From this device pixel ratio on, edges are left as drawn.
 constexpr double kSharpPixelRatio = 2.5;
+
+// The canvas says how its edges are drawn ("smoothed" or "sharp"), for the
+// page and its tests.
+EM_JS(void, MarkCanvasEdges, (const char* selector, int smoothed), {
+  const canvas = document.querySelector(UTF8ToString(selector));
+  if (canvas) canvas.dataset.edges = smoothed ? "smoothed" : "sharp";
+});
 
 }  // namespace
 
@@ -32,9 +39,9 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   attrs.depth = true;
   attrs.stencil = false;
   // Multisampling costs most of a frame under software WebGL (and fill
-  // rate on a phone's GPU); at three device pixels to a page pixel the
-  // edges it smooths are too fine to see, so only coarser screens get it.
-  attrs.antialias = emscripten_get_device_pixel_ratio() < kSharpPixelRatio;
+  // rate on a phone's GPU): the renderer smooths edges itself instead, and
+  // at three device pixels to a page pixel the edges are too fine to need it.
+  attrs.antialias = false;
   attrs.premultipliedAlpha = false;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
@@ -89,6 +96,11 @@ void WebApp::FollowCanvasSize() {
   const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   cssWidth_ = cssW;
   cssHeight_ = cssH;
+  const bool smooth = ratio < kSharpPixelRatio;
+  if (renderer_ && (smooth != renderer_->edgeSmoothing() || width_ == 0)) {
+    renderer_->SetEdgeSmoothing(smooth);
+    MarkCanvasEdges(canvas_.c_str(), smooth);
+  }
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;

@@ -107,6 +107,58 @@ bool BuildDepthOnlyTarget(GLuint& texture, GLuint& fbo, int width, int height, D
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+// Edge smoothing: one triangle over the whole target reads the frame's
+// texture. Where the corners of a pixel differ little in brightness the
+// pixel is copied; across an edge it is blended along the edge's direction
+// (found from the brightness of its four diagonal neighbours), and the
+// wider blend is kept unless it brings in a brightness the neighbourhood
+// does not have. The frame's depth comes along for the passes after it.
+const char* kSmoothVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+  vUv = corner * 0.5;
+  gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSmoothFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform sampler2D uFrameDepth;
+uniform vec2 uTexel;
+out vec4 fragColor;
+
+float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uFrame, 0) - 1;
+  vec4 centre = texelFetch(uFrame, p, 0);
+  gl_FragDepth = texelFetch(uFrameDepth, p, 0).r;
+  float m = Brightness(centre.rgb);
+  float nw = Brightness(texelFetch(uFrame, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float ne = Brightness(texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float sw = Brightness(texelFetch(uFrame, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float se = Brightness(texelFetch(uFrame, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float lo = min(m, min(min(nw, ne), min(sw, se)));
+  float hi = max(m, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.05, hi * 0.125)) {
+    fragColor = centre;
+    return;
+  }
+  // Across the brightness gradient is along the edge.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 inner = 0.5 * (texture(uFrame, vUv - dir / 6.0).rgb + texture(uFrame, vUv + dir / 6.0).rgb);
+  vec3 outer = inner * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
+  float b = Brightness(outer);
+  fragColor = vec4(b < lo || b > hi ? inner : outer, centre.a);
+}
+)";
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -124,6 +176,13 @@ struct GlRenderer::Impl {
   int depthWidth = 0, depthHeight = 0;
   bool depthBroken = false;
   bool depthThisFrame = false;
+
+  bool smoothing = false;
+  bool smoothBroken = false;
+  GLuint smoothFbo = 0, smoothColor = 0, smoothDepth = 0, smoothVao = 0;
+  int smoothWidth = 0, smoothHeight = 0;
+  GLuint smoothProgram = 0;
+  GLint smoothTexel = -1;
 
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 0;
@@ -152,6 +211,11 @@ struct GlRenderer::Impl {
     if (depthTexture) glDeleteTextures(1, &depthTexture);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+    if (smoothColor) glDeleteTextures(1, &smoothColor);
+    if (smoothDepth) glDeleteTextures(1, &smoothDepth);
+    if (smoothVao) glDeleteVertexArrays(1, &smoothVao);
+    if (smoothProgram) glDeleteProgram(smoothProgram);
   }
 
   void Collect(Scene& scene);
@@ -161,6 +225,8 @@ struct GlRenderer::Impl {
   void DrawDepth(const DrawItem& item);
   bool PrepareDepthTarget(int width, int height);
   bool PrepareShadowTarget(int size);
+  bool PrepareSmoothTarget(int width, int height);
+  void SmoothOnto(GLuint target);
   void RenderShadowMap();
   void RunPasses(GlRenderer& self, PassStage stage);
 };
@@ -362,6 +428,78 @@ bool GlRenderer::Impl::PrepareShadowTarget(int size) {
   return true;
 }
 
+// A colour texture and a depth texture of the target's size, with the
+// program that copies them onto the target; false (and smoothing stays
+// off) when the driver cannot give them.
+bool GlRenderer::Impl::PrepareSmoothTarget(int width, int height) {
+  if (smoothBroken) return false;
+  if (smoothFbo && smoothWidth == width && smoothHeight == height) return true;
+  if (!smoothProgram) {
+    std::string error;
+    smoothProgram = gl::BuildCustomProgram(kSmoothVertex, kSmoothFragment, error);
+    if (!smoothProgram) {
+      LogError("edge smoothing program failed: " + error);
+      smoothBroken = true;
+      return false;
+    }
+    glUseProgram(smoothProgram);
+    glUniform1i(glGetUniformLocation(smoothProgram, "uFrame"), 0);
+    glUniform1i(glGetUniformLocation(smoothProgram, "uFrameDepth"), 1);
+    smoothTexel = glGetUniformLocation(smoothProgram, "uTexel");
+    glUseProgram(0);
+    glGenVertexArrays(1, &smoothVao);
+  }
+  if (!smoothColor) glGenTextures(1, &smoothColor);
+  glBindTexture(GL_TEXTURE_2D, smoothColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!BuildDepthOnlyTarget(smoothDepth, smoothFbo, width, height, DepthRead::Values)) {
+    LogError("edge smoothing target is incomplete; smoothing is off");
+    smoothBroken = true;
+    return false;
+  }
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
+  const GLenum colour = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &colour);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    LogError("edge smoothing target is incomplete; smoothing is off");
+    smoothBroken = true;
+    return false;
+  }
+  smoothWidth = width;
+  smoothHeight = height;
+  return true;
+}
+
+void GlRenderer::Impl::SmoothOnto(GLuint target) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, smoothWidth, smoothHeight);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(smoothProgram);
+  glUniform2f(smoothTexel, 1.0f / static_cast<float>(smoothWidth), 1.0f / static_cast<float>(smoothHeight));
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, smoothDepth);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, smoothColor);
+  glBindVertexArray(smoothVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, depthThisFrame ? depthTexture : textures.white());
+  glActiveTexture(GL_TEXTURE0);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  bound = nullptr;
+}
+
 // Every lit surface casts shadows unless its renderer says not.
 static bool Casts(const DrawItem& item) {
   return item.material->shading == Shading::Lit && item.castsShadows;
@@ -436,6 +574,9 @@ void GlRenderer::AddPass(PassStage stage, RenderPass* pass) { impl_->passes.empl
 void GlRenderer::RemovePass(RenderPass* pass) {
   std::erase_if(impl_->passes, [pass](const auto& entry) { return entry.second == pass; });
 }
+
+void GlRenderer::SetEdgeSmoothing(bool on) { impl_->smoothing = on; }
+bool GlRenderer::edgeSmoothing() const { return impl_->smoothing; }
 
 unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }
 size_t GlRenderer::cachedMeshCount() const { return impl_->meshes.size(); }
@@ -521,7 +662,8 @@ void GlRenderer::Render(Scene& scene) {
     d.bound = nullptr;  // the frame uniforms change (depth now available)
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  const bool smooth = d.smoothing && d.PrepareSmoothTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, smooth ? d.smoothFbo : static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
   Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
   glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -540,6 +682,7 @@ void GlRenderer::Render(Scene& scene) {
   d.sprites.Draw(*this, d.view);
   d.RunPasses(*this, PassStage::AfterOpaque);
   d.DrawBlended();
+  if (smooth) d.SmoothOnto(static_cast<GLuint>(target));
   d.RunPasses(*this, PassStage::AfterTransparent);
 
   // Leave the context as a frame expects to find it.

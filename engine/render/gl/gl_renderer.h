@@ -111,6 +111,14 @@ class GlRenderer : public FrameRenderer {
   void SetLighting(const LightingDef& lighting);
   const LightingDef& lighting() const;
 
+  // Edge smoothing in place of multisampling, which a software rasteriser
+  // pays for at every pixel of every draw: the scene is drawn into a
+  // texture, then copied onto the target (depth included) through a pass
+  // that blends across the edges it finds. Passes at AfterTransparent (the
+  // UI) draw onto the target after it, unsmoothed. Off by default.
+  void SetEdgeSmoothing(bool on);
+  bool edgeSmoothing() const;
+
   // Passes are not owned; remove one before it goes away.
   void AddPass(PassStage stage, RenderPass* pass);
   void RemovePass(RenderPass* pass);
