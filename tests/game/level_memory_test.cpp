@@ -1,5 +1,6 @@
 // Memory over a long session: every level start hands back the pages the
-// last level's scene and the new level's playability check left free.
+// last level's scene and the new level's playability check left free, and
+// leaves nothing behind that piles up over starts.
 #include "engine/diagnostics/memory_use.h"
 #include "tests/game/play_helpers.h"
 
@@ -41,6 +42,21 @@ TEST(LevelMemory, AStartAfterALargeCheckKeepsNoneOfItsTables) {
   const engine::MemoryUse after = engine::MeasureMemory();
   // Without handing the pages back this is about 1.5 MB; with it, 0.3.
   EXPECT_LT(after.anonymousKb - before.anonymousKb, 1024)
+      << "before: " << engine::Describe(before) << "\nafter: " << engine::Describe(after);
+}
+
+TEST(LevelMemory, RestartingALevelManyTimesGrowsNothing) {
+  if (engine::MeasureMemory().heapInUse == 0) GTEST_SKIP() << "the allocator gives no figures here";
+  Session s;
+  for (int i = 0; i < 3; ++i) s.Start(kSmallLevel);
+  const engine::MemoryUse before = engine::MeasureMemory();
+  // Whatever a level start leaves behind (a scene part never destroyed, a
+  // routine never ended, a record kept per start) adds up here.
+  for (int i = 0; i < 20; ++i) s.Start(kSmallLevel);
+  const engine::MemoryUse after = engine::MeasureMemory();
+  // What does grow (tables sized by use) stops below 20 KB however many
+  // starts follow; the hoops of a level left behind are tens of KB a start.
+  EXPECT_LT(after.heapInUse - before.heapInUse, 32 * 1024)
       << "before: " << engine::Describe(before) << "\nafter: " << engine::Describe(after);
 }
 
