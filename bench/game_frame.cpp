@@ -2,14 +2,16 @@
 // largest shipped level while hoops fly (logic, tweens and physics; no
 // rendering), and memory over a long autoplay.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "core/game.h"
 #include "core/game_session.h"
 #include "engine/audio/audio.h"
+#include "engine/diagnostics/memory_use.h"
 #include "engine/platform/attribution.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
@@ -103,22 +105,7 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
-// Bytes the program holds on the heap right now (what a leak would grow;
-// resident memory also counts the allocator's free pages).
-double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
-// Large blocks the allocator maps on their own (not in the figure above).
-double MappedMB() { return static_cast<double>(mallinfo2().hblkhd) / (1024.0 * 1024.0); }
-// The heap the allocator holds, in use or free.
-double HeapHeldMB() { return static_cast<double>(mallinfo2().arena) / (1024.0 * 1024.0); }
-
-long CurrentRssKb() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4;
-}
+constexpr double kMB = 1024.0 * 1024.0;
 
 // 200 levels by the bot through touches; resident memory after level 50 and
 // at the end, and the peak.
@@ -137,27 +124,20 @@ void BM_Autoplay200LevelsMemory(benchmark::State& state) {
     def.out = sink;
     def.levels = 50;
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
-    long at50 = CurrentRssKb();
-    double heap50 = HeapInUseMB();
-    state.counters["mapped_at_50_MB"] = MappedMB();
-    state.counters["heap_held_at_50_MB"] = HeapHeldMB();
+    const engine::MemoryUse at50 = engine::MeasureMemory();
     def.levels = 75;
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
-    long at125 = CurrentRssKb();
-    double heap125 = HeapInUseMB();
+    const engine::MemoryUse at125 = engine::MeasureMemory();
     if (RunAutoplay(h.session(), h.touches(), def) != 0) state.SkipWithError("autoplay failed");
-    long at200 = CurrentRssKb();
-    double heap200 = HeapInUseMB();
-    state.counters["mapped_at_200_MB"] = MappedMB();
-    state.counters["heap_held_at_200_MB"] = HeapHeldMB();
-    state.counters["heap_at_50_MB"] = heap50;
-    state.counters["heap_at_125_MB"] = heap125;
-    state.counters["heap_at_200_MB"] = heap200;
-    state.counters["rss_at_125_MB"] = at125 / 1024.0;
+    const engine::MemoryUse at200 = engine::MeasureMemory();
     std::fclose(sink);
-    state.counters["rss_at_50_MB"] = at50 / 1024.0;
-    state.counters["rss_at_200_MB"] = at200 / 1024.0;
-    state.counters["growth_50_to_200_MB"] = (at200 - at50) / 1024.0;
+    for (auto [name, use] : {std::pair{"50", &at50}, {"125", &at125}, {"200", &at200}}) {
+      state.counters[std::string("rss_at_") + name + "_MB"] = use->residentKb / 1024.0;
+      state.counters[std::string("heap_at_") + name + "_MB"] = use->heapInUse / kMB;
+    }
+    state.counters["heap_free_at_50_MB"] = at50.heapFree / kMB;
+    state.counters["heap_free_at_200_MB"] = at200.heapFree / kMB;
+    state.counters["growth_50_to_200_MB"] = (at200.residentKb - at50.residentKb) / 1024.0;
     state.counters["peak_rss_MB"] = PeakRssKb() / 1024.0;
     state.counters["level_reached"] = h.prefs().GetInt("level", 0);
   }
