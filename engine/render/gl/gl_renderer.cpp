@@ -270,9 +270,15 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       }
     }
   }
-  // Opaque surfaces grouped by program; glass back to front.
-  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    return static_cast<int>(KindOf(*a.material)) < static_cast<int>(KindOf(*b.material));
+  // Opaque surfaces grouped by program, each group nearest first by the far
+  // side of its bounds: what is drawn first hides the pixels of what lies
+  // behind it before they are shaded (the floor, wide and far, comes last).
+  // Glass back to front.
+  auto farSide = [](const DrawItem& item) { return item.distance + glm::length(item.bounds.extents); };
+  std::stable_sort(opaque.begin(), opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    const int ka = static_cast<int>(KindOf(*a.material)), kb = static_cast<int>(KindOf(*b.material));
+    if (ka != kb) return ka < kb;
+    return farSide(a) < farSide(b);
   });
   std::stable_sort(blended.begin(), blended.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
@@ -322,8 +328,12 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
   glUniform4fv(p.color, 1, glm::value_ptr(m.color));
   glUniform1f(p.useVertexColor, m.useVertexColor ? 1.0f : 0.0f);
   glUniform1f(p.smoothness, glm::clamp(m.smoothness, 0.0f, 1.0f));
+  // A surface without a picture reads none (a texture read is dear on a
+  // software rasteriser).
+  const GLuint texture = options.texture ? options.texture : textures.Get(m.texture);
+  glUniform1f(p.useTexture, texture != textures.white() ? 1.0f : 0.0f);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, options.texture ? options.texture : textures.Get(m.texture));
+  glBindTexture(GL_TEXTURE_2D, texture);
   if (options.depthTest)
     glEnable(GL_DEPTH_TEST);
   else

@@ -38,6 +38,7 @@ in vec2 vUv;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform float uUseVertexColor;
+uniform float uUseTexture;
 uniform float uSmoothness;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
@@ -62,7 +63,8 @@ vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
 vec4 BaseColor() {
-  vec4 c = uColor * texture(uTexture, vUv);
+  vec4 c = uColor;
+  if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
   if (uUseVertexColor > 0.5) c *= vColor;
   return c;
 }
@@ -261,6 +263,7 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   p.normalMatrix = at("uNormalMatrix");
   p.color = at("uColor");
   p.useVertexColor = at("uUseVertexColor");
+  p.useTexture = at("uUseTexture");
   p.smoothness = at("uSmoothness");
   p.texture = at("uTexture");
   p.cameraPos = at("uCameraPos");
