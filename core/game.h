@@ -169,6 +169,10 @@ class Game : public engine::BehaviourOf<Game> {
   bool deadEnd = false;                 // the position now has no way out (proven)
   // What the search knows of the position now; null while it runs.
   const SolveResult* Analysis() const;
+  // While a hint shows, the tutorial's hand points at the hoop to lift and
+  // then glides to the post to drop it on, until the next touch. Where its
+  // fingertip points (world), when it shows a hint.
+  std::optional<engine::Vec3> HintHandTip() const;
 
   // Moves against par (ui/moves_par.cpp).
   int par = -1;  // the level's optimal move count; -1 until known
@@ -213,6 +217,9 @@ class Game : public engine::BehaviourOf<Game> {
   void ShowAnalysis();
   void ClearHint();
   void UpdateHintMarks();
+  void ShowHintHand();
+  void UpdateHintHand();
+  void PutHandBack();
   void ShowNotice(std::string_view line);
   void StartAssist();  // a level start: history, search and marks afresh
   bool undoPending_ = false;
@@ -225,6 +232,12 @@ class Game : public engine::BehaviourOf<Game> {
   std::shared_ptr<HintSearch> hintSearch_;
   engine::Ref<engine::SceneObject> hintMarker_;
   engine::Ref<engine::SceneObject> glowing_;
+  // The tutorial's hand, borrowed by a hint: where it stood and whether it
+  // showed before, and when the hint took it.
+  engine::Ref<engine::SceneObject> hintHand_;
+  engine::Vec3 handHome_{0.0f};
+  bool handWasActive_ = false;
+  float handShownAt_ = 0.0f;
   // Shows or hides every post and hoop of the level (store, settings).
   static void SetBoardVisible(bool visible);
   // The landing of a drop; the board knows where the hoop was sent.

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -125,8 +126,19 @@ struct Layout {
 // - a hoop resting above a hoop of another colour must move at least once;
 // - the bottom runs of colour c can stay only on posts that end full of c, so
 //   at most as many of them as there are posts whose capacities fit in c's
-//   hoop count; the smallest of the others must move too.
-// Each move changes the bound by at most one, which keeps A* exact.
+//   hoop count; the smallest of the others must move too;
+// - some hoops must move twice. Call a post the home of colour c when it is
+//   the only post whose bottom run is c and its capacity is c's hoop count:
+//   c ends there, or its bottom run moves too (one move more either way). A
+//   hoop moved once only goes straight home, which is clean (holds c alone)
+//   only after the lowest stranger above its run has left. So a hoop of c
+//   above a stranger on c's own home moves twice (or the run moves), and
+//   around a cycle of homes, each holding a stranger whose home is the next,
+//   someone moves twice: every home's stranger would have to leave after the
+//   next home's. Self-loops and cycles are counted on distinct homes, so
+//   their extra moves are distinct too.
+// The bound never overestimates; the search reopens states, so it need not
+// be consistent for the answer to be the fewest moves.
 class LowerBound {
  public:
   explicit LowerBound(const Layout& layout) : layout_(layout) {}
@@ -134,6 +146,7 @@ class LowerBound {
   int operator()(const Word* s) {
     for (auto& v : runs_) v.clear();
     for (auto& v : caps_) v.clear();
+    candidate_.fill(-1);
     int bound = 0;
     const int n = static_cast<int>(layout_.cap.size());
     for (int i = 0; i < n; ++i) {
@@ -147,11 +160,13 @@ class LowerBound {
       } else {
         runs_[colour].push_back(r);
         caps_[colour].push_back(layout_.cap[i]);
+        candidate_[colour] = i;
       }
     }
     for (int colour = 1; colour <= kColorCount; ++colour) {
       bound += Excess(colour);
     }
+    if (n <= 64) bound += TwiceMoved(s);
     return bound;
   }
 
@@ -169,9 +184,98 @@ class LowerBound {
     return std::accumulate(runs.begin(), runs.begin() + (runs.size() - keep), 0);
   }
 
+  // The extra moves of hoops that cannot go straight home (see above).
+  int TwiceMoved(const Word* s) {
+    std::array<int, kColorCount + 1> home;
+    home.fill(-1);
+    for (int colour = 1; colour <= kColorCount; ++colour) {
+      const int i = candidate_[colour];
+      if (i >= 0 && runs_[colour].size() == 1 && layout_.cap[i] == layout_.count[colour]) home[colour] = i;
+    }
+    int extra = 0;
+    uint64_t alive = 0;
+    for (int colour = 1; colour <= kColorCount; ++colour) {
+      const int i = home[colour];
+      if (i < 0) continue;
+      const int h = Height(s[i]);
+      const int r = BottomRun(s[i], h);
+      int own = 0;
+      uint64_t next = 0;
+      for (int k = r; k < h; ++k) {
+        const int c = NibbleAt(s[i], k);
+        if (c == colour) {
+          ++own;
+        } else if (home[c] >= 0) {
+          next |= uint64_t{1} << home[c];
+        }
+      }
+      out_[i] = next;
+      if (own > 0) {
+        extra += std::min(own, r);
+      } else if (next != 0) {
+        alive |= uint64_t{1} << i;
+      }
+    }
+    return extra + Cycles(alive);
+  }
+
+  // Vertex-disjoint cycles of the graph `out_` within `alive`, found
+  // greedily: two-home cycles first, then any other.
+  int Cycles(uint64_t alive) {
+    int cycles = 0;
+    for (;;) {
+      // Homes no cycle can pass through go: those with no way out or in.
+      for (bool trimmed = true; trimmed && alive;) {
+        trimmed = false;
+        uint64_t reached = 0;
+        for (uint64_t m = alive; m; m &= m - 1) reached |= out_[std::countr_zero(m)] & alive;
+        for (uint64_t m = alive; m; m &= m - 1) {
+          const int i = std::countr_zero(m);
+          if ((out_[i] & alive) == 0 || (reached & (uint64_t{1} << i)) == 0) {
+            alive &= ~(uint64_t{1} << i);
+            trimmed = true;
+          }
+        }
+      }
+      if (!alive) return cycles;
+      bool pair = false;
+      for (uint64_t m = alive; m && !pair; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        for (uint64_t t = out_[i] & alive; t; t &= t - 1) {
+          const int j = std::countr_zero(t);
+          if (out_[j] & (uint64_t{1} << i)) {
+            alive &= ~((uint64_t{1} << i) | (uint64_t{1} << j));
+            pair = true;
+            break;
+          }
+        }
+      }
+      if (!pair) {
+        // Every home left has a way out within `alive`: walking them must
+        // come back to one already passed, closing a cycle.
+        uint64_t seen = 0;
+        int at = std::countr_zero(alive);
+        std::array<int, 64> trail{};
+        int length = 0;
+        while (!(seen & (uint64_t{1} << at))) {
+          seen |= uint64_t{1} << at;
+          trail[length++] = at;
+          at = std::countr_zero(out_[at] & alive);
+        }
+        for (int k = length - 1; k >= 0; --k) {
+          alive &= ~(uint64_t{1} << trail[k]);
+          if (trail[k] == at) break;
+        }
+      }
+      ++cycles;
+    }
+  }
+
   const Layout& layout_;
   std::array<std::vector<int>, kColorCount + 1> runs_;
   std::array<std::vector<int>, kColorCount + 1> caps_;
+  std::array<int, kColorCount + 1> candidate_{};
+  std::array<uint64_t, 64> out_{};
 };
 
 bool IsSortedState(const Layout& layout, const Word* s) {
@@ -349,6 +453,7 @@ class Search {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
       result.optimal = limits_.weight <= 1;
+      if (result.optimal) result.lowerBound = result.moves;
       found_ = e.id;
       return true;
     }
@@ -364,6 +469,10 @@ class Search {
   void Stop(SolveResult& result, std::string why) {
     result.status = SolveStatus::LimitExceeded;
     result.detail = std::move(why);
+    // Some state of an optimal line is always open with its true distance
+    // from the root, and its f never overestimates; the lowest bucket holds
+    // the least f, so no solution is shorter. (Weighted f proves nothing.)
+    if (limits_.weight <= 1) result.lowerBound = static_cast<int>(minF_);
   }
 
   // Generates every distinct move of the state in state_; false once a limit is hit.
@@ -417,7 +526,9 @@ class Search {
 
   // --- open list: buckets by f = g + bound, newest first within a bucket ---
   bool Open(uint32_t id, uint32_t g, int h) {
-    const size_t f = g + static_cast<size_t>(h) * std::max(1, limits_.weight);
+    const size_t f = limits_.weight > 1
+                         ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
+                         : g + static_cast<size_t>(h);
     if (f >= heads_.size()) {
       if (!Reserve(heads_, f + 1)) return false;
       heads_.resize(f + 1, kNone);
@@ -447,23 +558,36 @@ class Search {
   }
 
   // --- node table ---
+  // Each post's places, 4 bits each, one after another: byte b holds
+  // nibbles 2b (low half) and 2b + 1.
   void Pack(const Word* s, unsigned char* out) const {
-    std::memset(out, 0, layout_->keyBytes);
-    size_t nib = 0;
+    unsigned __int128 bits = 0;
+    int held = 0;
     for (size_t i = 0; i < n_; ++i) {
-      for (int k = 0; k < layout_->cap[i]; ++k, ++nib) {
-        out[nib / 2] |= static_cast<unsigned char>(NibbleAt(s[i], k) << (4 * (nib % 2)));
+      bits |= static_cast<unsigned __int128>(s[i]) << held;
+      held += 4 * layout_->cap[i];
+      if (held >= 64) {
+        for (int b = 0; b < 8; ++b) *out++ = static_cast<unsigned char>(bits >> (8 * b));
+        bits >>= 64;
+        held -= 64;
       }
     }
+    for (int b = 0; b < held; b += 8) *out++ = static_cast<unsigned char>(bits >> b);
   }
   void Unpack(uint32_t id, Word* s) const {
     const unsigned char* in = &arena_[static_cast<size_t>(id) * layout_->keyBytes];
-    size_t nib = 0;
+    const unsigned char* end = in + layout_->keyBytes;
+    unsigned __int128 bits = 0;
+    int held = 0;
     for (size_t i = 0; i < n_; ++i) {
-      s[i] = 0;
-      for (int k = 0; k < layout_->cap[i]; ++k, ++nib) {
-        s[i] |= static_cast<Word>((in[nib / 2] >> (4 * (nib % 2))) & 0xF) << (4 * k);
+      const int width = 4 * layout_->cap[i];
+      while (held < width && in < end) {
+        bits |= static_cast<unsigned __int128>(*in++) << held;
+        held += 8;
       }
+      s[i] = width >= 64 ? static_cast<Word>(bits) : static_cast<Word>(bits) & ((Word{1} << width) - 1);
+      bits >>= width;
+      held -= width;
     }
   }
   Seat FindOrAdd(const Word* s, uint32_t& id) {
@@ -692,20 +816,71 @@ SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
 
 void HintSearch::Start(const Board& position) {
   position_ = position.Position();
+  position_.moves.clear();
+  answer_ = {};
+  proven_ = 0;
   fallback_ = false;
+  fromLine_ = false;
+  done_ = false;
+  if (AnswerFromLine()) return;
   solver_.Start(position_, kHintLimits);
-  done_ = solver_.Done();
+  if (solver_.Done()) Continue(0);
 }
 
 bool HintSearch::Continue(double seconds) {
   if (done_) return true;
   if (!solver_.Continue(seconds)) return false;
-  if (!fallback_ && solver_.result().status == SolveStatus::LimitExceeded) {
+  SolveResult r = solver_.result();
+  if (!fallback_ && r.status == SolveStatus::LimitExceeded) {
     fallback_ = true;
+    proven_ = r.lowerBound;
     solver_.Start(position_, kHintFallbackLimits);
-    return done_ = solver_.Done();
+    if (!solver_.Done()) return false;
+    r = solver_.result();
   }
-  return done_ = true;
+  if (fallback_ && r.status == SolveStatus::Solved) {
+    r.lowerBound = std::max(r.lowerBound, proven_);
+    r.optimal = r.moves <= r.lowerBound;
+  }
+  Finish(std::move(r));
+  return true;
+}
+
+void HintSearch::Finish(SolveResult r) {
+  answer_ = std::move(r);
+  done_ = true;
+  if (answer_.status != SolveStatus::Solved || !answer_.optimal) return;
+  lineCapacity_ = position_.capacity;
+  linePositions_.clear();
+  lineMoves_ = answer_.path;
+  Board at = position_;
+  for (SolveMove m : lineMoves_) {
+    linePositions_.push_back(at.Stacks());
+    at.ApplyMove(m);
+  }
+}
+
+bool HintSearch::AnswerFromLine() {
+  if (lineMoves_.empty() || position_.capacity != lineCapacity_) return false;
+  const std::vector<std::vector<BallColor>> here = position_.Stacks();
+  for (size_t k = 0; k < linePositions_.size(); ++k) {
+    if (linePositions_[k] != here) continue;
+    answer_.status = SolveStatus::Solved;
+    answer_.path.assign(lineMoves_.begin() + static_cast<std::ptrdiff_t>(k), lineMoves_.end());
+    answer_.moves = static_cast<int>(answer_.path.size());
+    answer_.lowerBound = answer_.moves;
+    answer_.optimal = true;
+    fromLine_ = true;
+    done_ = true;
+    return true;
+  }
+  return false;
+}
+
+void HintSearch::Forget() {
+  lineCapacity_.clear();
+  linePositions_.clear();
+  lineMoves_.clear();
 }
 
 const SolveResult& HintSearch::Run(const Board& position) {

@@ -54,9 +54,10 @@ struct SolveLimits {
   size_t maxStates = 2'000'000;   // distinct states kept
   size_t maxBytes = 256u << 20;   // memory of the search tables (big levels have big states)
   double maxSeconds = 0;          // time spent searching; 0 = no time limit
-  // Above 1 the bound counts this many times over: a solution comes far
-  // sooner but may take up to that factor more moves than the fewest.
-  int weight = 1;
+  // Above 1 the bound counts this many times over (in quarter steps): a
+  // solution comes far sooner but may take up to that factor more moves
+  // than the fewest.
+  double weight = 1;
 };
 
 struct SolveStats {
@@ -69,6 +70,9 @@ struct SolveResult {
   SolveStatus status = SolveStatus::Invalid;
   int moves = -1;  // move count of `path` when Solved
   bool optimal = true;  // `moves` is the fewest (always so unless the limits set a weight)
+  // No solution has fewer moves: `moves` once proven optimal, else what an
+  // unweighted search had proven when it stopped (0 when nothing is known).
+  int lowerBound = 0;
   std::vector<SolveMove> path;
   SolveStats stats;
   std::string detail;  // why, for Invalid and LimitExceeded
@@ -111,10 +115,17 @@ class Solver {
   std::unique_ptr<Impl> impl_;
 };
 
-// The search behind a hint: the fewest moves from the position when that is
-// proven within kHintLimits; otherwise a weighted search finds a solution
-// (a good first move, not always the best). An Unsolvable answer is always
-// a proof. Runs a slice at a time on the solver it is given.
+// The search behind a hint. A hint is the first move of a proven optimal
+// solution whenever one is known:
+// - a position on the latest proven line (a suffix of an optimal solution is
+//   optimal) is answered at once, so following hints, or the line of the
+//   level's start, costs nothing;
+// - otherwise A* within kHintLimits proves the fewest moves, or stops with a
+//   lower bound; a weighted search then finds a solution, which is optimal
+//   too when it is no longer than that bound.
+// When neither proves it, the answer says so (`optimal == false`): the hint is
+// then a move of a good solution, not always of the best. An Unsolvable
+// answer is always a proof. Runs a slice at a time on the solver it is given.
 // The state counts are the working limits (the same answer on every
 // machine); the times only guard a slow one.
 inline constexpr SolveLimits kHintLimits{.maxStates = 20'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5};
@@ -128,15 +139,30 @@ class HintSearch {
   // Searches for at most `seconds`; true once done.
   bool Continue(double seconds);
   bool Done() const { return done_; }
-  const SolveResult& result() const { return solver_.result(); }
+  const SolveResult& result() const { return answer_; }
   // The whole search at once.
   const SolveResult& Run(const Board& position);
+  // Drops the proven line (a new level).
+  void Forget();
+  // The answer came from the proven line, without a search.
+  bool FromLine() const { return fromLine_; }
 
  private:
+  void Finish(SolveResult r);
+  bool AnswerFromLine();
+
   Solver& solver_;
   Board position_;
+  SolveResult answer_;
+  int proven_ = 0;  // the first stage's lower bound
   bool fallback_ = false;
+  bool fromLine_ = false;
   bool done_ = true;
+  // The latest proven optimal line: the positions it passes (colours per
+  // post) and the move taken from each.
+  std::vector<int32_t> lineCapacity_;
+  std::vector<std::vector<std::vector<BallColor>>> linePositions_;
+  std::vector<SolveMove> lineMoves_;
 };
 
 // One search with tables of its own (tools, the generator, tests).

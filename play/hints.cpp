@@ -8,16 +8,20 @@
 // room), so once one position of a level is proven solvable, every position
 // reached from it is too. From then on the board is searched only when the
 // player asks for a hint, and a level in play costs its frames nothing.
+#include <algorithm>
 #include <cmath>
 
 #include "core/game.h"
+#include "engine/input/input.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "engine/ui/graphic.h"
 #include "motion/scene_object_extension.h"
+#include "services/util.h"
 
 namespace hoopsort {
 namespace {
@@ -28,6 +32,13 @@ namespace SOE = SceneObjectExtension;
 constexpr double kSliceSeconds = 0.004;
 constexpr size_t kHintTableStates = 40'000;
 constexpr size_t kHintTableKeyBytes = 40;
+
+// The hand rests on the hoop, glides to the post, rests there, and again.
+constexpr float kHandOnHoop = 0.6f;
+constexpr float kHandGlide = 0.8f;
+constexpr float kHandOnPost = 0.6f;
+// The picture's fingertip, from its centre, in canvas units at scale 1.
+constexpr engine::Vec3 kFingertip{-8.0f, 56.0f, 0.0f};
 
 constexpr std::string_view kNoWayOut = "no way out — undo or restart";
 constexpr std::string_view kNoHint = "no hint for this position";
@@ -75,6 +86,10 @@ void Game::StartAssist() {
   glowing_ = nullptr;
   if (hintMarker_) hintMarker_->SetActive(false);
   text("notice", false);
+  // The level start has set the tutorial's hand for this level already.
+  if (engine::SceneObject* hand = hintHand_.Get()) hand->SetLocalPosition(handHome_);
+  hintHand_ = nullptr;
+  if (hintSearch_) hintSearch_->Forget();
   if (!solver_) {
     solver_ = std::make_shared<Solver>();
     // Room for the searches of the largest shipped levels from the first
@@ -85,6 +100,11 @@ void Game::StartAssist() {
 }
 
 void Game::StepAssist() {
+  // The next touch sends the hint's hand away (the glow and the mark stay
+  // until the board changes).
+  if (hintHand_ && Util::touches && !Util::touches->empty() &&
+      Util::touches->front().phase == engine::TouchPhase::Began)
+    PutHandBack();
   RunPendingUndo();
   AnalyseBoard();
   UpdateHintMarks();
@@ -115,9 +135,11 @@ void Game::AnalyseBoard() {
     if (provenSolvable_ && !hintWanted_) return;
     searchedKey_ = key;
     hintSearch_->Start(rest);
+    // A position on the proven line is answered at once.
+    if (!hintSearch_->Done() && !hintSearch_->Continue(kSliceSeconds)) return;
+  } else if (hintSearch_->Done() || !hintSearch_->Continue(kSliceSeconds)) {
+    return;
   }
-  if (hintSearch_->Done()) return;
-  if (!hintSearch_->Continue(kSliceSeconds)) return;
   const SolveResult& r = hintSearch_->result();
   if (r.status == SolveStatus::Solved) provenSolvable_ = true;
   if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved && r.optimal) {
@@ -149,6 +171,7 @@ void Game::ShowAnalysis() {
                         ? Post::pool[shownHint->from]->hoops.back()
                         : heldHoop())
       glowing_ = top->go;
+    ShowHintHand();
   }
   if (onHint) onHint();
 }
@@ -170,10 +193,12 @@ void Game::ClearHint() {
   shownHint.reset();
   if (hintMarker_) hintMarker_->SetActive(false);
   text("notice", false);
+  PutHandBack();
 }
 
 void Game::UpdateHintMarks() {
   if (!shownHint) return;
+  UpdateHintHand();
   if (!hintMarker_) hintMarker_ = engine::Ref<engine::SceneObject>(MakeHintMarker());
   engine::SceneObject* target =
       shownHint->to < static_cast<int>(Post::pool.size()) ? Post::pool[shownHint->to]->go.Get() : nullptr;
@@ -195,6 +220,63 @@ void Game::UpdateHintMarks() {
       Tint(hoop, glm::mix(Hoop::hoopColorValues[c], engine::Color(1.0f), 0.25f + 0.45f * t));
     }
   }
+}
+
+void Game::ShowHintHand() {
+  auto hands = image("tutfinger");
+  if (hands.empty() || !hands.front()) return;
+  engine::SceneObject* hand = hands.front();
+  if (!hintHand_) {
+    hintHand_ = engine::Ref<engine::SceneObject>(hand);
+    handHome_ = hand->localPosition();
+    handWasActive_ = hand->activeSelf();
+  }
+  handShownAt_ = engine::Time::time();
+  hand->SetActive(true);
+  UpdateHintHand();
+}
+
+void Game::PutHandBack() {
+  engine::SceneObject* hand = hintHand_.Get();
+  hintHand_ = nullptr;
+  if (!hand) return;
+  hand->SetLocalPosition(handHome_);
+  hand->SetActive(handWasActive_);
+}
+
+std::optional<engine::Vec3> Game::HintHandTip() const {
+  const engine::SceneObject* hand = hintHand_.Get();
+  if (!hand || !hand->activeSelf()) return std::nullopt;
+  return hand->TransformPoint(kFingertip);
+}
+
+void Game::UpdateHintHand() {
+  engine::SceneObject* hand = hintHand_.Get();
+  engine::Canvas* canvas = engine::Canvas::main();
+  const engine::Camera* cam = canvas ? canvas->camera() : nullptr;
+  if (!hand || !shownHint || !cam) return;
+  const auto post = [](int i) -> engine::SceneObject* {
+    return i >= 0 && i < static_cast<int>(Post::pool.size()) ? Post::pool[i]->go.Get() : nullptr;
+  };
+  engine::SceneObject* from = post(shownHint->from);
+  engine::SceneObject* to = post(shownHint->to);
+  if (!from || !to) return;
+  const engine::SceneObject* hoop = glowing_.Get();
+  const engine::Vec3 lift = hoop ? hoop->position() : SOE::Top(from);
+  const engine::Vec3 drop = SOE::Top(to);
+  // Where each lies under the camera's eye on the canvas's plane.
+  const engine::SceneObject* plane = canvas->sceneObject();
+  engine::Vec3 a, b;
+  if (!canvas->ScreenPointToLocal(engine::Vec2(cam->WorldToScreenPoint(lift)), a) ||
+      !canvas->ScreenPointToLocal(engine::Vec2(cam->WorldToScreenPoint(drop)), b))
+    return;
+  const float cycle = kHandOnHoop + kHandGlide + kHandOnPost;
+  const float t = std::fmod(engine::Time::time() - handShownAt_, cycle);
+  const float u = std::clamp((t - kHandOnHoop) / kHandGlide, 0.0f, 1.0f);
+  const engine::Vec3 tip = glm::mix(a, b, u * u * (3.0f - 2.0f * u));
+  // Keep the fingertip on the point whatever the hand's pulse makes its size.
+  hand->SetPosition(plane->TransformPoint(tip));
+  hand->SetPosition(hand->position() + (plane->TransformPoint(tip) - hand->TransformPoint(kFingertip)));
 }
 
 }  // namespace hoopsort

@@ -163,6 +163,42 @@ TEST_F(Assist, HintsFromAMidLevelPositionLeadToTheSolution) {
   EXPECT_EQ(game().MovesMade(), 2 + remaining);
 }
 
+TEST_F(Assist, TheTutorialsHandPointsAtTheHoopThenGlidesToThePostAndGoesOnTheNextTouch) {
+  engine::SceneObject* hand = game().image("tutfinger").front();
+  ASSERT_FALSE(hand->activeSelf()) << "past level 1 the tutorial's hand rests hidden";
+  const engine::Vec3 home = hand->localPosition();
+  ASSERT_TRUE(h().PressButton("hint"));
+  ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120));
+  const BoardMove hint = *game().shownHint;
+  const engine::Camera& cam = *game().camera;
+  // Screen pixels between the fingertip and a world point, as the player sees them.
+  auto apart = [&](engine::Vec3 world) {
+    const std::optional<engine::Vec3> tip = game().HintHandTip();
+    if (!tip) return 1e9f;
+    return glm::distance(engine::Vec2(cam.WorldToScreenPoint(*tip)), engine::Vec2(cam.WorldToScreenPoint(world)));
+  };
+  const engine::Vec3 hoop = P(hint.from)->hoops.back()->go->position();
+  const engine::Vec3 postTop = SceneObjectExtension::Top(P(hint.to)->go.Get());
+  ASSERT_GT(glm::distance(engine::Vec2(cam.WorldToScreenPoint(hoop)), engine::Vec2(cam.WorldToScreenPoint(postTop))), 40.0f);
+  h().Frames(2);
+  EXPECT_TRUE(hand->activeInHierarchy());
+  EXPECT_LT(apart(hoop), 2.0f) << "first on the hoop to lift";
+  h().Frames(60 * 3 / 2);  // past the glide
+  EXPECT_LT(apart(postTop), 2.0f) << "then on the post to drop it on";
+  h().Frames(60 * 2 / 3);  // and round again
+  EXPECT_LT(apart(hoop), 2.0f) << "again on the hoop";
+
+  // The next touch, even one on no post, sends the hand away; the marks stay.
+  h().Touch(PlatformPoint(40.0f, 40.0f), engine::TouchPhase::Began);
+  h().Frames(1);
+  h().Touch(PlatformPoint(40.0f, 40.0f), engine::TouchPhase::Ended);
+  h().Frames(1);
+  EXPECT_FALSE(hand->activeSelf());
+  EXPECT_FALSE(game().HintHandTip());
+  EXPECT_EQ(hand->localPosition(), home);
+  EXPECT_EQ(game().shownHint, hint);
+}
+
 TEST_F(Assist, OnceTheLevelIsProvenTheBoardIsSearchedOnlyForAHint) {
   // The start is searched (for par and a proof of a way out); after that a
   // move costs the frames no search, and a hint searches its own position.
