@@ -1,8 +1,11 @@
-// The hint and the dead-end check: one search of the position on the board,
-// with the game's limits and one solver whose tables are reused, over
-// positions of the largest shipped level reached by random play (seeded).
-// Reports the median and worst time, the states expanded at worst, and the
-// tables' memory kept between searches.
+// The hint and the dead-end check on the largest shipped levels (the most
+// hoops, the most posts), over positions reached by random play (seeded):
+// one search of each position with the game's limits and one solver whose
+// tables are reused. Reports the median, 90th percentile and worst time,
+// how many hints were proven optimal (and how many came from the proven
+// line), the moves a weighted answer may have to spare, and the tables'
+// memory kept between searches. A third benchmark follows the hints from
+// each position to the end, as a player who keeps asking would.
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -14,24 +17,21 @@
 #include "core/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "levels/solver.h"
+#include "tests/support/shipped_levels.h"
 
 namespace {
 
 using namespace hoopsort;
 
-// The shipped level with the most hoops, and its number.
-Data LargestLevel(int& number) {
-  Data best;
-  size_t most = 0;
-  for (int n = 1;; ++n) {
-    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
-    if (!asset) break;
-    LevelDecodeResult r = DecodeLevel(asset->bytes);
-    if (!r.data) continue;
-    const size_t hoops = Board::FromData(*r.data).colors.size();
-    if (hoops > most) most = hoops, best = *r.data, number = n;
-  }
-  return best;
+Board ShippedLevel(int number) {
+  auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(number));
+  if (!asset) return {};
+  LevelDecodeResult r = DecodeLevel(asset->bytes);
+  return r.data ? Board::FromData(*r.data) : Board{};
+}
+
+int LevelOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? testing::LevelWithMostHoops() : testing::LevelWithMostPosts();
 }
 
 // Positions after 0 to `maxDepth` random moves from the start, `count` in all.
@@ -55,47 +55,142 @@ std::vector<Board> RandomPositions(const Board& start, int count, int maxDepth, 
   return out;
 }
 
-void BM_HintFromRandomPlayPositions(benchmark::State& state) {
-  int level = 0;
-  const Data data = LargestLevel(level);
-  if (data.vialContents.empty()) {
-    state.SkipWithError("no shipped levels found");
-    return;
-  }
-  const std::vector<Board> positions =
-      RandomPositions(Board::FromData(data), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 17);
-  Solver solver;
-  HintSearch hint(solver);
-  std::vector<double> ms;
-  size_t worstExpanded = 0, unsolved = 0, notOptimal = 0;
-  for (auto _ : state) {
-    ms.clear();
-    worstExpanded = 0;
-    unsolved = 0;
-    notOptimal = 0;
-    for (const Board& b : positions) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const SolveResult& r = hint.Run(b);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      worstExpanded = std::max(worstExpanded, r.stats.statesExpanded);
-      unsolved += r.status != SolveStatus::Solved;
-      notOptimal += r.status == SolveStatus::Solved && !r.optimal;
-      benchmark::DoNotOptimize(r.moves);
-    }
-  }
+double Ms(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Times(benchmark::State& state, std::vector<double> ms) {
+  if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
-  state.counters["level"] = level;
-  state.counters["positions"] = static_cast<double>(positions.size());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
   state.counters["worst_ms"] = ms.back();
-  state.counters["worst_expanded"] = static_cast<double>(worstExpanded);
+}
+
+// Args: which level (0 the most hoops, 1 the most posts), positions, most random moves.
+void BM_Hint(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  const std::vector<Board> positions =
+      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
+  Solver solver;
+  HintSearch hint(solver);
+  std::vector<double> ms;
+  size_t optimal = 0, unsolved = 0, spare = 0, worstSpare = 0;
+  for (auto _ : state) {
+    ms.clear();
+    optimal = unsolved = spare = worstSpare = 0;
+    for (const Board& b : positions) {
+      hint.Forget();  // each position on its own: no line of an earlier one helps
+      const auto t0 = std::chrono::steady_clock::now();
+      const SolveResult& r = hint.Run(b);
+      ms.push_back(Ms(t0));
+      unsolved += r.status != SolveStatus::Solved;
+      optimal += r.status == SolveStatus::Solved && r.optimal;
+      if (r.status == SolveStatus::Solved && !r.optimal) {
+        const size_t over = static_cast<size_t>(r.moves - r.lowerBound);
+        spare += over;
+        worstSpare = std::max(worstSpare, over);
+      }
+      benchmark::DoNotOptimize(r.moves);
+    }
+  }
+  Times(state, ms);
+  const size_t weighted = positions.size() - optimal - unsolved;
+  state.counters["level"] = level;
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["proven_optimal"] = static_cast<double>(optimal);
   state.counters["not_solved"] = static_cast<double>(unsolved);
-  state.counters["weighted"] = static_cast<double>(notOptimal);
+  // A weighted answer's moves over the proven lower bound: at most this many to spare.
+  state.counters["weighted_mean_gap"] = weighted ? static_cast<double>(spare) / weighted : 0.0;
+  state.counters["weighted_worst_gap"] = static_cast<double>(worstSpare);
   state.counters["tables_kept_MB"] = static_cast<double>(solver.RetainedBytes()) / 1e6;
 }
-// 200 positions up to 40 random moves from the start, and 100 up to 200.
-BENCHMARK(BM_HintFromRandomPlayPositions)->Args({200, 40})->Args({100, 200})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeadEndCheck(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  const std::vector<Board> positions =
+      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
+  Solver solver;
+  HintSearch check(solver);
+  std::vector<double> ms;
+  size_t answered = 0;
+  for (auto _ : state) {
+    ms.clear();
+    answered = 0;
+    for (const Board& b : positions) {
+      check.Forget();
+      const auto t0 = std::chrono::steady_clock::now();
+      check.StartWayOut(b);
+      while (!check.Continue(3600)) {
+      }
+      ms.push_back(Ms(t0));
+      const SolveStatus s = check.result().status;
+      answered += s == SolveStatus::Solved || s == SolveStatus::Unsolvable;
+    }
+  }
+  Times(state, ms);
+  state.counters["level"] = level;
+  state.counters["positions"] = static_cast<double>(positions.size());
+  state.counters["answered"] = static_cast<double>(answered);
+}
+
+// From each position, hint after hint to the end: each later hint lies on
+// the line the first proven one found, or is searched again.
+void BM_FollowingHints(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  const std::vector<Board> positions =
+      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 29);
+  Solver solver;
+  HintSearch hint(solver);
+  std::vector<double> ms;
+  size_t hints = 0, fromLine = 0, optimal = 0;
+  for (auto _ : state) {
+    ms.clear();
+    hints = fromLine = optimal = 0;
+    for (Board b : positions) {
+      hint.Forget();
+      for (int guard = 0; guard < 200 && !IsSorted(b); ++guard) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const SolveResult& r = hint.Run(b);
+        ms.push_back(Ms(t0));
+        if (r.status != SolveStatus::Solved || r.path.empty()) break;
+        ++hints;
+        fromLine += hint.FromLine();
+        optimal += r.optimal;
+        b.ApplyMove(r.path.front());
+      }
+    }
+  }
+  Times(state, ms);
+  state.counters["level"] = level;
+  state.counters["hints"] = static_cast<double>(hints);
+  state.counters["from_line"] = static_cast<double>(fromLine);
+  state.counters["proven_optimal"] = static_cast<double>(optimal);
+}
+
+// 200 positions up to 40 random moves from the start and 100 up to 200, on
+// each of the two largest levels.
+BENCHMARK(BM_Hint)
+    ->Args({0, 200, 40})
+    ->Args({0, 100, 200})
+    ->Args({1, 200, 40})
+    ->Args({1, 100, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_DeadEndCheck)
+    ->Args({0, 200, 40})
+    ->Args({0, 100, 200})
+    ->Args({1, 200, 40})
+    ->Args({1, 100, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_FollowingHints)->Args({0, 10, 0})->Args({0, 10, 40})->Args({1, 10, 40})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

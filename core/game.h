@@ -161,8 +161,10 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Hints and the dead-end notice (play/hints.cpp). The position on the
   // board is searched a slice per frame (HintSearch); a hint shows the first
-  // move of a solution from it (optimal when proven within the hint's
-  // budget), a position without one says so.
+  // move of a solution from it, a position without one says so. The move is
+  // of an optimal solution when Analysis()->optimal says so (proven, or on
+  // the latest proven line); on big boards far from any proven line the
+  // search may only find a good solution, and then the hint is its first move.
   void Hint();
   int hints = 0;                        // asked for in this level
   std::optional<BoardMove> shownHint;   // the move the hint marks now
@@ -227,6 +229,7 @@ class Game : public engine::BehaviourOf<Game> {
   bool noticeShown_ = false;
   uint64_t analysedKey_ = 0;     // the resting position the marks belong to
   uint64_t searchedKey_ = 0;     // the position the hint search holds
+  bool searchedForHint_ = false; // searched for the fewest moves, not only a way out
   bool provenSolvable_ = false;  // a position of this level has a solution
   std::shared_ptr<Solver> solver_;
   std::shared_ptr<HintSearch> hintSearch_;

@@ -820,10 +820,20 @@ void HintSearch::Start(const Board& position) {
   answer_ = {};
   proven_ = 0;
   fallback_ = false;
+  wayOut_ = false;
   fromLine_ = false;
   done_ = false;
   if (AnswerFromLine()) return;
   solver_.Start(position_, kHintLimits);
+  if (solver_.Done()) Continue(0);
+}
+
+void HintSearch::StartWayOut(const Board& position) {
+  Start(position);
+  if (done_ || fallback_) return;
+  fallback_ = true;
+  wayOut_ = true;
+  solver_.Start(position_, kWayOutLimits);
   if (solver_.Done()) Continue(0);
 }
 
@@ -838,7 +848,7 @@ bool HintSearch::Continue(double seconds) {
     if (!solver_.Done()) return false;
     r = solver_.result();
   }
-  if (fallback_ && r.status == SolveStatus::Solved) {
+  if (fallback_ && !wayOut_ && r.status == SolveStatus::Solved) {
     r.lowerBound = std::max(r.lowerBound, proven_);
     r.optimal = r.moves <= r.lowerBound;
   }

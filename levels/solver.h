@@ -132,10 +132,17 @@ inline constexpr SolveLimits kHintLimits{.maxStates = 20'000, .maxBytes = Solver
 inline constexpr SolveLimits kHintFallbackLimits{
     .maxStates = 200'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0, .weight = 3};
 
+// The dead-end check: any way out of a position (a weighted search; the
+// moves it finds are not the fewest), or a proof that there is none.
+inline constexpr SolveLimits kWayOutLimits = kHintFallbackLimits;
+
 class HintSearch {
  public:
   explicit HintSearch(Solver& solver) : solver_(solver) {}
   void Start(const Board& position);
+  // The dead-end check alone (kWayOutLimits): Solved or Unsolvable, never
+  // a hint to show.
+  void StartWayOut(const Board& position);
   // Searches for at most `seconds`; true once done.
   bool Continue(double seconds);
   bool Done() const { return done_; }
@@ -156,6 +163,7 @@ class HintSearch {
   SolveResult answer_;
   int proven_ = 0;  // the first stage's lower bound
   bool fallback_ = false;
+  bool wayOut_ = false;
   bool fromLine_ = false;
   bool done_ = true;
   // The latest proven optimal line: the positions it passes (colours per

@@ -131,10 +131,17 @@ void Game::AnalyseBoard() {
     }
     analysedKey_ = key;
   }
-  if (searchedKey_ != key) {
+  // A hint needs the fewest moves, and so does the level's start (its par
+  // and its line); any other position is only checked for a way out.
+  const bool forHint = hintWanted_ || rest.moves.empty();
+  if (searchedKey_ != key || (forHint && !searchedForHint_)) {
     if (provenSolvable_ && !hintWanted_) return;
     searchedKey_ = key;
-    hintSearch_->Start(rest);
+    searchedForHint_ = forHint;
+    if (forHint)
+      hintSearch_->Start(rest);
+    else
+      hintSearch_->StartWayOut(rest);
     // A position on the proven line is answered at once.
     if (!hintSearch_->Done() && !hintSearch_->Continue(kSliceSeconds)) return;
   } else if (hintSearch_->Done() || !hintSearch_->Continue(kSliceSeconds)) {
@@ -159,7 +166,7 @@ void Game::AnalyseBoard() {
 
 void Game::ShowAnalysis() {
   const SolveResult* r = Analysis();
-  if (!hintWanted_ || !r) return;
+  if (!hintWanted_ || !r || !searchedForHint_) return;
   hintWanted_ = false;
   if (r->status == SolveStatus::Unsolvable) {
     ShowNotice(kNoWayOut);

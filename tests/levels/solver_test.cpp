@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 
 #include "levels/generator.h"
 
@@ -158,6 +159,66 @@ Board Dealt(int posts, int capacity, int colours, int perColour, uint64_t seed) 
   std::vector<std::vector<BallColor>> stacks(posts);
   for (size_t k = 0; k < hoops.size(); ++k) stacks[k / capacity].push_back(hoops[k]);
   return Board::FromColors(std::vector<int32_t>(posts, capacity), stacks);
+}
+
+// Every position of a few small boards against exact distances: a
+// breadth-first search from the deal finds the positions, a second one from
+// the sorted ones among them measures each position's fewest moves (every
+// move can be taken back, so distances run both ways). Dense boards like
+// these have colours whose only post holds a stranger whose own post holds
+// one of theirs, where the bound counts hoops that must move twice.
+TEST(Solver, EveryPositionOfSmallBoardsGetsTheFewestMovesAndAStoppedSearchNeverOverstates) {
+  struct Shape {
+    int posts, capacity, colours;
+    uint64_t seed;
+  };
+  for (const Shape& shape : {Shape{4, 3, 3, 2}, Shape{5, 2, 4, 3}, Shape{4, 3, 3, 11}}) {
+    SCOPED_TRACE(std::to_string(shape.posts) + " posts of " + std::to_string(shape.capacity));
+    const Board deal = Dealt(shape.posts, shape.capacity, shape.colours, shape.capacity, shape.seed);
+    using Stacks = std::vector<std::vector<BallColor>>;
+    const std::vector<int32_t> capacity = deal.capacity;
+    auto next = [&](const Stacks& at, auto visit) {
+      for (int from = 0; from < shape.posts; ++from)
+        for (int to = 0; to < shape.posts; ++to) {
+          Board b = Board::FromColors(capacity, at);
+          if (b.ApplyMove({from, to})) visit(b.Stacks());
+        }
+    };
+    std::map<Stacks, int> dist;
+    std::vector<Stacks> positions{deal.Stacks()}, frontier;
+    std::set<Stacks> seen{deal.Stacks()};
+    for (size_t k = 0; k < positions.size(); ++k)
+      next(Stacks(positions[k]), [&](const Stacks& n) {
+        if (seen.insert(n).second) positions.push_back(n);
+      });
+    for (const Stacks& p : positions)
+      if (IsSorted(Board::FromColors(capacity, p))) dist[p] = 0, frontier.push_back(p);
+    ASSERT_FALSE(frontier.empty());
+    for (size_t k = 0; k < frontier.size(); ++k) {
+      const int d = dist[frontier[k]];
+      next(Stacks(frontier[k]), [&](const Stacks& n) {
+        if (dist.emplace(n, d + 1).second) frontier.push_back(n);
+      });
+    }
+    ASSERT_EQ(dist.size(), positions.size());
+
+    int checked = 0, longest = 0;
+    Solver solver;
+    for (size_t k = 0; k < positions.size(); k += positions.size() / 150 + 1) {
+      const Board p = Board::FromColors(capacity, positions[k]);
+      const int d = dist[positions[k]];
+      const SolveResult r = solver.Solve(p);
+      ASSERT_EQ(r.status, SolveStatus::Solved);
+      EXPECT_EQ(r.moves, d) << "position " << k;
+      EXPECT_TRUE(PathSorts(p, r.path)) << "position " << k;
+      const SolveResult cut = solver.Solve(p, SolveLimits{.maxStates = 12});
+      if (cut.status == SolveStatus::LimitExceeded) EXPECT_LE(cut.lowerBound, d) << "position " << k;
+      ++checked;
+      longest = std::max(longest, d);
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GE(longest, 6);
+  }
 }
 
 TEST(Solver, StopsClearlyAtTheStateLimit) {
@@ -331,6 +392,67 @@ TEST(Solver, HintSearchProvesTheFewestWhenItCanAndElseStillFindsAWay) {
   while (!hint.Continue(0)) {
   }
   EXPECT_EQ(hint.result().path, far.path);
+}
+
+TEST(Solver, HintsOnTheProvenLineAreAnsweredAtOnceAndOthersAreSearched) {
+  Solver solver;
+  HintSearch hint(solver);
+  LevelRng rng(8);
+  const std::optional<GeneratedLevel> level = GenerateLevel(ShapeFor(40), rng);
+  ASSERT_TRUE(level);
+  const Board start = Board::FromData(level->data);
+  const SolveResult first = hint.Run(start);
+  ASSERT_EQ(first.status, SolveStatus::Solved);
+  ASSERT_TRUE(first.optimal);
+  ASSERT_GE(first.moves, 4);
+  EXPECT_FALSE(hint.FromLine());
+  EXPECT_EQ(first.lowerBound, first.moves);
+
+  // Along the line every later hint is its rest.
+  Board along = start;
+  for (size_t k = 1; k < first.path.size(); ++k) {
+    ASSERT_TRUE(along.ApplyMove(first.path[k - 1]));
+    const SolveResult& r = hint.Run(along);
+    EXPECT_TRUE(hint.FromLine()) << "after " << k << " moves";
+    EXPECT_TRUE(r.optimal);
+    EXPECT_EQ(r.path, std::vector<SolveMove>(first.path.begin() + static_cast<std::ptrdiff_t>(k), first.path.end()));
+  }
+
+  // Off the line the position is searched, and its answer is the new line.
+  Board off = start;
+  for (int to = 0; to < off.PostCount(); ++to) {
+    Board b = start;
+    if (!(BoardMove{first.path[0].from, to} == first.path[0]) && b.ApplyMove({first.path[0].from, to})) {
+      off = b;
+      break;
+    }
+  }
+  ASSERT_NE(off.Stacks(), start.Stacks());
+  const SolveResult detour = hint.Run(off);
+  EXPECT_FALSE(hint.FromLine());
+  EXPECT_EQ(detour.moves, Solve(off).moves);
+  Board afterDetour = off;
+  ASSERT_TRUE(afterDetour.ApplyMove(detour.path[0]));
+  hint.Run(afterDetour);
+  EXPECT_TRUE(hint.FromLine());
+
+  // A new level forgets the line.
+  hint.Forget();
+  EXPECT_EQ(hint.Run(afterDetour).moves, detour.moves - 1);
+  EXPECT_FALSE(hint.FromLine());
+
+  // The dead-end check answers whether there is a way out, not the fewest moves.
+  hint.Forget();
+  hint.StartWayOut(off);
+  while (!hint.Continue(0)) {
+  }
+  EXPECT_EQ(hint.result().status, SolveStatus::Solved);
+  EXPECT_TRUE(PathSorts(off, hint.result().path));
+  const Board locked = Board::FromColors({3, 3, 1}, {{C::Red, C::Blue, C::Blue}, {C::Blue, C::Red, C::Red}, {}});
+  hint.StartWayOut(locked);
+  while (!hint.Continue(0)) {
+  }
+  EXPECT_EQ(hint.result().status, SolveStatus::Unsolvable);
 }
 
 TEST(Solver, PathPlaysThroughTheMoveRules) {
