@@ -443,6 +443,12 @@ class Search {
   bool StepOnce(SolveResult& result) {
     OpenNode e{};
     if (!PopOpen(e)) {
+      if (Bounded()) {
+        // Every state that could lie on a line of that length was seen.
+        Stop(result, "no solution in " + std::to_string(limits_.fewest) + " moves");
+        result.lowerBound = limits_.fewest + 1;
+        return true;
+      }
       result.status = SolveStatus::Unsolvable;
       return true;
     }
@@ -452,7 +458,7 @@ class Search {
     if (IsSortedState(*layout_, state_.data())) {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
-      result.optimal = limits_.weight <= 1;
+      result.optimal = Bounded() ? result.moves == limits_.fewest : limits_.weight <= 1;
       if (result.optimal) result.lowerBound = result.moves;
       found_ = e.id;
       return true;
@@ -472,8 +478,9 @@ class Search {
     // Some state of an optimal line is always open with its true distance
     // from the root, and its f never overestimates; the lowest bucket holds
     // the least f, so no solution is shorter. (Weighted f proves nothing.)
-    if (limits_.weight <= 1) result.lowerBound = static_cast<int>(minF_);
+    if (limits_.weight <= 1 && !Bounded()) result.lowerBound = static_cast<int>(minF_);
   }
+  bool Bounded() const { return limits_.fewest >= 0 && limits_.weight <= 1; }
 
   // Generates every distinct move of the state in state_; false once a limit is hit.
   bool Expand(uint32_t id) {
@@ -526,9 +533,15 @@ class Search {
 
   // --- open list: buckets by f = g + bound, newest first within a bucket ---
   bool Open(uint32_t id, uint32_t g, int h) {
-    const size_t f = limits_.weight > 1
+    size_t f = limits_.weight > 1
                          ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
                          : g + static_cast<size_t>(h);
+    if (Bounded()) {
+      if (f > static_cast<size_t>(limits_.fewest)) return true;  // no line of that length passes here
+      // Depth first, and of one state's children the nearest the end first.
+      f = static_cast<size_t>(limits_.fewest - static_cast<int>(g)) * (static_cast<size_t>(limits_.fewest) + 1) +
+          static_cast<size_t>(h);
+    }
     if (f >= heads_.size()) {
       if (!Reserve(heads_, f + 1)) return false;
       heads_.resize(f + 1, kNone);
@@ -814,26 +827,39 @@ SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
   return impl_->result;
 }
 
-void HintSearch::Start(const Board& position) {
+void HintSearch::Start(const Board& position, int fewest) {
   position_ = position.Position();
   position_.moves.clear();
   answer_ = {};
   proven_ = 0;
-  fallback_ = false;
-  wayOut_ = false;
   fromLine_ = false;
   done_ = false;
   if (AnswerFromLine()) return;
-  solver_.Start(position_, kHintLimits);
-  if (solver_.Done()) Continue(0);
+  known_ = fewest;
+  if (fewest >= 1) {
+    // First that no shorter line exists, then a line of that length.
+    SolveLimits below = kKnownFewestLimits;
+    below.fewest = fewest - 1;
+    Begin(Stage::Below, below);
+  } else {
+    Begin(Stage::Proof, kHintLimits);
+  }
 }
 
 void HintSearch::StartWayOut(const Board& position) {
-  Start(position);
-  if (done_ || fallback_) return;
-  fallback_ = true;
-  wayOut_ = true;
-  solver_.Start(position_, kWayOutLimits);
+  position_ = position.Position();
+  position_.moves.clear();
+  answer_ = {};
+  proven_ = 0;
+  fromLine_ = false;
+  done_ = false;
+  if (AnswerFromLine()) return;
+  Begin(Stage::WayOut, kWayOutLimits);
+}
+
+void HintSearch::Begin(Stage stage, const SolveLimits& limits) {
+  stage_ = stage;
+  solver_.Start(position_, limits);
   if (solver_.Done()) Continue(0);
 }
 
@@ -841,16 +867,35 @@ bool HintSearch::Continue(double seconds) {
   if (done_) return true;
   if (!solver_.Continue(seconds)) return false;
   SolveResult r = solver_.result();
-  if (!fallback_ && r.status == SolveStatus::LimitExceeded) {
-    fallback_ = true;
-    proven_ = r.lowerBound;
-    solver_.Start(position_, kHintFallbackLimits);
-    if (!solver_.Done()) return false;
-    r = solver_.result();
-  }
-  if (fallback_ && !wayOut_ && r.status == SolveStatus::Solved) {
-    r.lowerBound = std::max(r.lowerBound, proven_);
-    r.optimal = r.moves <= r.lowerBound;
+  switch (stage_) {
+    case Stage::Below:
+      if (r.status == SolveStatus::LimitExceeded && r.lowerBound == known_) {
+        SolveLimits known = kKnownFewestLimits;
+        known.fewest = known_;
+        Begin(Stage::Known, known);
+      } else {
+        Begin(Stage::Proof, kHintLimits);
+      }
+      return done_;
+    case Stage::Known:
+      // Found in the proven count: the answer. Otherwise (past the budget,
+      // or the count was not right after all) search as for any position.
+      if (r.status == SolveStatus::Solved && r.optimal) break;
+      Begin(Stage::Proof, kHintLimits);
+      return done_;
+    case Stage::Proof:
+      if (r.status != SolveStatus::LimitExceeded) break;
+      proven_ = r.lowerBound;
+      Begin(Stage::Fallback, kHintFallbackLimits);
+      return done_;
+    case Stage::Fallback:
+      if (r.status == SolveStatus::Solved) {
+        r.lowerBound = std::max(r.lowerBound, proven_);
+        r.optimal = r.moves <= r.lowerBound;
+      }
+      break;
+    case Stage::WayOut:
+      break;
   }
   Finish(std::move(r));
   return true;

@@ -58,6 +58,11 @@ struct SolveLimits {
   // solution comes far sooner but may take up to that factor more moves
   // than the fewest.
   double weight = 1;
+  // The fewest moves when already proven (a level's par): the search then
+  // goes depth first through the states that may lie on a line of that
+  // length and takes the first solution it meets. A solution of exactly
+  // that length is optimal by the proof; finding none rules the count out.
+  int fewest = -1;
 };
 
 struct SolveStats {
@@ -136,10 +141,18 @@ inline constexpr SolveLimits kHintFallbackLimits{
 // moves it finds are not the fewest), or a proof that there is none.
 inline constexpr SolveLimits kWayOutLimits = kHintFallbackLimits;
 
+// A level's start whose fewest moves are known (its par) is checked for no
+// shorter line and then searched for a line of that length, each within
+// these limits; the answer is then proven here, not taken on trust.
+inline constexpr SolveLimits kKnownFewestLimits{
+    .maxStates = 100'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0};
+
 class HintSearch {
  public:
   explicit HintSearch(Solver& solver) : solver_(solver) {}
-  void Start(const Board& position);
+  // `fewest`, when known (the level's par for its start), lets the search
+  // rule out anything shorter and take the first line of that length.
+  void Start(const Board& position, int fewest = -1);
   // The dead-end check alone (kWayOutLimits): Solved or Unsolvable, never
   // a hint to show.
   void StartWayOut(const Board& position);
@@ -155,6 +168,8 @@ class HintSearch {
   bool FromLine() const { return fromLine_; }
 
  private:
+  enum class Stage { Below, Known, Proof, Fallback, WayOut };
+  void Begin(Stage stage, const SolveLimits& limits);
   void Finish(SolveResult r);
   bool AnswerFromLine();
 
@@ -162,8 +177,8 @@ class HintSearch {
   Board position_;
   SolveResult answer_;
   int proven_ = 0;  // the first stage's lower bound
-  bool fallback_ = false;
-  bool wayOut_ = false;
+  int known_ = -1;  // the fewest moves the caller knows of
+  Stage stage_ = Stage::Proof;
   bool fromLine_ = false;
   bool done_ = true;
   // The latest proven optimal line: the positions it passes (colours per

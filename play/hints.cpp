@@ -139,7 +139,7 @@ void Game::AnalyseBoard() {
     searchedKey_ = key;
     searchedForHint_ = forHint;
     if (forHint)
-      hintSearch_->Start(rest);
+      hintSearch_->Start(rest, rest.moves.empty() ? par : -1);
     else
       hintSearch_->StartWayOut(rest);
     // A position on the proven line is answered at once.

@@ -441,6 +441,18 @@ TEST(Solver, HintsOnTheProvenLineAreAnsweredAtOnceAndOthersAreSearched) {
   EXPECT_EQ(hint.Run(afterDetour).moves, detour.moves - 1);
   EXPECT_FALSE(hint.FromLine());
 
+  // A known count of the fewest moves (a level's par) is proven, not trusted:
+  // a count that is wrong either way still gives the fewest.
+  for (int claimed : {first.moves, first.moves + 1, first.moves - 1}) {
+    hint.Forget();
+    hint.Start(start, claimed);
+    while (!hint.Continue(0)) {
+    }
+    EXPECT_EQ(hint.result().moves, first.moves) << "par given as " << claimed;
+    EXPECT_TRUE(hint.result().optimal) << "par given as " << claimed;
+    EXPECT_TRUE(PathSorts(start, hint.result().path)) << "par given as " << claimed;
+  }
+
   // The dead-end check answers whether there is a way out, not the fewest moves.
   hint.Forget();
   hint.StartWayOut(off);

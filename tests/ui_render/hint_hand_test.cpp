@@ -43,6 +43,10 @@ TEST(HintHand, OnTheLargestBoardItPointsAtTheHoopAndThenAtThePost) {
   Game& game = h.game();
   game.Hint();
   ASSERT_TRUE(h.RunUntil([&] { return game.shownHint.has_value(); }, 120));
+  // From the level's start the hint is proven: a move of a line of par moves.
+  ASSERT_NE(game.Analysis(), nullptr);
+  EXPECT_TRUE(game.Analysis()->optimal);
+  EXPECT_EQ(game.Analysis()->moves, game.par);
   const engine::Camera& cam = *game.camera;
   const BoardMove hint = *game.shownHint;
   const engine::Vec2 hoop(cam.WorldToScreenPoint(Post::pool[hint.from]->hoops.back()->go->position()));
