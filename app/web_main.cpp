@@ -1,7 +1,9 @@
 // hoopsort in a browser page. The game is the desktop's; what the browser
 // gives differs: the data folder is mirrored to IndexedDB (flushed after every
 // stored write and when the page hides), pulses go to the vibration API, and
-// the level bridge posts through fetch(), to the host and port the page's
+// sound plays through Web Audio from the player's first touch or key (and
+// stops while the page is hidden), the level bridge posts through fetch(),
+// to the host and port the page's
 // address names ("?bridge-host=HOST&bridge-port=P"; at the browser's console
 // Module._hoopsort_post_level(N) uploads level N of the data folder).
 // Reminders are kept but not delivered: a closed page cannot show them
@@ -21,6 +23,7 @@
 #include "engine/platform/stored_notifications.h"
 #include "engine/platform/web/fetch_http_client.h"
 #include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_haptics.h"
 #include "engine/platform/web/web_page.h"
 #include "engine/platform/web/web_storage.h"
@@ -55,6 +58,7 @@ struct WebRun {
   std::unique_ptr<engine::SqlitePreferences> prefs;
   std::unique_ptr<engine::StoredNotificationScheduler> reminders;
   std::unique_ptr<WebAttribution> attribution;
+  std::unique_ptr<engine::Audio> audio;  // null: the silent one plays
   engine::web::WebHaptics haptics;
   engine::web::FetchHttpClient http;
   engine::AdSimulator ads;
@@ -99,6 +103,14 @@ void Start(bool) {
   engine::NotificationScheduler::SetCurrent(run->reminders.get());
   engine::Log("reminders: kept with the progress, but a closed web page cannot deliver them");
 
+  // The device is in place before the scene loads its sounds.
+  std::string why;
+  run->audio = engine::web::OpenPageAudio(why);
+  if (run->audio)
+    engine::Audio::SetCurrent(run->audio.get());
+  else
+    engine::Log("no sound: " + why);
+
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
   run->session = std::make_unique<hoopsort::GameSession>(sessionDef);
@@ -107,6 +119,9 @@ void Start(bool) {
   if (!run->page) return Fail("hoopsort cannot draw here: " + error);
   if (!run->session->Load()) return Fail("hoopsort could not start: " + run->session->error());
   run->page->onHidden = [](bool hidden) {
+    // The game has paused (or resumed) its sounds and music; the page's
+    // audio context rests with it.
+    engine::web::SuspendPageAudio(hidden);
     // What was written goes out before the page may be frozen or closed.
     if (hidden) WebStorage::FlushNow();
   };

@@ -36,3 +36,4 @@ web_library(PkgConfig::BULLET ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCol
 web_library(SDL2::SDL2 ${P}/lib/libSDL2.a)
 web_library(PkgConfig::SDL2_TTF ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a)
 web_library(PkgConfig::SDL2_IMAGE ${P}/lib/libSDL2_image.a)
+web_library(PkgConfig::SDL2_MIXER ${P}/lib/libSDL2_mixer.a)
