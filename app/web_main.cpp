@@ -1,10 +1,10 @@
 // hoopsort in a browser page. The game is the desktop's; what the browser
 // gives differs: the data folder is mirrored to IndexedDB (flushed after every
-// stored write and when the page hides), pulses go to the vibration API, and
+// stored write and when the page hides), pulses go to the vibration API, the
 // sound plays through Web Audio from the player's first touch or key (and
-// stops while the page is hidden), the level bridge posts through fetch(),
-// to the host and port the page's
-// address names ("?bridge-host=HOST&bridge-port=P"; at the browser's console
+// rests while the page is hidden), and the level bridge posts through
+// fetch(), to the host and port the page's address names
+// ("?bridge-host=HOST&bridge-port=P"; at the browser's console
 // Module._hoopsort_post_level(N) uploads level N of the data folder).
 // Reminders are kept but not delivered: a closed page cannot show them
 // without a push service. The ad simulator, the rate prompt and the
