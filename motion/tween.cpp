@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
@@ -102,6 +103,43 @@ void GoByScale(GoRef go, float by, float dur, Action pre, Action done) {
 
 void SlowByScale(GoRef go, float by, float dur, Action pre, Action done) {
   if (SceneObject* o = go.Get()) SlowScale(go, o->localScale() * by, dur, std::move(pre), std::move(done));
+}
+
+namespace {
+
+struct Resting {
+  GoRef go;
+  Vec3 scale;
+  int pulses = 0;
+};
+
+// The objects with a pulse under way and the scale each returns to.
+std::vector<Resting>& RestingScales() {
+  static std::vector<Resting> resting;
+  return resting;
+}
+
+std::vector<Resting>::iterator FindResting(const GoRef& go) {
+  auto& all = RestingScales();
+  return std::find_if(all.begin(), all.end(), [&](const Resting& r) { return r.go == go; });
+}
+
+}  // namespace
+
+void Pulse(GoRef go, float factor, float halfDur) {
+  SceneObject* o = go.Get();
+  if (!o) return;
+  auto& all = RestingScales();
+  std::erase_if(all, [](const Resting& r) { return !r.go; });
+  auto it = FindResting(go);
+  if (it == all.end()) it = all.insert(all.end(), Resting{go, o->localScale()});
+  ++it->pulses;
+  const Vec3 rest = it->scale;
+  ToScale(go, rest * factor, halfDur, Motion::ACCELERATE, {}, [go, rest, halfDur] {
+    ToScale(go, rest, halfDur, Motion::DECELERATE, {}, [go] {
+      if (auto it = FindResting(go); it != RestingScales().end() && --it->pulses <= 0) RestingScales().erase(it);
+    });
+  });
 }
 
 }  // namespace hoopsort::SceneObjectExtension

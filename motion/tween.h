@@ -46,4 +46,10 @@ void SlowScale(GoRef go, engine::Vec3 stop, float dur, Action pre = {}, Action d
 void GoByScale(GoRef go, float by, float dur, Action pre = {}, Action done = {});
 void SlowByScale(GoRef go, float by, float dur, Action pre = {}, Action done = {});
 
+// A press's pop: grows the object to `factor` times its resting scale over
+// `halfDur` and shrinks it back over as long again. The resting scale is the
+// one the object had when no pulse of it was running, so presses in quick
+// succession (a double click, held-down keys) never leave it bigger.
+void Pulse(GoRef go, float factor, float halfDur);
+
 }  // namespace hoopsort::SceneObjectExtension

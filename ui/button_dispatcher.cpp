@@ -16,13 +16,6 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
-void Pulse(engine::SceneObject* go) {
-  engine::Ref<engine::SceneObject> ref(go);
-  engine::Vec3 small = go->localScale();
-  SOE::ToScale(ref, small * 1.1f, 0.1f, Motion::ACCELERATE, {},
-               [ref, small] { SOE::ToScale(ref, small, 0.1f, Motion::DECELERATE); });
-}
-
 bool IsGamePageButton(const std::string& name) {
   return name == "reset" || name == "burger" || name == "store" || name == "skip" || name == "undo" ||
          name == "hint";
@@ -48,7 +41,7 @@ void Game::OnButton(engine::SceneObject* go) {
   engine::LogDebug(name);
   Sound::Play(Sfx::Button);
   bool storeItem = name.starts_with("paperunlock");
-  if (!storeItem) Pulse(go);
+  if (!storeItem) SOE::Pulse(engine::Ref<engine::SceneObject>(go), 1.1f, 0.1f);
 
   // A solved level's ending is on its way while the game page still shows:
   // its buttons would play the solved level again (paying it twice) or open

@@ -50,10 +50,7 @@ void ShowOutline(engine::SceneObject* item, bool show, engine::Color tint) {
 void Pop(engine::SceneObject* item) {
   engine::SceneObject* inner = SOE::Child(item, "item");
   if (!inner) return;
-  engine::Ref<engine::SceneObject> ref(inner);
-  engine::Vec3 small = inner->localScale();
-  SOE::ToScale(ref, small * 1.3f, 0.2f, Motion::ACCELERATE, {},
-               [ref, small] { SOE::ToScale(ref, small, 0.2f, Motion::DECELERATE); });
+  SOE::Pulse(engine::Ref<engine::SceneObject>(inner), 1.3f, 0.2f);
 }
 
 std::vector<int> LockedCandidates(Game& game) {

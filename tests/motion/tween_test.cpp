@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -264,6 +265,29 @@ TEST_F(Tweens, ScaleByAFactor) {
     app.RunFrames(10);
     EXPECT_EQ(go->localScale(), Vec3(1.2f, 2.4f, 1.2f));
     EXPECT_EQ(log.size(), 1u);
+  }
+}
+
+// Presses in quick succession, whatever their spacing within one pulse, never
+// grow the object past one pulse's peak and leave it at its resting scale.
+TEST_F(Tweens, PulsesInQuickSuccessionReturnToTheRestingScale) {
+  for (int gap : {0, 4, 11}) {
+    SCOPED_TRACE(gap);
+    go->SetLocalScale(Vec3(2.0f));
+    float peak = 0.0f;
+    auto frame = [&] {
+      app.Frame();
+      peak = std::max(peak, go->localScale().x);
+    };
+    for (int press = 0; press < 5; ++press) {
+      InFrame([&] { SOE::Pulse(go, 1.1f, 0.1f); });
+      peak = std::max(peak, go->localScale().x);
+      for (int i = 0; i < gap; ++i) frame();
+    }
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(go->localScale(), Vec3(2.0f));
+    EXPECT_LE(peak, 2.2f + 1e-4f);
+    EXPECT_GT(peak, 2.1f);
   }
 }
 

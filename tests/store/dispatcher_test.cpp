@@ -131,21 +131,17 @@ TEST_F(Dispatcher, ANameThatOnlyBeginsWithATableNameGetsOnlyThePulse) {
   EXPECT_EQ(h.prefs().GetInt("level", 1), 1);
 }
 
-// The pulse returns to the scale read at its press: a second press during
-// the first pulse leaves the button at the enlarged scale it had then.
-TEST_F(Dispatcher, APressDuringThePulseEndsAtTheEnlargedScale) {
+// Presses during a pulse (a double click, a key held down) pulse from the
+// button's resting scale: it never grows past one pulse and ends as it was.
+TEST_F(Dispatcher, PressesDuringThePulseLeaveTheButtonAtItsRestingScale) {
   engine::SceneObject* pad = AddButton("store pad");
-  ASSERT_TRUE(h.PressButton("store pad"));
-  ASSERT_TRUE(h.PressButton("store pad"));
-  ASSERT_EQ(scalesAtPress.size(), 2u);
+  for (int press = 0; press < 6; ++press) ASSERT_TRUE(h.PressButton("store pad"));
+  ASSERT_EQ(scalesAtPress.size(), 6u);
   EXPECT_FLOAT_EQ(scalesAtPress[0], 1.0f);
-  float second = scalesAtPress[1];
-  ASSERT_GT(second, 1.0f) << "the second press came during the first pulse";
-  ASSERT_LT(second, 1.1f);
+  EXPECT_GT(scalesAtPress[1], 1.0f) << "the second press came during the first pulse";
+  for (float s : scalesAtPress) EXPECT_LE(s, 1.1f + 1e-5f);
   h.Frames(30);
-  EXPECT_NEAR(pad->localScale().x, second, 1e-5f) << "ends enlarged, not at 1";
-  h.Frames(30);
-  EXPECT_NEAR(pad->localScale().x, second, 1e-5f) << "and stays there";
+  EXPECT_FLOAT_EQ(pad->localScale().x, 1.0f);
 }
 
 }  // namespace
