@@ -24,6 +24,7 @@ std::string ManifestToJson(const LevelManifest& manifest) {
       item["deadEnds"] = Rounded(m.deadEndShare, 1000);
       item["openFirstMoves"] = m.openFirstMoves;
       item["firstMoves"] = m.firstMoves;
+      item["closedFirstMoves"] = m.closedFirstMoves;
       item["freePlaces"] = m.freePlaces;
       item["playerSolves"] = Rounded(m.player.successRate, 1000);
       item["playerMoves"] = Rounded(m.player.meanMoves, 10);
@@ -73,6 +74,7 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
       m.deadEndShare = number("deadEnds");
       m.openFirstMoves = static_cast<int>(number("openFirstMoves"));
       m.firstMoves = static_cast<int>(number("firstMoves"));
+      m.closedFirstMoves = static_cast<int>(number("closedFirstMoves"));
       m.freePlaces = static_cast<int>(number("freePlaces"));
       m.player.successRate = number("playerSolves");
       m.player.meanMoves = number("playerMoves");

@@ -234,7 +234,7 @@ LevelMeasures MeasureLevel(const Puzzle& start, const MeasureLimits& limits) {
         m.firstMoves = static_cast<int>(queue.size());
         for (const auto& child : queue) {
           if (late(exploreUntil)) break;
-          if (oracle.Ask(child).value_or(false)) ++m.openFirstMoves;
+          if (std::optional<bool> open = oracle.Ask(child)) ++(*open ? m.openFirstMoves : m.closedFirstMoves);
         }
       }
     }
@@ -286,7 +286,8 @@ LevelMeasures MeasureLevel(const Data& level, const MeasureLimits& limits) {
 // - 15: the share of dead ends among the positions near the start: how easily
 //   a wrong move leads where tidy play cannot finish.
 // - 10: the share of first moves that already lead into a dead end: how hard
-//   it is to begin well.
+//   it is to begin well. Only answered questions count: a first move whose
+//   tidy search ran past its limit (a roomy board) is no proven trap.
 // - 10: little room. One free post's worth of places counts fully, three or
 //   more not at all.
 // - 10: detours: the simulated player's mean moves beyond par, up to three
@@ -294,7 +295,8 @@ LevelMeasures MeasureLevel(const Data& level, const MeasureLimits& limits) {
 double DifficultyScore(const LevelMeasures& m) {
   const double fail = m.player.runs > 0 ? 1.0 - m.player.successRate : 0.0;
   const double length = std::clamp(m.par / 40.0, 0.0, 1.0);
-  const double closedStart = m.firstMoves > 0 ? 1.0 - static_cast<double>(m.openFirstMoves) / m.firstMoves : 0.0;
+  const int answered = m.openFirstMoves + m.closedFirstMoves;
+  const double closedStart = answered > 0 ? static_cast<double>(m.closedFirstMoves) / answered : 0.0;
   const double tight = std::clamp(1.0 - (m.room - 1.0) / 2.0, 0.0, 1.0);
   double detours = 1.0;
   if (m.player.solved > 0 && m.par > 0) detours = std::clamp((m.player.meanMoves / m.par - 1.0) / 2.0, 0.0, 1.0);

@@ -42,6 +42,7 @@ struct LevelMeasures {
   size_t deadEndsAsked = 0;    // positions answered
   int firstMoves = 0;          // distinct first moves
   int openFirstMoves = 0;      // first moves that leave a position tidy play can finish
+  int closedFirstMoves = 0;    // first moves into a dead end; a question left unanswered counts for neither
   int freePlaces = 0;
   double room = 0;             // free places over the largest capacity: room in posts
   PlayerOutcome player;

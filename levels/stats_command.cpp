@@ -119,6 +119,7 @@ std::string StatsLine(const LevelStats& s) {
   std::string line = s.name + " par=" + std::to_string(m.par) + " positions=" + std::to_string(m.reachable) +
                      (m.reachableAll ? "" : "+") + " deadends=" + Fixed(m.deadEndShare, 3) +
                      " openfirst=" + std::to_string(m.openFirstMoves) + "/" + std::to_string(m.firstMoves) +
+                     " closedfirst=" + std::to_string(m.closedFirstMoves) +
                      " free=" + std::to_string(m.freePlaces) + " player=" + Fixed(m.player.successRate, 2) +
                      " playermoves=" + Fixed(m.player.meanMoves, 1) + " score=" + Fixed(m.score, 1);
   for (const std::string& e : s.newElements) line += " new=\"" + e + "\"";

@@ -83,6 +83,14 @@ TEST(LevelMeasures, SmallLevelWithoutDeadEnds) {
   EXPECT_EQ(m.deadEndShare, 0.0);
   EXPECT_EQ(m.player.successRate, 1.0);
   EXPECT_GE(m.player.meanMoves, 3.0);
+
+  // A tidy search that runs past its limit proves no trap: the first move
+  // counts as neither open nor closed, and the score does not rise for it.
+  MeasureLimits blind;
+  blind.tidyStates = 1;
+  const LevelMeasures unanswered = MeasureLevel(level, blind);
+  EXPECT_EQ(unanswered.openFirstMoves + unanswered.closedFirstMoves, 0);
+  EXPECT_DOUBLE_EQ(unanswered.score, m.score);
 }
 
 TEST(LevelMeasures, SmallLevelWithAKnownDeadEnd) {
@@ -100,7 +108,8 @@ TEST(LevelMeasures, SmallLevelWithAKnownDeadEnd) {
   // Green onto the red post, red onto the green one, and either blue top
   // onto either of them; each of these buries a hoop.
   EXPECT_EQ(m.firstMoves, 6);
-  EXPECT_LE(m.openFirstMoves, m.firstMoves);
+  EXPECT_EQ(m.openFirstMoves + m.closedFirstMoves, m.firstMoves);
+  EXPECT_GT(m.closedFirstMoves, 0);
   EXPECT_EQ(m.freePlaces, 3);
 
   // Asked of a sample spread over the positions, the share stays close.
