@@ -41,11 +41,18 @@ constexpr int kCurveEnd = 1000;
 // first minutes keep bringing something; later ones leave time to master it.
 const std::vector<CurveElement> kElements = {
     {12, "3 colours"},        {30, "capacity 4"},       {55, "4 colours"},    {85, "5 colours"},
-    {120, "capacity 5"},      {170, "6 colours"},       {225, "mixed capacities"},
-    {285, "7 colours"},       {345, "capacity 6"},      {405, "8 colours"},   {470, "one free post"},
-    {535, "9 colours"},       {600, "three rows"},      {670, "10 colours"},  {750, "11 colours"},
+    {120, "capacity 5"},      {170, "one free post"},   {225, "6 colours"},
+    {285, "mixed capacities"}, {345, "7 colours"},       {405, "capacity 6"},  {470, "8 colours"},
+    {535, "9 colours"},       {600, "10 colours"},      {670, "three rows"},  {750, "11 colours"},
     {840, "12 colours"},
 };
+
+int ElementLevel(const std::string& name) {
+  for (const CurveElement& e : kElements) {
+    if (e.name == name) return e.level;
+  }
+  return kCurveEnd;
+}
 
 // What the levels up to some level have brought.
 struct Unlocked {
@@ -68,26 +75,43 @@ Unlocked UnlockedAt(int level) {
   return u;
 }
 
-// Colours that posts of a capacity can take and still be proven quickly.
+// The largest board the other parts of the game are measured on: hints must
+// answer and a frame must draw in time on it.
+constexpr int kMaxHoops = 40;
+constexpr int kMaxPosts = 14;
+constexpr int kMaxHoopsOnThreeRows = 36;
+
+// Colours that posts of a capacity can take within the largest board.
 int ColourLimit(int capacity) {
   switch (capacity) {
     case 3: return 12;
     case 4: return 10;
-    case 5: return 5;
-    default: return 4;
+    case 5: return 8;
+    default: return 6;
   }
 }
 
-// Keeps a shape inside the board and the solver's reach.
+int HoopsIn(const LevelShape& s) { return s.colours * s.capacity + s.tallColours; }
+
+// Keeps a shape inside the board and the largest board's size.
 void Fit(LevelShape& s, const Unlocked& u) {
-  s.colours = std::clamp(s.colours, 2, std::min(u.colours, ColourLimit(s.LargestCapacity())));
+  s.colours = std::clamp(s.colours, 2, std::min(u.colours, ColourLimit(s.capacity)));
   if (s.tallColours > 0) s.tallColours = std::clamp(s.tallColours, 1, s.colours - 1);
-  const int maxPosts = u.threeRows && s.LargestCapacity() <= 4 ? kMaxPostsPerRow * kMaxRows
-                                                               : kMaxPostsPerRow * 2;
+  const int maxPosts = u.threeRows && s.LargestCapacity() <= 4 ? kMaxPosts : kMaxPostsPerRow * 2;
   if (s.Posts() > maxPosts) s.spare = std::max(1, maxPosts - s.colours);
   if (s.Posts() > maxPosts) s.colours = maxPosts - s.spare;
   if (s.Posts() > kMaxPostsPerRow * 2 && s.LargestCapacity() > 4) {
     s.capacity = std::min(s.capacity, 4 - (s.tallColours > 0 ? 1 : 0));
+  }
+  // A third row holds short posts only: no more hoops than twelve colours
+  // of three, so the board with the most posts is no heavier than that.
+  const int maxHoops = s.Posts() > 2 * kMaxPostsPerRow ? kMaxHoopsOnThreeRows : kMaxHoops;
+  while (HoopsIn(s) > maxHoops) {
+    if (s.tallColours > 0) {
+      --s.tallColours;
+    } else {
+      --s.colours;
+    }
   }
 }
 
@@ -97,18 +121,33 @@ void Feature(LevelShape& s, const std::string& element, const Unlocked& u) {
   if (element.rfind("capacity", 0) == 0) {
     s.capacity = std::stoi(element.substr(9));
   } else if (element == "mixed capacities") {
-    // Short posts beside posts one place taller: deep mixed posts of many
-    // colours are more than the solver proves in good time.
-    s.capacity = s.colours > 4 ? 3 : std::min(s.capacity, 4);
+    // Posts beside posts one place taller, but no taller than the
+    // capacity that has come.
+    s.capacity = std::min(s.capacity, u.largestCapacity - 1);
     s.tallColours = std::max(1, s.colours / 2);
   } else if (element == "one free post") {
     s.spare = 1;
-    s.colours = std::min(s.colours, 7);
   } else if (element == "three rows") {
-    s.capacity = std::min(s.capacity, s.tallColours > 0 ? 3 : 4);
-    s.spare = std::max(s.spare, 13 - s.colours);
+    // Short posts of every colour there is, and spare posts only to make up
+    // the third row.
+    s.capacity = 3;
+    s.colours = std::max(s.colours, u.colours);
+    s.spare = std::max(s.spare, 2 * kMaxPostsPerRow + 1 - s.colours);
   }
 }
+
+// The share (in hundredths) of levels with one free post, once that has
+// come: a few at first, most of the levels by the end.
+int TightShare(int n, int phase) {
+  const int from = ElementLevel("one free post");
+  const double since = std::max(0.0, static_cast<double>(n - from) / (kCurveEnd - from));
+  return std::clamp(static_cast<int>(15 + 80 * since + 8 * (phase - 4)), 0, 90);
+}
+
+// Levels before this are all dealt; from there on, boards of more hoops than
+// kLargestDealt, with mixed posts or with one free post are scrambled.
+constexpr int kScrambleFrom = 100;
+constexpr int kLargestDealt = 30;
 
 LevelShape Gentle(const std::string& element, const Unlocked& u) {
   LevelShape s;
@@ -124,8 +163,8 @@ LevelShape Gentle(const std::string& element, const Unlocked& u) {
   } else if (element == "one free post") {
     s.spare = 1;
   } else if (element == "three rows") {
-    s.colours = u.colours;
-    s.spare = 13 - u.colours;
+    s.colours = u.colours - 2;
+    s.spare = 2 * kMaxPostsPerRow + 1 - s.colours;
   }
   return s;
 }
@@ -150,6 +189,30 @@ Data LevelOf(const Puzzle& p) {
   return level;
 }
 
+// Scrambles a sorted board with `moves` random moves, never straight back.
+// Every move can be taken back, so the board stays solvable however far it
+// goes.
+void Scramble(Puzzle& p, int moves, LevelRng& rng) {
+  const int posts = static_cast<int>(p.capacity.size());
+  std::vector<std::pair<int, int>> legal;
+  std::pair<int, int> back{-1, -1};
+  for (int m = 0; m < moves; ++m) {
+    legal.clear();
+    for (int from = 0; from < posts; ++from) {
+      if (p.stacks[from].empty()) continue;
+      for (int to = 0; to < posts; ++to) {
+        if (to == from || static_cast<int>(p.stacks[to].size()) >= p.capacity[to]) continue;
+        if (std::pair{from, to} != back) legal.emplace_back(from, to);
+      }
+    }
+    if (legal.empty()) return;
+    const auto [from, to] = legal[Below(rng, static_cast<int>(legal.size()))];
+    p.stacks[to].push_back(p.stacks[from].back());
+    p.stacks[from].pop_back();
+    back = {to, from};
+  }
+}
+
 Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
   std::vector<BallColor> palette;
   for (int c = 0; c < kColorCount; ++c) palette.push_back(static_cast<BallColor>(c));
@@ -162,14 +225,18 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
     filled.push_back(capacity);
     hoops.insert(hoops.end(), capacity, palette[c]);
   }
-  Shuffle(hoops, rng);
 
   Puzzle p;
   p.capacity = filled;
   p.capacity.insert(p.capacity.end(), shape.spare, shape.capacity);
   p.stacks.assign(p.capacity.size(), {});
-  size_t next = 0;
-  if (shape.dealAcross) {
+  if (shape.scramble > 0) {
+    for (size_t post = 0; post < filled.size(); ++post) {
+      p.stacks[post].assign(filled[post], palette[post]);
+    }
+    Scramble(p, shape.scramble, rng);
+  } else if (shape.dealAcross) {
+    Shuffle(hoops, rng);
     const int posts = static_cast<int>(p.capacity.size());
     for (BallColor h : hoops) {
       int post = Below(rng, posts);
@@ -177,6 +244,8 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
       p.stacks[post].push_back(h);
     }
   } else {
+    Shuffle(hoops, rng);
+    size_t next = 0;
     for (size_t post = 0; post < filled.size(); ++post) {
       for (int k = 0; k < filled[post]; ++k) p.stacks[post].push_back(hoops[next++]);
     }
@@ -192,8 +261,6 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
   }
   return shuffled;
 }
-
-int HoopsIn(const LevelShape& s) { return s.colours * s.capacity + s.tallColours; }
 
 std::optional<GeneratedLevel> PickLevel(const LevelShape& shape, std::vector<GeneratedLevel> found) {
   if (found.empty()) return std::nullopt;
@@ -214,7 +281,7 @@ std::optional<GeneratedLevel> MakeLevel(int n, uint64_t seed, int attempt, const
   if (n == 1) return TutorialLevel();
   LevelRng rng(LevelSeed(seed, n, attempt));
   auto make = [&](const LevelShape& shape) {
-    std::vector<GeneratedLevel> found = GenerateCandidates(shape, rng);
+    std::vector<GeneratedLevel> found = GenerateCandidates(shape, rng, shape.candidates);
     std::erase_if(found, [&](const GeneratedLevel& l) { return taken.count(PositionKey(PuzzleFromData(l.data))) > 0; });
     return PickLevel(shape, std::move(found));
   };
@@ -248,6 +315,7 @@ LevelShape ShapeFor(int n) {
   const int phase = k % 10;
   const Unlocked u = UnlockedAt(n);
   LevelRng rng(Mix(static_cast<uint64_t>(n)));
+  const double along = static_cast<double>(n - 2) / (kCurveEnd - 2);
 
   LevelShape s;
   if (k == 0 && !element.empty()) {
@@ -266,16 +334,27 @@ LevelShape ShapeFor(int n) {
     } else {
       // Each climb of ten picks ever harder candidates, and later climbs
       // start higher.
-      const double along = static_cast<double>(n - 2) / (kCurveEnd - 2);
       s.hardness = std::min(1.0, 0.1 + 0.5 * along + 0.4 * phase / 8.0);
-      if (!element.empty() && Below(rng, 3) != 0) Feature(s, element, u);
-      // Elements of earlier stretches come back now and then; a tight board
-      // ever more often towards the end.
-      if (u.mixed && element != "mixed capacities" && Below(rng, 5) == 0) Feature(s, "mixed capacities", u);
-      if (u.oneFree && element != "one free post" && Below(rng, 100) < 20 + static_cast<int>(30 * along)) {
+      const bool shows = !element.empty() && Below(rng, 3) != 0;
+      if (shows && element != "three rows") Feature(s, element, u);
+      // Elements of earlier stretches come back now and then: mixed posts
+      // more often towards the end, and a board with one free post ever
+      // more often from its own stretch on, most of all late in a climb.
+      if (u.mixed && element != "mixed capacities" && Below(rng, 100) < 20 + static_cast<int>(25 * along)) {
+        Feature(s, "mixed capacities", u);
+      }
+      if (u.oneFree && element != "one free post" && Below(rng, 100) < TightShare(n, phase)) {
         Feature(s, "one free post", u);
       }
-      if (u.threeRows && element != "three rows" && Below(rng, 5) == 0) Feature(s, "three rows", u);
+      // A third row comes last: its posts are the colours and the room.
+      // Until a twelfth colour comes, its short posts need two spare posts
+      // to make up the row, so it takes the place of a roomier board, never
+      // of one with one free post.
+      const bool roomy = s.spare > 1 || u.colours >= 2 * kMaxPostsPerRow;
+      const bool thirdRow = element == "three rows" ? shows : u.threeRows && Below(rng, 5) == 0;
+      if (thirdRow && roomy) {
+        Feature(s, "three rows", u);
+      }
     }
     s.dealAcross = n < 30 || Below(rng, 3) == 0;
     // Two colours on three or four posts: the first steps need a few
@@ -286,6 +365,17 @@ LevelShape ShapeFor(int n) {
     s.colours = std::max(s.colours, std::min(u.colours, 3));
   }
   Fit(s, u);
+  // Boards with one free post past the first steps, mixed posts and large
+  // boards are scrambled from sorted: dealt at random they are seldom proven
+  // in good time (the search must tell a long way round from none). The walk
+  // grows along the curve and within each climb; a rest walks less.
+  if (n >= kScrambleFrom && (s.spare == 1 || s.tallColours > 0 || HoopsIn(s) > kLargestDealt)) {
+    const double walk = k == 0 || phase == 9 ? 1.0 : 1.2 + 1.8 * along + 0.6 * phase / 8.0;
+    s.scramble = static_cast<int>(std::lround(walk * HoopsIn(s)));
+    // These are most of the later levels; they choose from more candidates
+    // the further along they are, so a hard pick is harder.
+    s.candidates = 4 + static_cast<int>(std::lround(4 * along));
+  }
   s.minMoves = std::max(2, HoopsIn(s) / 3);
   s.stateBudget = std::clamp<size_t>(static_cast<size_t>(HoopsIn(s)) * 5'000, 20'000, 300'000);
   return s;

@@ -4,8 +4,10 @@
 // in stretches; each stretch brings one new element (another colour, taller
 // posts, mixed capacities, one free post, a third row), its first level shows
 // the element gently, and within a stretch the levels climb in tens with a
-// rest level after each climb. A seed always gives the same levels, on any
-// number of threads.
+// rest level after each climb. Boards with one free post, mixed posts or many
+// hoops are scrambled from the sorted board by random moves rather than
+// dealt, so the solver can prove them in good time. A seed always gives the
+// same levels, on any number of threads.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,9 +33,13 @@ struct LevelShape {
   int tallColours = 0;
   int spare = 2;
   bool dealAcross = false;  // deal hoops over every post, not posts filled in turn
+  // Above 0: instead of a deal, the sorted board scrambled by this many
+  // random moves (see Deal in generator.cpp).
+  int scramble = 0;
   int minMoves = 2;         // fewer optimal moves than this is too easy
   size_t stateBudget = 20'000;  // what the solver may spend proving a deal
   double hardness = 0.5;    // which candidate to keep: 0 the easiest, 1 the hardest by score
+  int candidates = 4;       // proven deals to choose from
   std::string element;      // the element this level brings first, if any
 
   int Posts() const { return colours + spare; }

@@ -49,6 +49,14 @@ TEST(Generator, EveryLevelIsProvenMeasuredAndNew) {
   }
 }
 
+int LevelOf(const std::string& element) {
+  for (const CurveElement& e : CurveElements()) {
+    if (e.name == element) return e.level;
+  }
+  ADD_FAILURE() << "no element " << element;
+  return 0;
+}
+
 TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
   std::map<int, std::string> elementAt;
   for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.name;
@@ -59,6 +67,10 @@ TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
     maxColours = std::max(maxColours, s.colours);
     maxCapacity = std::max(maxCapacity, s.LargestCapacity());
     EXPECT_TRUE(LayoutPosts(s.Posts(), s.LargestCapacity())) << "level " << n << " does not fit the board";
+    // The largest board the hints and the frame rate are measured on.
+    const int hoops = s.colours * s.capacity + s.tallColours;
+    EXPECT_LE(hoops, s.Posts() > 2 * kMaxPostsPerRow ? 36 : 40) << "level " << n;
+    EXPECT_LE(s.Posts(), 14) << "level " << n;
     EXPECT_GE(s.minMoves, 2) << "level " << n;
     mixed = mixed || s.tallColours > 0;
     oneFree = oneFree || s.spare == 1;
@@ -89,9 +101,44 @@ TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
   EXPECT_GE(rests, 95) << "a rest after every climb of ten";
   EXPECT_LE(ShapeFor(2).colours, 3);
   // Nothing new arrives before its level.
-  for (int n = 2; n < 225; ++n) EXPECT_EQ(ShapeFor(n).tallColours, 0) << "level " << n;
-  for (int n = 12; n < 470; ++n) EXPECT_GE(ShapeFor(n).spare, 2) << "level " << n;
-  for (int n = 2; n < 600; ++n) EXPECT_LE(ShapeFor(n).Posts(), 2 * kMaxPostsPerRow) << "level " << n;
+  for (int n = 2; n < LevelOf("mixed capacities"); ++n) EXPECT_EQ(ShapeFor(n).tallColours, 0) << "level " << n;
+  for (int n = 12; n < LevelOf("one free post"); ++n) EXPECT_GE(ShapeFor(n).spare, 2) << "level " << n;
+  for (int n = 2; n < LevelOf("capacity 6"); ++n) {
+    EXPECT_LE(ShapeFor(n).LargestCapacity(), n < LevelOf("capacity 5") ? 4 : 5) << "level " << n;
+  }
+  for (int n = 2; n < LevelOf("three rows"); ++n) EXPECT_LE(ShapeFor(n).Posts(), 2 * kMaxPostsPerRow) << "level " << n;
+}
+
+TEST(Generator, ScrambledBoardsKeepTheirHoopsAndAreProven) {
+  // Eight colours on posts of four, two of them five tall, and one free
+  // post: dealt at random such a board is seldom proven in good time.
+  LevelShape shape;
+  shape.colours = 8;
+  shape.capacity = 4;
+  shape.tallColours = 2;
+  shape.spare = 1;
+  shape.scramble = 70;
+  shape.minMoves = 8;
+  shape.stateBudget = 300'000;
+  LevelRng rng(9);
+  const std::vector<GeneratedLevel> found = GenerateCandidates(shape, rng, 3);
+  ASSERT_EQ(found.size(), 3u);
+  for (const GeneratedLevel& level : found) {
+    const Puzzle p = PuzzleFromData(level.data);
+    EXPECT_FALSE(IsSorted(p));
+    std::map<BallColor, int> count;
+    std::map<int, int> posts;
+    for (size_t i = 0; i < p.stacks.size(); ++i) {
+      ++posts[p.capacity[i]];
+      for (BallColor c : p.stacks[i]) ++count[c];
+    }
+    EXPECT_EQ(posts, (std::map<int, int>{{4, 7}, {5, 2}}));
+    std::map<int, int> coloursOfCount;
+    for (const auto& [colour, n] : count) ++coloursOfCount[n];
+    EXPECT_EQ(coloursOfCount, (std::map<int, int>{{4, 6}, {5, 2}})) << "every colour fills one post";
+    EXPECT_GE(level.moves, shape.minMoves);
+    EXPECT_EQ(Solve(level.data).moves, level.moves);
+  }
 }
 
 TEST(BoardLayout, PostsStayApartAndInsideTheBoard) {
