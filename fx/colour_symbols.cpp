@@ -60,7 +60,7 @@ std::array<SymbolShape, kSymbolCount> MakeShapes() {
   at(C::Purple).push_back({Vec2(0, 0), Vec2(-0.44f, 0.56f), Vec2(0.44f, 0.56f)});        // hourglass
   at(C::Purple).push_back({Vec2(0, 0), Vec2(0.44f, -0.56f), Vec2(-0.44f, -0.56f)});
   Annulus(at(C::LightGrey), 4, 0.66f, 0.40f, kPi / 4.0f);                 // hollow square
-  Rect(at(C::DarkGrey), {0, 0}, {0.6f, 0.17f});                           // bar
+  Rect(at(C::DarkGrey), {0, 0}, {0.6f, 0.25f});                           // bar
   return s;
 }
 
