@@ -69,13 +69,14 @@ TEST_F(ShippedSet, EveryElementEntersWhereTheCurveSaysAndGently) {
 TEST_F(ShippedSet, ScoreRisesWithARestAfterEachClimb) {
   ASSERT_EQ(scores.size(), 1000u);
   // The mean score climbs from the first hundred levels to the last and
-  // from the first half to the second; hundred by hundred it rises but
-  // where a stretch of a new element starts gently.
-  EXPECT_GT(Mean(900, 1000), Mean(1, 100) + 15);
-  EXPECT_GT(Mean(500, 1000), Mean(0, 500) + 8);
-  int rising = 0;
-  for (size_t h = 1; h < 10; ++h) rising += Mean(h * 100, h * 100 + 100) > Mean(h * 100 - 100, h * 100);
-  EXPECT_GE(rising, 6);
+  // from the first half to the second, and every hundred levels are harder
+  // than the hundred before: a curve to the end, not a plateau.
+  EXPECT_GT(Mean(900, 1000), Mean(1, 100) + 25);
+  EXPECT_GT(Mean(500, 1000), Mean(0, 500) + 12);
+  for (size_t h = 1; h < 10; ++h) {
+    EXPECT_GT(Mean(h * 100, h * 100 + 100), Mean(h * 100 - 100, h * 100) + 1)
+        << "levels " << h * 100 + 1 << " to " << h * 100 + 100;
+  }
   // Rest levels (every tenth of a stretch) are easier than the climb before them.
   std::vector<int> starts{2};
   for (const CurveElement& e : CurveElements()) starts.push_back(e.level);
@@ -90,6 +91,26 @@ TEST_F(ShippedSet, ScoreRisesWithARestAfterEachClimb) {
   }
   EXPECT_GE(rests, 90);
   EXPECT_GE(restful, rests * 9 / 10) << restful << " of " << rests << " rests are easier than their climb";
+}
+
+TEST_F(ShippedSet, NoBoardIsLargerThanTheLargestTheGameIsMeasuredOn) {
+  // The hint search and the frame rate are measured on the largest level:
+  // at most 40 hoops, 14 posts and 6 places a post, and a board of three
+  // rows holds no more than 36 hoops.
+  for (const ManifestEntry& e : manifest.levels) {
+    std::string error;
+    const std::optional<Data> level = ReadLevelFile(dir / (e.name + ".bytes"), error);
+    ASSERT_TRUE(level) << e.name << ": " << error;
+    int hoops = 0, capacity = 0;
+    for (const auto& row : level->vialContents) {
+      capacity = std::max(capacity, static_cast<int>(row.size()));
+      hoops += static_cast<int>(std::count_if(row.begin(), row.end(), [](BallColor c) { return c != BallColor::Null; }));
+    }
+    const int posts = static_cast<int>(level->vialContents.size());
+    EXPECT_LE(posts, 14) << e.name;
+    EXPECT_LE(capacity, 6) << e.name;
+    EXPECT_LE(hoops, posts > 12 ? 36 : 40) << e.name;
+  }
 }
 
 }  // namespace
