@@ -378,7 +378,7 @@ TEST_F(GlRendererTest, HiddenScaledAwayAndOutOfViewRenderersAreNotDrawn) {
 TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
   Scene scene;
   Camera* cam = AddCamera(scene);
-  ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), {0, 0, 0});
+  SceneObject* box = ShowMesh(scene, CreateBox(), MakeMaterial(Shading::Lit, {1, 0, 0, 1}), {0, 0, 0});
   Draw(scene);
   EXPECT_EQ(renderer_->depthTexture(), 0u);
 
@@ -395,6 +395,23 @@ TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
   EXPECT_LT(boxDepth, 0.999f);
   // The colour frame is the same with or without the pre-pass.
   ExpectNear(ReadPixel(0, 0), {51, 102, 153}, 1, "corner");
+
+  // A smoothed frame copies its own depth instead of drawing it twice: the
+  // same depth as the pre-pass's, of this frame (the box moved nearer).
+  const int withPrePass = renderer_->stats().drawCalls;
+  box->SetPosition({0, 0, -1});
+  renderer_->SetEdgeSmoothing(true);
+  Draw(scene);
+  EXPECT_EQ(renderer_->stats().drawCalls, withPrePass) << "the smoothing pass in place of the pre-pass";
+  std::vector<float> copied(kSize * kSize, -1.0f);
+  glBindTexture(GL_TEXTURE_2D, renderer_->depthTexture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, copied.data());
+  renderer_->SetEdgeSmoothing(false);
+  Draw(scene);
+  glBindTexture(GL_TEXTURE_2D, renderer_->depthTexture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  EXPECT_LT(copied[static_cast<int>(centre.y) * kSize + static_cast<int>(centre.x)], boxDepth - 0.01f);
+  for (size_t i = 0; i < depth.size(); ++i) ASSERT_NEAR(copied[i], depth[i], 1e-6f) << "pixel " << i;
 }
 
 // Writes a picture of w x h pixels; `pixel(x, y)` gives RGBA, row 0 on top.

@@ -656,9 +656,14 @@ void GlRenderer::Render(Scene& scene) {
   d.shadowThisFrame = false;
   if (camera) d.RenderShadowMap();
 
-  // Depth pre-pass into the camera's depth texture.
+  // The camera's depth texture: a frame drawn into a texture of its own
+  // copies its depth there once the opaque surfaces are drawn; otherwise a
+  // depth pre-pass draws them into it first.
   d.depthThisFrame = false;
-  if (camera && (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height)) {
+  const bool smooth = d.smoothing && d.PrepareSmoothTarget(width, height);
+  const bool wantDepth =
+      camera && (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
+  if (wantDepth && !smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.depthFbo);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -672,7 +677,6 @@ void GlRenderer::Render(Scene& scene) {
     d.bound = nullptr;  // the frame uniforms change (depth now available)
   }
 
-  const bool smooth = d.smoothing && d.PrepareSmoothTarget(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, smooth ? d.smoothFbo : static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
   Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
@@ -688,6 +692,17 @@ void GlRenderer::Render(Scene& scene) {
 
   for (const DrawItem& item : d.opaque)
     if (item.visible) d.Draw(item, {});
+  if (wantDepth && smooth) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.smoothFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.depthFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.smoothFbo);
+    glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, d.depthTexture);
+    glActiveTexture(GL_TEXTURE0);
+    d.depthThisFrame = true;
+    d.view.depthTexture = d.depthTexture;
+  }
   d.bound = nullptr;
   d.sprites.Draw(*this, d.view);
   d.RunPasses(*this, PassStage::AfterOpaque);
