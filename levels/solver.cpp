@@ -326,6 +326,11 @@ class Search {
     std::fill(table_.begin(), table_.end(), 0u);
     freeOpen_ = kNone;
     minF_ = 0;
+    // Room to order by the bound up to 63 (past that, ties stay as they come),
+    // so the buckets stay few on huge boards.
+    stride_ = 1;
+    for (int c : layout.count) stride_ += 2 * static_cast<size_t>(c);
+    stride_ = std::min<size_t>(stride_, 64);
     expanded_ = 0;
     spent_ = 0;
     peak_ = Bytes();
@@ -478,7 +483,7 @@ class Search {
     // Some state of an optimal line is always open with its true distance
     // from the root, and its f never overestimates; the lowest bucket holds
     // the least f, so no solution is shorter. (Weighted f proves nothing.)
-    if (limits_.weight <= 1 && !Bounded()) result.lowerBound = static_cast<int>(minF_);
+    if (limits_.weight <= 1 && !Bounded()) result.lowerBound = static_cast<int>(minF_ / stride_);
   }
   bool Bounded() const { return limits_.fewest >= 0 && limits_.weight <= 1; }
 
@@ -531,7 +536,8 @@ class Search {
     return Open(id, g, (*bound_)(child_.data()));
   }
 
-  // --- open list: buckets by f = g + bound, newest first within a bucket ---
+  // --- open list: buckets by f = g + bound, then by the bound; newest first
+  // within a bucket ---
   bool Open(uint32_t id, uint32_t g, int h) {
     size_t f = limits_.weight > 1
                          ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
@@ -541,6 +547,9 @@ class Search {
       // Depth first, and of one state's children the nearest the end first.
       f = static_cast<size_t>(limits_.fewest - static_cast<int>(g)) * (static_cast<size_t>(limits_.fewest) + 1) +
           static_cast<size_t>(h);
+    } else {
+      // Of equal f, the state nearest the end (the deepest) first.
+      f = f * stride_ + std::min(static_cast<size_t>(h), stride_ - 1);
     }
     if (f >= heads_.size()) {
       if (!Reserve(heads_, f + 1)) return false;
@@ -665,7 +674,8 @@ class Search {
   std::vector<unsigned char> key_;
   uint32_t freeOpen_ = kNone;
   uint32_t found_ = kNone;
-  size_t minF_ = 0;
+  size_t minF_ = 0;    // the open list's lowest bucket, f * stride_ + h
+  size_t stride_ = 1;  // sub-buckets per f
   size_t expanded_ = 0;
   size_t peak_ = 0;
   double spent_ = 0;
