@@ -326,6 +326,8 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
   glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
   glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+  const Vec3 linear = glm::pow(glm::max(Vec3(m.color), Vec3(0.0f)), Vec3(2.2f));
+  glUniform3fv(p.linearColor, 1, glm::value_ptr(linear));
   glUniform1f(p.useVertexColor, m.useVertexColor ? 1.0f : 0.0f);
   glUniform1f(p.smoothness, glm::clamp(m.smoothness, 0.0f, 1.0f));
   // A surface without a picture reads none (a texture read is dear on a

@@ -37,6 +37,7 @@ in vec4 vColor;
 in vec2 vUv;
 out vec4 fragColor;
 uniform vec4 uColor;
+uniform vec3 uLinearColor;
 uniform float uUseVertexColor;
 uniform float uUseTexture;
 uniform float uSmoothness;
@@ -66,6 +67,19 @@ vec4 BaseColor() {
   vec4 c = uColor;
   if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
   if (uUseVertexColor > 0.5) c *= vColor;
+  return c;
+}
+
+// The same with its colour in linear values: the material's arrives
+// converted, a picture's and the vertex colour's are converted only when
+// used (the conversion is a power, so it may be taken factor by factor).
+vec4 LinearBaseColor() {
+  vec4 c = vec4(uLinearColor, uColor.a);
+  if (uUseTexture > 0.5) {
+    vec4 t = texture(uTexture, vUv);
+    c *= vec4(ToLinear(t.rgb), t.a);
+  }
+  if (uUseVertexColor > 0.5) c *= vec4(ToLinear(vColor.rgb), vColor.a);
   return c;
 }
 
@@ -121,8 +135,8 @@ vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
 
 const char* kLit = R"(
 void main() {
-  vec4 base = BaseColor();
-  vec3 albedo = ToLinear(base.rgb);
+  vec4 base = LinearBaseColor();
+  vec3 albedo = base.rgb;
   vec3 n = SurfaceNormal();
   vec3 v = normalize(uCameraPos - vWorldPos);
   // Wrapped diffuse keeps the shadow side soft.
@@ -133,7 +147,8 @@ void main() {
   vec3 h = normalize(uKeyDir + v);
   float shininess = exp2(mix(3.0, 9.0, uSmoothness));
   float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float rim = facing * facing * facing * 0.18;
   vec3 color = albedo * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
   fragColor = vec4(ToDisplay(Tone(color)), base.a);
 }
@@ -149,13 +164,13 @@ void main() { fragColor = BaseColor(); }
 // (back) faces reflect less than the outer wall.
 const char* kGlass = R"(
 void main() {
-  vec4 base = BaseColor();
-  vec3 tint = ToLinear(base.rgb);
+  vec4 base = LinearBaseColor();
+  vec3 tint = base.rgb;
   vec3 n = SurfaceNormal();
   vec3 v = normalize(uCameraPos - vWorldPos);
   float ndv = clamp(abs(dot(n, v)), 0.0, 1.0);
-  float fresnel = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
-  float edge = pow(1.0 - ndv, 2.0);
+  float edge = (1.0 - ndv) * (1.0 - ndv);
+  float fresnel = 0.04 + 0.96 * edge * edge * (1.0 - ndv);
   float outer = gl_FrontFacing ? 1.0 : 0.45;
   vec3 r = reflect(-v, n);
 
@@ -264,6 +279,7 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   p.color = at("uColor");
   p.useVertexColor = at("uUseVertexColor");
   p.useTexture = at("uUseTexture");
+  p.linearColor = at("uLinearColor");
   p.smoothness = at("uSmoothness");
   p.texture = at("uTexture");
   p.cameraPos = at("uCameraPos");

@@ -12,7 +12,7 @@ enum class ProgramKind { Lit, Unlit, Glass, Depth };
 struct Program {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMatrix = -1;
-  GLint color = -1, useVertexColor = -1, useTexture = -1, smoothness = -1, texture = -1;
+  GLint color = -1, linearColor = -1, useVertexColor = -1, useTexture = -1, smoothness = -1, texture = -1;
   GLint cameraPos = -1, keyDir = -1, keyColor = -1, fillDir = -1, fillColor = -1;
   GLint sky = -1, ground = -1;
   GLint depthTexture = -1, hasDepth = -1, screenSize = -1, clip = -1, ortho = -1;
