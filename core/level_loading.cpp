@@ -10,14 +10,11 @@ namespace hoopsort {
 
 int CountLevels(engine::ResourceStore& store) {
   int levelCount = 0;
-  {
-    auto assets = store.LoadAll("");
-    engine::LogDebug("-----------------");
-    for (const auto& asset : assets) {
-      if (asset->name.compare(0, 4, "data") == 0 && asset->name.size() >= 4) ++levelCount;
-    }
-    engine::LogDebug("-----------------");
-  }  // drop our hold on the assets so the store can release them
+  // By name alone: counting reads no file.
+  engine::LogDebug("-----------------");
+  for (const std::string& name : store.Names(""))
+    if (name.compare(0, 4, "data") == 0 && name.size() >= 4) ++levelCount;
+  engine::LogDebug("-----------------");
   store.UnloadUnusedAssets();
   return levelCount;
 }

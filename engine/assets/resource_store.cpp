@@ -65,6 +65,13 @@ std::shared_ptr<const TextAsset> ResourceStore::Read(Entry& e) {
   auto asset = std::make_shared<TextAsset>();
   asset->name = e.name;
   asset->path = textRoot_ / e.relative;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(asset->path, ec);
+  if (!ec && size > kMaxTextAssetBytes) {
+    LogWarning("asset not read: " + asset->path.string() + " holds " + std::to_string(size) +
+               " bytes, more than the " + std::to_string(kMaxTextAssetBytes >> 20) + " MiB an asset may have");
+    return nullptr;
+  }
   std::ifstream in(asset->path, std::ios::binary);
   if (!in) {
     LogWarning("asset not readable: " + asset->path.string());
@@ -72,8 +79,6 @@ std::shared_ptr<const TextAsset> ResourceStore::Read(Entry& e) {
   }
   // Sized from the file, so the bytes take one block rather than a vector
   // grown a byte at a time (every level start reads one of these).
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(asset->path, ec);
   if (!ec) {
     asset->bytes.resize(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(asset->bytes.data()), static_cast<std::streamsize>(size));
@@ -95,6 +100,14 @@ std::vector<std::shared_ptr<const TextAsset>> ResourceStore::LoadAll(std::string
     if (!path.empty() && e.relative.compare(0, path.size(), path) != 0) continue;
     if (auto a = Read(e)) out.push_back(std::move(a));
   }
+  return out;
+}
+
+std::vector<std::string> ResourceStore::Names(std::string_view path) {
+  Index();
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    if (path.empty() || e.relative.compare(0, path.size(), path) == 0) out.push_back(e.name);
   return out;
 }
 

@@ -3,6 +3,10 @@
 // file that is not a picture, font or scene file; its name is the file name
 // without its extension ("levels/data12.bytes" is "data12"). Loaded assets
 // stay cached while something holds them; UnloadUnusedAssets drops the rest.
+// A file larger than kMaxTextAssetBytes is not read: it is logged and loads
+// as missing (a stray video in a designer's level folder must not fill the
+// memory).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +25,8 @@ struct TextAsset {
   }
 };
 
+inline constexpr std::uintmax_t kMaxTextAssetBytes = 16u << 20;
+
 class ResourceStore {
  public:
   explicit ResourceStore(std::filesystem::path root);
@@ -31,6 +37,8 @@ class ResourceStore {
   // Every text asset whose path relative to the root starts with `path`
   // (all of them for an empty path), ordered by relative path.
   std::vector<std::shared_ptr<const TextAsset>> LoadAll(std::string_view path = "");
+  // The names of those assets, in the same order, without reading them.
+  std::vector<std::string> Names(std::string_view path = "");
   // The text asset with that name, or null when there is none (the first by
   // relative path when several share a name).
   std::shared_ptr<const TextAsset> Load(std::string_view name);

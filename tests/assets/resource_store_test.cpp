@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "engine/log/log.h"
+
 #include "tests/prefs/temp_folder.h"
 
 namespace engine {
@@ -80,6 +82,23 @@ TEST_F(ResourceStoreTest, AMissingFolderHasNoAssets) {
   ResourceStore store(folder.path() / "absent");
   EXPECT_TRUE(store.LoadAll().empty());
   EXPECT_EQ(store.Load("data1"), nullptr);
+}
+
+// A file past the size an asset may have is listed by name but never read:
+// it loads as missing, with a line that says why.
+TEST_F(ResourceStoreTest, AFileTooLargeForAnAssetIsListedButNotRead) {
+  Write("levels/data1.bytes", "one");
+  Write("levels/data2.bytes", "");
+  std::filesystem::resize_file(folder.path() / "levels/data2.bytes", kMaxTextAssetBytes + 1);  // sparse
+  ResourceStore store(folder.path());
+  EXPECT_EQ(store.Names(), (std::vector<std::string>{"data1", "data2"}));
+  LogCapture log;
+  EXPECT_EQ(store.Load("data2"), nullptr);
+  EXPECT_TRUE(log.Contains("asset not read: " + (folder.path() / "levels/data2.bytes").string() + " holds " +
+                           std::to_string(kMaxTextAssetBytes + 1) + " bytes"))
+      << (log.Lines().empty() ? "" : log.Lines().front());
+  EXPECT_EQ(Names(store.LoadAll()), (std::vector<std::string>{"data1"}));
+  EXPECT_EQ(store.Load("data1")->text(), "one");
 }
 
 }  // namespace
