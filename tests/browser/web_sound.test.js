@@ -4,7 +4,8 @@
 // the speaker: nothing before the first touch (the browser's autoplay rule
 // holds the audio back), a sound at the tap that lifts a hoop, the music
 // once its switch is on, silence while the page is hidden, the music again
-// when it shows, and silence once the sound switch is off.
+// when it shows, and silence once the sound switch is off. A browser that
+// refuses the page an audio context gets a silent game, not a stopped one.
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
@@ -201,4 +202,30 @@ test("the web game plays its sounds from the first touch and rests while hidden"
     assert.strictEqual(after.loud, 0, "sound came out with the sound switch off");
     assert.ok(!log.some((l) => l.startsWith("pageerror")), "page errors:" + tail());
   });
+});
+
+test("a browser that refuses the page an audio context still plays, silently", {timeout: 300000}, async (t) => {
+  const profile = makeProfile();
+  const server = await serve(SITE);
+  const browser = await launch({profile});
+  t.after(async () => {
+    await browser.close().catch(() => {});
+    await server.close().catch(() => {});
+    removeFolder(profile);
+  });
+  const page = await browser.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+  await page.setViewport(PHONE);
+  await page.evaluateOnNewDocument(() => {
+    window.AudioContext = window.webkitAudioContext = function () { throw new Error("no audio for this page"); };
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const start = await page.evaluate(() => Module._hoopsort_game_time());
+  await sleep(1500);
+  assert.ok((await page.evaluate(() => Module._hoopsort_game_time())) > start, "the game does not run");
+  assert.ok(log.some((l) => l.startsWith("no sound:")), "no word of the missing sound:\n" + log.slice(-10).join("\n"));
+  assert.deepStrictEqual(log.filter((l) => l.startsWith("pageerror")), []);
 });
