@@ -174,6 +174,58 @@ void BM_FollowingHints(benchmark::State& state) {
   state.counters["proven_optimal"] = static_cast<double>(optimal);
 }
 
+// A player who strays from the hints by one move: positions one random move
+// off the proven line of the level's start (par known), each hinted with that
+// line in hand.
+void BM_HintOneMoveOffTheLine(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  Solver solver;
+  HintSearch hint(solver);
+  hint.Start(start);
+  while (!hint.Continue(3600)) {
+  }
+  const SolveResult line = hint.result();
+  if (line.status != SolveStatus::Solved || !line.optimal) return state.SkipWithError("the start is not proven");
+  std::mt19937_64 rng(23);
+  std::vector<Board> strays;
+  for (int i = 0; i < state.range(1); ++i) {
+    Board b = start;
+    const size_t k = rng() % line.path.size();
+    for (size_t j = 0; j < k; ++j) b.ApplyMove(line.path[j]);
+    std::vector<BoardMove> others;
+    for (int from = 0; from < b.PostCount(); ++from)
+      for (int to = 0; to < b.PostCount(); ++to)
+        if (from != to && b.CanLift(from) && !b.Full(to) && !(BoardMove{from, to} == line.path[k]))
+          others.push_back({from, to});
+    if (others.empty()) continue;
+    b.ApplyMove(others[rng() % others.size()]);
+    b.moves.clear();
+    strays.push_back(std::move(b));
+  }
+  std::vector<double> ms;
+  size_t optimal = 0;
+  for (auto _ : state) {
+    ms.clear();
+    optimal = 0;
+    for (const Board& b : strays) {
+      hint.Forget();
+      hint.Start(start, line.moves);  // the line in hand again (not timed)
+      while (!hint.Continue(3600)) {
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      const SolveResult& r = hint.Run(b);
+      ms.push_back(Ms(t0));
+      optimal += r.status == SolveStatus::Solved && r.optimal;
+    }
+  }
+  Times(state, ms);
+  state.counters["level"] = level;
+  state.counters["positions"] = static_cast<double>(strays.size());
+  state.counters["proven_optimal"] = static_cast<double>(optimal);
+}
+
 // 200 positions up to 40 random moves from the start and 100 up to 200, on
 // each of the two largest levels.
 BENCHMARK(BM_Hint)
@@ -190,6 +242,7 @@ BENCHMARK(BM_DeadEndCheck)
     ->Args({1, 100, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_HintOneMoveOffTheLine)->Args({0, 100})->Args({1, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FollowingHints)->Args({0, 10, 0})->Args({0, 10, 40})->Args({1, 10, 40})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -846,6 +846,8 @@ void HintSearch::Start(const Board& position, int fewest) {
   done_ = false;
   if (AnswerFromLine()) return;
   known_ = fewest;
+  nearLineAnswer_ = false;
+  if (fewest < 0 && NextToLine()) return;
   if (fewest >= 1) {
     // First that no shorter line exists, then a line of that length.
     SolveLimits below = kKnownFewestLimits;
@@ -856,12 +858,44 @@ void HintSearch::Start(const Board& position, int fewest) {
   }
 }
 
+// One move off the proven line, the fewest moves differ from those of the
+// line's position by at most one (every move can be taken back): a line one
+// shorter, or as long, is searched for depth first; when neither exists,
+// taking the move back and following the line is proven the fewest.
+bool HintSearch::NextToLine() {
+  if (lineMoves_.empty() || position_.capacity != lineCapacity_) return false;
+  // The line's position nearest its end that one move reaches.
+  size_t best = linePositions_.size();
+  SolveMove back{};
+  for (int from = 0; from < position_.PostCount(); ++from)
+    for (int to = 0; to < position_.PostCount(); ++to) {
+      Board b = position_;
+      if (!b.ApplyMove({from, to})) continue;
+      const std::vector<std::vector<BallColor>> there = b.Stacks();
+      for (size_t k = linePositions_.size(); k-- > 0 && (best == linePositions_.size() || k > best);) {
+        if (linePositions_[k] != there) continue;
+        best = k;
+        back = {from, to};
+        break;
+      }
+    }
+  if (best == linePositions_.size()) return false;
+  nearLine_.assign(1, back);
+  nearLine_.insert(nearLine_.end(), lineMoves_.begin() + static_cast<std::ptrdiff_t>(best), lineMoves_.end());
+  known_ = static_cast<int>(nearLine_.size()) - 2;
+  SolveLimits shorter = kKnownFewestLimits;
+  shorter.fewest = known_;
+  Begin(Stage::NearShorter, shorter);
+  return true;
+}
+
 void HintSearch::StartWayOut(const Board& position) {
   position_ = position.Position();
   position_.moves.clear();
   answer_ = {};
   proven_ = 0;
   fromLine_ = false;
+  nearLineAnswer_ = false;
   done_ = false;
   if (AnswerFromLine()) return;
   Begin(Stage::WayOut, kWayOutLimits);
@@ -878,6 +912,29 @@ bool HintSearch::Continue(double seconds) {
   if (!solver_.Continue(seconds)) return false;
   SolveResult r = solver_.result();
   switch (stage_) {
+    case Stage::NearShorter:
+    case Stage::NearAsLong:
+      nearLineAnswer_ = true;
+      if (r.status == SolveStatus::Solved && r.optimal) break;
+      nearLineAnswer_ = false;
+      if (r.status != SolveStatus::LimitExceeded || r.lowerBound != known_ + 1) {
+        Begin(Stage::Proof, kHintLimits);
+        return done_;
+      }
+      if (stage_ == Stage::NearShorter) {
+        SolveLimits asLong = kKnownFewestLimits;
+        asLong.fewest = ++known_;
+        Begin(Stage::NearAsLong, asLong);
+        return done_;
+      }
+      // Nothing as short as the line's position: back onto the line.
+      nearLineAnswer_ = true;
+      r = {};
+      r.status = SolveStatus::Solved;
+      r.path = nearLine_;
+      r.moves = static_cast<int>(r.path.size());
+      r.lowerBound = r.moves;
+      break;
     case Stage::Below:
       if (r.status == SolveStatus::LimitExceeded && r.lowerBound == known_) {
         SolveLimits known = kKnownFewestLimits;

@@ -166,12 +166,15 @@ class HintSearch {
   void Forget();
   // The answer came from the proven line, without a search.
   bool FromLine() const { return fromLine_; }
+  // The position was one move off the proven line and answered from there.
+  bool NearLine() const { return nearLineAnswer_; }
 
  private:
-  enum class Stage { Below, Known, Proof, Fallback, WayOut };
+  enum class Stage { NearShorter, NearAsLong, Below, Known, Proof, Fallback, WayOut };
   void Begin(Stage stage, const SolveLimits& limits);
   void Finish(SolveResult r);
   bool AnswerFromLine();
+  bool NextToLine();
 
   Solver& solver_;
   Board position_;
@@ -180,12 +183,14 @@ class HintSearch {
   int known_ = -1;  // the fewest moves the caller knows of
   Stage stage_ = Stage::Proof;
   bool fromLine_ = false;
+  bool nearLineAnswer_ = false;
   bool done_ = true;
   // The latest proven optimal line: the positions it passes (colours per
   // post) and the move taken from each.
   std::vector<int32_t> lineCapacity_;
   std::vector<std::vector<std::vector<BallColor>>> linePositions_;
   std::vector<SolveMove> lineMoves_;
+  std::vector<SolveMove> nearLine_;  // one move back onto the line, then the line
 };
 
 // One search with tables of its own (tools, the generator, tests).

@@ -436,6 +436,29 @@ TEST(Solver, HintsOnTheProvenLineAreAnsweredAtOnceAndOthersAreSearched) {
   hint.Run(afterDetour);
   EXPECT_TRUE(hint.FromLine());
 
+  // One move off the line, every way: the fewest moves, proven, whether the
+  // way on is one shorter than back on the line, as long, or back onto it.
+  std::set<int> againstLine;
+  Board on = start;
+  for (size_t k = 0; k < first.path.size(); on.ApplyMove(first.path[k++]))
+    for (int from = 0; from < start.PostCount(); ++from)
+      for (int to = 0; to < start.PostCount(); ++to) {
+        Board stray = on;
+        if (BoardMove{from, to} == first.path[k] || !stray.ApplyMove({from, to})) continue;
+        hint.Forget();
+        hint.Run(start);
+        const SolveResult& r = hint.Run(stray);
+        const int fewest = Solve(stray).moves;
+        const std::string where = "after " + std::to_string(k) + ", " + std::to_string(from) + " to " + std::to_string(to);
+        EXPECT_EQ(r.moves, fewest) << where;
+        EXPECT_TRUE(r.optimal) << where;
+        EXPECT_TRUE(hint.NearLine() || hint.FromLine()) << where;  // or taken straight back onto it
+        EXPECT_TRUE(PathSorts(stray, r.path)) << where;
+        againstLine.insert(fewest - static_cast<int>(first.path.size() - k));
+      }
+  EXPECT_TRUE(againstLine.count(1)) << "some stray move is best taken back";
+  EXPECT_TRUE(againstLine.count(-1) || againstLine.count(0));
+
   // A new level forgets the line.
   hint.Forget();
   EXPECT_EQ(hint.Run(afterDetour).moves, detour.moves - 1);
