@@ -51,7 +51,7 @@ std::optional<Data> Game::GetData(int levelNum) {
   engine::ResourceStore& store = engine::ResourceStore::Default();
   // Past the last file a random earlier one plays; drawn here, so the file
   // on the board (and its par) is known.
-  if (levelNum > levelCount && levelCount > 0) levelNum = engine::Random::Range(1, levelCount + 1);
+  if (levelNum >= levelCount && levelCount > 1) levelNum = engine::Random::Range(1, levelCount);
   playedFile = levelNum;
   std::optional<Data> data = hoopsort::GetData(store, levelNum, levelCount);
   // The level file is decoded: its bytes need not stay cached for the run.
@@ -109,7 +109,7 @@ void Game::StartLevel() {
     // Never leave the player without a board: play another level that reads
     // and can be played.
     for (int attempt = 0; attempt < 8 && !data && levelCount > 1; ++attempt) {
-      int other = engine::Random::Range(1, levelCount + 1);
+      int other = engine::Random::Range(1, levelCount);
       engine::Log("level " + std::to_string(levelNum) + " could not be loaded; trying level " +
                   std::to_string(other));
       data = GetPlayableData(other);

@@ -25,9 +25,7 @@ std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int leve
 }
 
 std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount, const RangeDraw& draw) {
-  // Every file is served, the last one too: with files data1 .. data30,
-  // level 30 plays data30 and level 31 on a random one of the thirty.
-  if (levelNum > levelCount) levelNum = draw(1, levelCount + 1);
+  if (levelNum >= levelCount) levelNum = draw(1, levelCount);
   std::string name = "data" + std::to_string(levelNum);
   auto asset = store.Load(name);
   if (!asset) {

@@ -1,6 +1,6 @@
 #pragma once
 // Which level files the game has and which one a level number plays: the
-// levels 1 .. levelCount in order, and past levelCount a random one of them.
+// levels 1 .. levelCount-1 in order, and from levelCount on a random one of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ int CountLevels(engine::ResourceStore& store);
 using RangeDraw = std::function<int(int minInclusive, int maxExclusive)>;
 
 // The level to play as levelNum: the file "data<levelNum>", or for
-// levelNum > levelCount the file of a random level 1 .. levelCount (a new
+// levelNum >= levelCount the file of a random level 1 .. levelCount-1 (a new
 // draw each call, by engine::Random unless `draw` is given). A file that
 // cannot be decoded is logged ("error deserializing: " + message), a missing
 // one too; both give nothing.
