@@ -1,5 +1,6 @@
 # Arguments the game cannot act on end it at once with exit code 2 and a line
-# that names the argument, before any window, sound or progress is touched.
+# that names the argument, before any window, sound or progress is touched;
+# a data folder another game holds ends it with exit code 1.
 file(REMOVE_RECURSE ${DATA_DIR})
 set(cases
   "--autoplay|0|--autoplay wants a number from 1"
@@ -22,4 +23,20 @@ foreach(case IN LISTS cases)
 endforeach()
 if(EXISTS ${DATA_DIR})
   message(FATAL_ERROR "a refused start wrote to the data folder ${DATA_DIR}")
+endif()
+
+# A data folder held by another game (here flock(1) holds its lock file).
+find_program(FLOCK flock)
+if(FLOCK)
+  file(MAKE_DIRECTORY ${DATA_DIR}/held)
+  execute_process(COMMAND ${FLOCK} ${DATA_DIR}/held/hoopsort.lock
+                          ${HOOPSORT} --headless --frames 1 --data-dir ${DATA_DIR}/held
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 30)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "another hoopsort is playing with the data folder")
+    message(FATAL_ERROR "a held data folder: expected exit 1 and a line, got ${rc}:\n${out}\n${err}")
+  endif()
+  file(GLOB written ${DATA_DIR}/held/*.db)
+  if(written)
+    message(FATAL_ERROR "the refused game wrote ${written}")
+  endif()
 endif()

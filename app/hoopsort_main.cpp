@@ -224,6 +224,22 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshot.empty()) return Screenshot(options);
 
+  // One game a data folder: a second one (a bot started beside the
+  // player's window) would play on the same progress. Posting a level to
+  // the bridge only reads the folder.
+  if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
+  std::optional<engine::DataFolderLock> folderLock;
+  if (options.postLevel == 0 && engine::EnsureDataFolder()) {
+    folderLock.emplace(engine::DataFolder());
+    if (folderLock->busy()) {
+      std::fprintf(stderr,
+                   "hoopsort: another hoopsort is playing with the data folder %s; choose another one with "
+                   "--data-dir\n",
+                   engine::DataFolder().c_str());
+      return 1;
+    }
+  }
+
   hoopsort::DesktopServicesDef servicesDef;
   servicesDef.dataDir = options.dataDir;
   servicesDef.bridgeHost = options.bridgeHost;

@@ -1,7 +1,11 @@
 #include "engine/prefs/data_folder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <system_error>
@@ -40,6 +44,20 @@ bool EnsureDataFolder() {
     return false;
   }
   return true;
+}
+
+DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
+  fd_ = ::open((folder / "hoopsort.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    busy_ = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

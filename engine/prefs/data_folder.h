@@ -15,4 +15,22 @@ std::filesystem::path UserDataFolder();
 // Creates the data folder if it is missing; false (and a log line) on failure.
 bool EnsureDataFolder();
 
+// One running game's hold on a data folder (a lock file in it, released
+// with the process however it ends). Two games on one folder would mix
+// their progress, each counting on values the other changes under it.
+class DataFolderLock {
+ public:
+  explicit DataFolderLock(const std::filesystem::path& folder);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  // Another process holds the folder. A folder where no lock file can be
+  // made is not busy: the game then keeps its progress in memory anyway.
+  bool busy() const { return busy_; }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+};
+
 }  // namespace engine

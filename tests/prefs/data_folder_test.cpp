@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/prefs/temp_folder.h"
+
 namespace engine {
 namespace {
 
@@ -48,6 +50,20 @@ TEST(DataFolder, FollowsTheEnvironmentUnlessOverridden) {
   EXPECT_EQ(UserDataFolder(), "/srv/data/hoopsort");
   SetDataFolder({});
   EXPECT_EQ(DataFolder(), "/srv/data/hoopsort");
+}
+
+TEST(DataFolder, OneGameAtATimeHoldsAFolder) {
+  TempFolder folder;
+  {
+    DataFolderLock first(folder.path());
+    EXPECT_FALSE(first.busy());
+    DataFolderLock second(folder.path());
+    EXPECT_TRUE(second.busy());
+  }
+  DataFolderLock after(folder.path());
+  EXPECT_FALSE(after.busy()) << "the first game's hold ends with it";
+  // Where no lock file can be made there is nothing to share either.
+  EXPECT_FALSE(DataFolderLock(folder.path() / "missing").busy());
 }
 
 }  // namespace
