@@ -5,7 +5,9 @@
 //     (nothing cached) and on a second one (the service worker's copy);
 //   - frames per second while hoops fly, at 540x960 and on a 1080x2400
 //     phone screen (360x800 at a pixel ratio of 3), with the page script's
-//     share of a frame (the rest is the GPU process drawing it).
+//     share of a frame (the rest is the GPU process drawing it); and at
+//     270x480, a quarter of the pixels, which parts what a frame costs per
+//     pixel from what it costs whatever the size.
 //
 //   node tests/browser/web_bench.js [SITE]
 "use strict";
@@ -119,7 +121,8 @@ async function flyingFps(server, viewport, seconds) {
                 `second visit ${first.warm.toFixed(0)} ms`);
 
     for (const [label, viewport] of [["540x960", {width: 540, height: 960, deviceScaleFactor: 1}],
-                                     ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}]]) {
+                                     ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}],
+                                     ["270x480", {width: 270, height: 480, deviceScaleFactor: 1}]]) {
       const r = await flyingFps(server, viewport, 8);
       console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}): ${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
                   `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame`);
