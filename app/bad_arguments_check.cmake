@@ -1,6 +1,7 @@
 # Arguments the game cannot act on end it at once with exit code 2 and a line
 # that names the argument, before any window, sound or progress is touched;
-# a data folder another game holds ends it with exit code 1.
+# a data folder another game holds, or a level post that failed, ends it
+# with exit code 1.
 file(REMOVE_RECURSE ${DATA_DIR})
 set(cases
   "--autoplay|0|--autoplay wants a number from 1"
@@ -39,4 +40,12 @@ if(FLOCK)
   if(written)
     message(FATAL_ERROR "the refused game wrote ${written}")
   endif()
+endif()
+
+# Posting a level whose files are not in the data folder says it failed.
+file(MAKE_DIRECTORY ${DATA_DIR}/empty)
+execute_process(COMMAND ${HOOPSORT} --post-level 4 --data-dir ${DATA_DIR}/empty --bridge-port 9
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "level 4 was not posted: 2 of its 2 uploads failed" OR out MATCHES "posted level")
+  message(FATAL_ERROR "posting missing files: expected exit 1 and a line, got ${rc}:\n${out}\n${err}")
 endif()

@@ -187,6 +187,7 @@ int Screenshot(const Options& o) {
 int PostLevel(hoopsort::GameSession& session, int level) {
   engine::Scene& scene = session.app().scene();
   const size_t before = scene.routines().PendingCount();
+  const int failedBefore = hoopsort::Util::BridgeFailures();
   hoopsort::Util::PostLevel(level);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (scene.routines().PendingCount() > before) {
@@ -196,6 +197,11 @@ int PostLevel(hoopsort::GameSession& session, int level) {
     }
     session.app().RunFrames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (const int failed = hoopsort::Util::BridgeFailures() - failedBefore; failed > 0) {
+    std::fprintf(stderr, "hoopsort: level %d was not posted: %d of its 2 uploads failed (see above)\n", level,
+                 failed);
+    return 1;
   }
   std::printf("posted level %d\n", level);
   return 0;

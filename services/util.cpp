@@ -22,6 +22,7 @@ engine::Haptics* g_haptics = nullptr;
 engine::HttpClient* g_http = nullptr;
 std::string g_bridgeHost;  // empty: not set from the command line
 int g_bridgePort = Util::kBridgePort;
+int g_bridgeFailures = 0;
 
 engine::Preferences& Prefs() { return engine::Preferences::Current(); }
 
@@ -44,6 +45,7 @@ engine::Routine BridgePost(std::string name, std::string path) {
   std::string bytes, why;
   if (!ReadFile(path, &bytes, &why)) {
     engine::LogWarning("level bridge: cannot read " + path + " (" + why + "); nothing sent");
+    ++g_bridgeFailures;
     co_return;
   }
   engine::HttpRequest request;
@@ -55,13 +57,18 @@ engine::Routine BridgePost(std::string name, std::string path) {
   engine::Log("posting to: " + request.url);
   if (!g_http) {
     engine::LogWarning("level bridge: no HTTP client; nothing sent");
+    ++g_bridgeFailures;
     co_return;
   }
   // The client completes every request (answer, error or time-out), so this
-  // wait ends; the answer itself is not looked at.
+  // wait ends; the answer is only counted.
   auto finished = std::make_shared<bool>(false);
-  g_http->PostMultipart(std::move(request), [finished](const engine::HttpResponse&) {
+  std::string url = request.url;
+  g_http->PostMultipart(std::move(request), [finished, url](const engine::HttpResponse& r) {
     *finished = true;
+    if (r.ok() && r.status >= 200 && r.status < 300) return;
+    ++g_bridgeFailures;
+    if (r.ok()) engine::LogWarning("level bridge: " + url + " answered " + std::to_string(r.status));
   });
   while (!*finished) co_await engine::NextFrame{};
 }
@@ -134,6 +141,7 @@ void Util::PostToBridge(std::string name, std::string path) {
   Utility* host = utility.Get();
   if (!host) {
     engine::LogError("level bridge: no Utility in the scene to run the upload of " + path);
+    ++g_bridgeFailures;
     return;
   }
   host->StartRoutine(BridgePost(std::move(name), std::move(path)));
@@ -145,6 +153,8 @@ void Util::PostLevel(int levelNum) {
   PostToBridge("data" + n, folder + "/data" + n + ".dat");
   PostToBridge("edit" + n, folder + "/edit" + n + ".dat");
 }
+
+int Util::BridgeFailures() { return g_bridgeFailures; }
 
 void Util::SetHaptics(engine::Haptics* haptics) { g_haptics = haptics; }
 void Util::SetHttp(engine::HttpClient* http) { g_http = http; }

@@ -95,6 +95,10 @@ class Util {
   // Development uploads to the level bridge (never called by play).
   static void PostToBridge(std::string name, std::string path);
   static void PostLevel(int levelNum);
+  // Uploads of this run that did not reach the bridge: an unreadable file, no
+  // HTTP client or Utility, no answer, or an answer outside 2xx. The game
+  // never acts on it; `hoopsort --post-level` reports it.
+  static int BridgeFailures();
 
   // The platform services Util talks to; null means none (the call does
   // nothing). The caller keeps them alive.

@@ -149,5 +149,35 @@ TEST_F(LevelBridge, TheHostComesFromTheCommandLineThenTheEnvironment) {
   unsetenv("HOOPSORT_BRIDGE_HOST");
 }
 
+// What `hoopsort --post-level` reports: every upload that did not reach the
+// bridge with a 2xx answer counts, a stored one does not.
+TEST_F(LevelBridge, UploadsThatDidNotReachTheBridgeAreCounted) {
+  engine::RecordingHttpClient http;
+  Util::SetHttp(&http);
+  WriteFile(folder.path() / "data1.dat", "x");
+  WriteFile(folder.path() / "edit1.dat", "y");
+  struct Case {
+    const char* what;
+    int level;
+    engine::HttpResponse answer;
+    int failures;
+  };
+  const Case cases[] = {
+      {"stored", 1, {200, "stored", ""}, 0},
+      {"refused", 1, {413, "too large", ""}, 2},
+      {"no answer", 1, {0, "", "Couldn't connect to server"}, 2},
+      {"no files", 9, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Util::BridgeFailures();
+    http.calls.clear();
+    Util::PostLevel(c.level);
+    for (size_t i = 0; i < http.calls.size(); ++i) http.Complete(i, c.answer);
+    ASSERT_TRUE(FramesUntilRoutinesEnd());
+    EXPECT_EQ(Util::BridgeFailures() - before, c.failures);
+  }
+}
+
 }  // namespace
 }  // namespace hoopsort
