@@ -63,6 +63,12 @@ bool WriteInto(const std::filesystem::path& dir, const std::string& name, const 
   return false;
 }
 
+// How long and how much a closing connection is drained (see Answer): room
+// for the rest of a refused body several times the cap.
+constexpr size_t kLingerBytes = 4 * kMaxRequestBytes;
+constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr int kLingerSilenceMs = 250;
+
 std::string TooLargeMessage() {
   return "the request is larger than " + std::to_string(kMaxRequestBytes) + " bytes";
 }
@@ -295,16 +301,21 @@ void LevelBridge::Impl::Answer(int fd) {
   t_connection = &connection;
   server.Answer(connection);
   t_connection = nullptr;
-  // Let the answer reach a client that is still sending before the close
-  // resets the connection: stop writing, then drain briefly (bounded in bytes
-  // and in time, so a trickling client cannot hold the worker here).
+  // A lingering close: a client refused while still sending (a body past
+  // the cap, a declared length answered before its body) keeps writing
+  // until its body is out and only then reads the answer; closing on unread
+  // bytes would reset the connection and lose the answer. So stop writing,
+  // then read and drop what it still sends until it closes, bounded in bytes,
+  // in total time and in silence, so a trickling client cannot hold the
+  // worker here.
   shutdown(fd, SHUT_WR);
   char sink[16 * 1024];
   size_t drained = 0;
-  const auto until = Clock::now() + std::chrono::milliseconds(500);
+  const auto until = Clock::now() + kLingerTime;
   pollfd p{fd, POLLIN, 0};
-  while (drained < sizeof sink * 16 && Clock::now() < until && poll(&p, 1, 100) > 0) {
+  while (drained < kLingerBytes && Clock::now() < until && poll(&p, 1, kLingerSilenceMs) > 0) {
     const ssize_t n = recv(fd, sink, sizeof sink, 0);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     drained += static_cast<size_t>(n);
   }

@@ -274,6 +274,22 @@ TEST_F(BridgeServer, ADeclaredLengthPastTheCapIsRefusedBeforeTheBody) {
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 80);
 }
 
+// A client that writes its whole body before it reads (as most HTTP clients
+// do) still gets the refusal: the server drains what it sends after the
+// answer instead of resetting the connection under it.
+TEST_F(BridgeServer, ARefusalReachesAClientThatKeepsSendingItsBody) {
+  const std::string body(3u << 20, 'x');
+  for (int attempt = 0; attempt < 20; ++attempt) {  // the reset was a race
+    RawClient c(port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.Send("POST /level HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                       "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+        << "the connection was reset while the body was sent";
+    const std::string answer = c.Receive();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 80);
+  }
+}
+
 TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
   BridgeLimits limits;
   limits.readTimeout = std::chrono::milliseconds(600);
