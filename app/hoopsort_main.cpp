@@ -170,6 +170,8 @@ int Screenshot(const Options& o) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  // A designer asking for a level of their folder sees that very file.
+  if (!o.levelsDir.empty()) sessionDef.askedLevel = o.level;
   hoopsort::GameSession session(sessionDef);
   if (!session.Load()) return 1;
   std::string error;
@@ -269,6 +271,8 @@ int main(int argc, char** argv) {
 
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  // A designer asking for a level of their folder plays that very file.
+  if (levelStore) sessionDef.askedLevel = options.level;
   hoopsort::GameSession session(sessionDef);
   if (!session.Load()) {
     engine::Audio::SetCurrent(nullptr);

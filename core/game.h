@@ -48,6 +48,10 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Levels.
   int levelCount = 0;
+  // A level number asked for by name (a designer's "--levels DIR --level N"):
+  // it plays its own file whenever the folder has it, the last file included,
+  // where the usual rule would draw a random earlier level. 0: none.
+  int askedLevel = 0;
 
   // The level's board: the one record of where every hoop is, what is held
   // and flying, and the moves made. The posts and hoops of the scene are its

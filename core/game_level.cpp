@@ -1,5 +1,7 @@
 // Level set-up and lifecycle: the creation step, StartLevel and ToNextLevel.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "core/level_loading.h"
@@ -49,11 +51,17 @@ void Game::Start() {
 
 std::optional<Data> Game::GetData(int levelNum) {
   engine::ResourceStore& store = engine::ResourceStore::Default();
+  // The level asked for by name plays its own file when there is one.
+  bool asked = false;
+  if (levelNum > 0 && levelNum == askedLevel) {
+    const std::vector<std::string> names = store.Names("");
+    asked = std::ranges::find(names, "data" + std::to_string(levelNum)) != names.end();
+  }
   // Past the last file a random earlier one plays; drawn here, so the file
   // on the board (and its par) is known.
-  if (levelNum >= levelCount && levelCount > 1) levelNum = engine::Random::Range(1, levelCount);
+  if (!asked && levelNum >= levelCount && levelCount > 1) levelNum = engine::Random::Range(1, levelCount);
   playedFile = levelNum;
-  std::optional<Data> data = hoopsort::GetData(store, levelNum, levelCount);
+  std::optional<Data> data = hoopsort::GetData(store, levelNum, asked ? levelNum + 1 : levelCount);
   // The level file is decoded: its bytes need not stay cached for the run.
   store.UnloadUnusedAssets();
   return data;

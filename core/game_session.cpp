@@ -45,6 +45,7 @@ bool GameSession::Load() {
     return false;
   }
   game()->levelCheck = def_.levelCheck;
+  game()->askedLevel = def_.askedLevel;
   return true;
 }
 

@@ -24,6 +24,8 @@ struct GameSessionDef {
   // Given to the Game: which loaded levels it may build (the program and the
   // harness pass the level tools' playability check).
   LevelCheck levelCheck;
+  // Given to the Game: the level number asked for by name (Game::askedLevel).
+  int askedLevel = 0;
 };
 
 class GameSession {

@@ -181,6 +181,44 @@ TEST_F(LevelFiles, WithNoLevelThatReadsTheBuiltInLevelIsPlayed) {
   }
 }
 
+// The game's rule plays a random earlier level from the level count on, so a
+// folder's last file is reached only when a designer asks for it by number.
+TEST_F(LevelFiles, ALevelAskedForByNumberPlaysItsOwnFileEvenTheLast) {
+  CopyShipped(4, "data1.bytes");
+  CopyShipped(5, "data2.bytes");
+  CopyShipped(6, "data3.bytes");
+  struct Case {
+    const char* what;
+    int level, asked;
+    bool ownFile;
+  };
+  for (const Case& c : {Case{"the last file, asked for", 3, 3, true}, Case{"the last file, reached in play", 3, 0, false},
+                        Case{"a number past the files, asked for", 7, 7, false}}) {
+    SCOPED_TRACE(c.what);
+    engine::ResourceStore store(dir);
+    Started s(c.level);
+    UseStore use(&store);
+    s.game().askedLevel = c.asked;
+    engine::LogCapture log;
+    s.Begin();
+    EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level));
+    if (c.ownFile) {
+      EXPECT_EQ(s.game().playedFile, c.level);
+      s.game().StartLevel();  // a restart plays it again
+      EXPECT_EQ(s.game().playedFile, c.level);
+    } else {
+      EXPECT_GE(s.game().playedFile, 1);
+      EXPECT_LE(s.game().playedFile, 2);
+    }
+    EXPECT_FALSE(log.Contains("could not be loaded"));
+    // The level after it follows the usual rule.
+    s.game().ToNextLevel();
+    EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level + 1));
+    EXPECT_GE(s.game().playedFile, 1);
+    EXPECT_LE(s.game().playedFile, 2);
+  }
+}
+
 TEST(LevelStart, TheFirstFramesShowTheLevelNumberAndTheTutorialOnlyOnLevelOne) {
   struct Case {
     int level;
