@@ -55,7 +55,7 @@ std::optional<Data> Game::GetData(int levelNum) {
   bool asked = false;
   if (levelNum > 0 && levelNum == askedLevel) {
     const std::vector<std::string> names = store.Names("");
-    asked = std::ranges::find(names, "data" + std::to_string(levelNum)) != names.end();
+    asked = std::find(names.begin(), names.end(), "data" + std::to_string(levelNum)) != names.end();
   }
   // Past the last file a random earlier one plays; drawn here, so the file
   // on the board (and its par) is known.
