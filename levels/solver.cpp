@@ -395,20 +395,21 @@ class Search {
     if (table_.size() < table) table_.assign(table, 0);
   }
 
-  // Gives every table's memory back.
+  // Gives every table's memory back. (Assigning `{}` to a vector would pick
+  // the initializer-list assignment, which empties it and keeps its memory.)
   void Release() {
-    arena_ = {};
-    hashes_ = {};
-    g_ = {};
-    parent_ = {};
-    move_ = {};
-    closed_ = {};
-    table_ = {};
-    open_ = {};
-    heads_ = {};
-    state_ = {};
-    child_ = {};
-    key_ = {};
+    Free(arena_);
+    Free(hashes_);
+    Free(g_);
+    Free(parent_);
+    Free(move_);
+    Free(closed_);
+    Free(table_);
+    Free(open_);
+    Free(heads_);
+    Free(state_);
+    Free(child_);
+    Free(key_);
   }
 
  private:
@@ -425,6 +426,10 @@ class Search {
     if (v.capacity() >= n) return;
     v.resize(n);
     v.clear();
+  }
+  template <class T>
+  static void Free(std::vector<T>& v) {
+    std::vector<T>().swap(v);
   }
   template <class T>
   static size_t Cap(const std::vector<T>& v) {
@@ -734,15 +739,28 @@ struct Solver::Impl {
   Search search;
   SolveResult result;
   bool done = true;
+  // What Preallocate set up; a search that outgrew it gives the extra back.
+  size_t keptStates = 0, keptKeyBytes = 0, keptBytes = 0;
   // The search's view of the board: its posts packed and in canonical order.
   std::vector<int32_t> capacity;
   std::vector<Word> posts;
   std::optional<Layout> layout;
 
+  // A solver set up for a size goes back to it after a search that needed
+  // more (and before the next one, if that search was left unfinished), so a
+  // session's largest search does not stay in its memory to the end: the
+  // game keeps one solver for all its hints.
+  void ShrinkToKept() {
+    if (keptBytes == 0 || search.Bytes() <= keptBytes) return;
+    search.Release();
+    search.Preallocate(keptStates, keptKeyBytes);
+  }
+
   void Begin(const Board& board, const SolveLimits& limits) {
     result = {};
     done = true;
     layout.reset();
+    ShrinkToKept();
     if (std::string why = Validate(board); !why.empty()) {
       result.detail = why;
       return;
@@ -793,6 +811,7 @@ struct Solver::Impl {
     done = true;
     if (result.status == SolveStatus::Solved) Replay(search.CanonicalPath());
     if (search.Bytes() > kRetainBytes) search.Release();
+    ShrinkToKept();
     return true;
   }
 
@@ -828,7 +847,12 @@ bool Solver::Continue(double seconds) {
 bool Solver::Done() const { return impl_->done; }
 const SolveResult& Solver::result() const { return impl_->result; }
 size_t Solver::RetainedBytes() const { return impl_->search.Bytes(); }
-void Solver::Preallocate(size_t states, size_t keyBytes) { impl_->search.Preallocate(states, keyBytes); }
+void Solver::Preallocate(size_t states, size_t keyBytes) {
+  impl_->search.Preallocate(states, keyBytes);
+  impl_->keptStates = states;
+  impl_->keptKeyBytes = keyBytes;
+  impl_->keptBytes = impl_->search.Bytes();
+}
 
 SolveResult Solver::Solve(const Board& board, const SolveLimits& limits) {
   Start(board, limits);

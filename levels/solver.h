@@ -109,7 +109,9 @@ class Solver {
   // Sets the tables up once for searches of up to `states` states of
   // `keyBytes` bytes each (a board of p posts of capacity c packs into
   // p * c / 2 bytes), their pages written, so a session's later, larger
-  // searches find them ready instead of growing the process.
+  // searches find them ready instead of growing the process. A later search
+  // that needs more grows them for its own run and gives the extra back when
+  // it ends.
   void Preallocate(size_t states, size_t keyBytes);
   // Tables larger than this after a search are given back, so one huge
   // search does not pin its memory for the rest of the session.

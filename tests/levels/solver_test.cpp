@@ -367,6 +367,37 @@ TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
   EXPECT_EQ(solver.result().moves, whole.moves);
 }
 
+// The game keeps one solver for every hint of a session: a search larger
+// than what it was set up for must give the extra back, or the session grows
+// with the largest level it has met.
+TEST(Solver, ASearchPastThePreallocatedSizeGivesTheExtraBack) {
+  LevelShape shape;
+  shape.colours = 7;
+  shape.capacity = 4;
+  shape.minMoves = 12;
+  shape.stateBudget = 200'000;
+  LevelRng rng(5);
+  const std::optional<GeneratedLevel> level = GenerateLevel(shape, rng);
+  ASSERT_TRUE(level);
+  const Board board = Board::FromData(level->data);
+
+  Solver solver;
+  solver.Preallocate(1'000, 14);
+  const size_t setUp = solver.RetainedBytes();
+  const SolveResult r = solver.Solve(board);
+  ASSERT_EQ(r.status, SolveStatus::Solved);
+  ASSERT_GT(r.stats.peakBytes, 2 * setUp) << "the search must outgrow the tables it was given";
+  EXPECT_EQ(solver.RetainedBytes(), setUp);
+
+  // An unfinished search is cut back when the next one starts.
+  solver.Start(board);
+  while (solver.RetainedBytes() <= 2 * setUp && !solver.Continue(0)) {
+  }
+  ASSERT_GT(solver.RetainedBytes(), 2 * setUp);
+  solver.Start(board);
+  EXPECT_LT(solver.RetainedBytes(), setUp + setUp / 4) << "beside the tables, only the root's own room";
+}
+
 TEST(Solver, HintSearchProvesTheFewestWhenItCanAndElseStillFindsAWay) {
   Solver solver;
   HintSearch hint(solver);
