@@ -336,8 +336,9 @@ TEST(Solver, MemoryBoundHoldsForEveryTableWhateverTheLevel) {
   }
 }
 
-TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
-  // Seven colours on posts of four: a search of many states.
+// Seven colours on posts of four: a search of many states (an empty board
+// if the generator found none).
+Board ManyStatesBoard() {
   LevelShape shape;
   shape.colours = 7;
   shape.capacity = 4;
@@ -345,8 +346,12 @@ TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
   shape.stateBudget = 200'000;
   LevelRng rng(5);
   const std::optional<GeneratedLevel> level = GenerateLevel(shape, rng);
-  ASSERT_TRUE(level);
-  const Board board = Board::FromData(level->data);
+  return level ? Board::FromData(level->data) : Board{};
+}
+
+TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
+  const Board board = ManyStatesBoard();
+  ASSERT_FALSE(board.capacity.empty());
   const SolveResult whole = Solve(board);
   ASSERT_EQ(whole.status, SolveStatus::Solved);
 
@@ -371,15 +376,8 @@ TEST(Solver, KeepsItsTablesBetweenSearchesAndSlicesGiveTheSameAnswer) {
 // than what it was set up for must give the extra back, or the session grows
 // with the largest level it has met.
 TEST(Solver, ASearchPastThePreallocatedSizeGivesTheExtraBack) {
-  LevelShape shape;
-  shape.colours = 7;
-  shape.capacity = 4;
-  shape.minMoves = 12;
-  shape.stateBudget = 200'000;
-  LevelRng rng(5);
-  const std::optional<GeneratedLevel> level = GenerateLevel(shape, rng);
-  ASSERT_TRUE(level);
-  const Board board = Board::FromData(level->data);
+  const Board board = ManyStatesBoard();
+  ASSERT_FALSE(board.capacity.empty());
 
   Solver solver;
   solver.Preallocate(1'000, 14);
