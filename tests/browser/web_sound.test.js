@@ -122,10 +122,11 @@ async function pressSwitch(page, index, on) {
   await page.keyboard.press("Escape");
 }
 
-test("the web game plays its sounds from the first touch and rests while hidden", {timeout: 600000}, async (t) => {
+// A fresh browser on the served site with a phone's screen; the page's
+// console and errors are gathered in `log`. All of it goes when the test ends.
+async function openPhonePage(t) {
   const profile = makeProfile();
   const server = await serve(SITE);
-  // The browser's own autoplay rule, as on a phone: no flag eases it.
   const browser = await launch({profile});
   t.after(async () => {
     await browser.close().catch(() => {});
@@ -137,6 +138,12 @@ test("the web game plays its sounds from the first touch and rests while hidden"
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("pageerror: " + e.message));
   await page.setViewport(PHONE);
+  return {server, browser, page, log};
+}
+
+test("the web game plays its sounds from the first touch and rests while hidden", {timeout: 600000}, async (t) => {
+  // The browser's own autoplay rule, as on a phone: no flag eases it.
+  const {server, browser, page, log} = await openPhonePage(t);
   await page.evaluateOnNewDocument(listenToOutput);
   const read = await quietReader(page);
   const heard = (since) => read(heardSince(since));
@@ -205,19 +212,7 @@ test("the web game plays its sounds from the first touch and rests while hidden"
 });
 
 test("a browser that refuses the page an audio context still plays, silently", {timeout: 300000}, async (t) => {
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
-  const page = await browser.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
-  await page.setViewport(PHONE);
+  const {server, page, log} = await openPhonePage(t);
   await page.evaluateOnNewDocument(() => {
     window.AudioContext = window.webkitAudioContext = function () { throw new Error("no audio for this page"); };
   });
