@@ -96,6 +96,8 @@ void Water::CalcWave() {
   }
   mesh->vertices = verts;
   mesh->RecalculateNormals();
+  // The waves rise and fall past the still surface's bounds.
+  mesh->RecalculateBounds();
   if (auto* filter = sceneObject()->GetComponent<engine::MeshFilter>()) filter->sharedMesh = mesh;
 }
 
