@@ -1,8 +1,14 @@
 #include "engine/render/mesh.h"
 
+#include <atomic>
 #include <cassert>
 
 namespace engine {
+
+uint64_t Mesh::NextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Mesh::SetTriangles(std::vector<uint32_t> triangles, int subMesh) {
   assert(triangles.size() % 3 == 0);

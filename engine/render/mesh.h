@@ -42,14 +42,18 @@ class Mesh {
   void MarkDynamic() { dynamic_ = true; }
   bool dynamic() const { return dynamic_; }
 
-  // Any change a renderer must see bumps the version; writers that change
-  // the vectors directly call MarkChanged().
-  void MarkChanged() { ++version_; }
+  // Any change a renderer must see gives the mesh a new version; writers
+  // that change the vectors directly call MarkChanged(). Versions are never
+  // handed out twice, to this mesh or any other, so a version stands for one
+  // state of one mesh's data (a copy shares its source's until either
+  // changes).
+  void MarkChanged() { version_ = NextVersion(); }
   uint64_t version() const { return version_; }
 
  private:
   std::vector<std::vector<uint32_t>> subMeshes_;
-  uint64_t version_ = 1;
+  static uint64_t NextVersion();
+  uint64_t version_ = NextVersion();
   bool dynamic_ = false;
 };
 
