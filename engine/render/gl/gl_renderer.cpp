@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -32,6 +33,9 @@ struct DrawItem {
   const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
   bool castsShadows = true;
   bool visible = true;          // its bounds touch the camera's view
+  int serial = 0;               // in scene order
+  PixelRect rect;               // with partial redraw: the pixels it covers,
+  PixelRect shadow;             // and those its shadow may fall on
 };
 
 // The six planes of a view-projection's frustum (inside: dot(n, p) + d >= 0).
@@ -159,6 +163,46 @@ void main() {
 }
 )";
 
+// How far a pixel's change spreads through edge smoothing: the widest blend
+// reads half of an 8-texel step away, with a bilinear neighbour beyond it,
+// and a pixel for rounding.
+constexpr int kSmoothReach = 6;
+
+// With partial redraw the shadow light's box is kept while every caster in
+// view stays inside; a refit makes it this much larger than the casters'
+// sphere, so a hoop lifted above its post does not leave it.
+constexpr float kLightMargin = 1.35f;
+
+// The soft shadow's reach from a caster's edge in shadow-map texels: the
+// 4 x 4 grid of reads two texels apart, with linear filtering, and one to
+// spare.
+constexpr float kShadowBlurTexels = 6.0f;
+
+void AddColor(PrintKey& key, const Color& c) { key.Add(c.r).Add(c.g).Add(c.b).Add(c.a); }
+
+void AddMaterial(PrintKey& key, const Material& m) {
+  AddColor(key, m.color);
+  key.Add(static_cast<int>(m.shading)).Add(m.useVertexColor).Add(m.smoothness).Add(std::string_view(m.texture));
+}
+
+// A colour texture and a depth texture of width x height, and a
+// framebuffer drawing into both, each made on first use.
+bool BuildColourTarget(GLuint& colour, GLuint& depth, GLuint& fbo, int width, int height) {
+  if (!colour) glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!BuildDepthOnlyTarget(depth, fbo, width, height, DepthRead::Values)) return false;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  const GLenum attachment = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &attachment);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -189,7 +233,24 @@ struct GlRenderer::Impl {
   bool shadowBroken = false;
   bool shadowThisFrame = false;
   Mat4 shadowMatrix{1.0f};
+  Mat4 lightViewProj{1.0f};
   float shadowOffset = 0, shadowTexel = 0;
+
+  // Partial redraw: the kept frame, the prints of this frame and the last,
+  // the shadow light's kept box and what its map was last drawn from.
+  bool partial = false;
+  bool partialBroken = false;
+  bool forceWhole = true;
+  GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
+  int keptWidth = 0, keptHeight = 0;
+  FramePrint print, lastPrint;
+  bool lightKept = false;
+  Vec3 lightCenter{0.0f};
+  float lightRadius = 0;
+  bool shadowValid = false;
+  uint64_t castersKey = 0;
+  bool culling = false;  // draw only what touches `view.clip`
+  uint64_t frameNumber = 0;
 
   FrameView view;
   bool inFrame = false;
@@ -216,7 +277,12 @@ struct GlRenderer::Impl {
     if (smoothDepth) glDeleteTextures(1, &smoothDepth);
     if (smoothVao) glDeleteVertexArrays(1, &smoothVao);
     if (smoothProgram) glDeleteProgram(smoothProgram);
+    if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
+    if (keptColor) glDeleteTextures(1, &keptColor);
+    if (keptDepth) glDeleteTextures(1, &keptDepth);
   }
+
+  bool Shows(const DrawItem& item) const { return item.visible && (!culling || item.rect.Touches(view.clip)); }
 
   void Collect(Scene& scene);
   void Use(const gl::Program& p);
@@ -228,6 +294,13 @@ struct GlRenderer::Impl {
   bool PrepareSmoothTarget(int width, int height);
   void SmoothOnto(GLuint target);
   void RenderShadowMap();
+  bool FitLight(Vec3& center, float& radius) const;
+  void PlaceLight(const Vec3& center, float radius, int size);
+  void DrawShadowMap();
+  void RenderKeptShadowMap();
+  bool PrepareKeptTarget(int width, int height);
+  void BuildPrint(GlRenderer& self, bool smooth, bool wantDepth, const Color& background);
+  void RenderKept(GlRenderer& self, GLuint target, bool smooth, bool wantDepth, const Color& background);
   void RunPasses(GlRenderer& self, PassStage stage);
 };
 
@@ -244,6 +317,7 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       const MeshFilter* filter = o->GetComponent<MeshFilter>();
       if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
       DrawItem item;
+      item.serial = static_cast<int>(opaque.size() + blended.size());
       item.owner = r;
       item.castsShadows = r->castShadows;
       item.mesh = filter->sharedMesh;
@@ -388,7 +462,9 @@ void GlRenderer::Impl::DrawBlended() {
   for (size_t i = 0; i < blended.size();) {
     size_t end = i + 1;
     while (end < blended.size() && blended[end].owner == blended[i].owner && blended[i].owner) ++end;
-    if (end - i == 1) {
+    if (!Shows(blended[i])) {
+      // its sub-meshes share its rectangle
+    } else if (end - i == 1) {
       Draw(blended[i], {});
     } else {
       for (size_t k = i; k < end; ++k)
@@ -517,10 +593,9 @@ static bool Casts(const DrawItem& item) {
   return item.material->shading == Shading::Lit && item.castsShadows;
 }
 
-// The key light looks at the casting surfaces in view from outside their
-// bounding sphere.
-void GlRenderer::Impl::RenderShadowMap() {
-  shadowThisFrame = false;
+// The key light's box: a sphere around the casting surfaces in view. False
+// when nothing in view casts.
+bool GlRenderer::Impl::FitLight(Vec3& center, float& radius) const {
   Bounds all;
   bool any = false;
   for (const DrawItem& item : opaque) {
@@ -532,24 +607,29 @@ void GlRenderer::Impl::RenderShadowMap() {
       any = true;
     }
   }
-  if (!any || !lighting.shadows || lighting.shadowStrength <= 0) return;
-  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
-  if (!PrepareShadowTarget(size)) return;
+  if (!any) return false;
+  center = all.center;
+  radius = std::max(glm::length(all.extents), 0.01f);
+  return true;
+}
 
-  const float radius = std::max(glm::length(all.extents), 0.01f);
+// The key light looks at the box from outside it.
+void GlRenderer::Impl::PlaceLight(const Vec3& center, float radius, int size) {
   const Vec3 toLight = glm::normalize(lighting.keyDirection);
   const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 lightView = glm::lookAtLH(all.center + toLight * (radius * 2.0f), all.center, up);
+  const Mat4 lightView = glm::lookAtLH(center + toLight * (radius * 2.0f), center, up);
   const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
-  const Mat4 lightViewProj = lightProj * lightView;
+  lightViewProj = lightProj * lightView;
   // Clip space to texture space.
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   shadowMatrix = bias * lightViewProj;
   shadowTexel = 1.0f / static_cast<float>(size);
   shadowOffset = 2.0f * radius / static_cast<float>(size) * 1.5f;
+}
 
+void GlRenderer::Impl::DrawShadowMap() {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, size, size);
+  glViewport(0, 0, shadowSize, shadowSize);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -565,7 +645,222 @@ void GlRenderer::Impl::RenderShadowMap() {
   view.viewProjection = cameraViewProj;
   bound = nullptr;
   glDisable(GL_POLYGON_OFFSET_FILL);
+  stats.shadowMapDrawn = true;
+}
+
+// Refitted to the casters every frame.
+void GlRenderer::Impl::RenderShadowMap() {
+  shadowThisFrame = false;
+  Vec3 center;
+  float radius = 0;
+  if (!FitLight(center, radius) || !lighting.shadows || lighting.shadowStrength <= 0) return;
+  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
+  if (!PrepareShadowTarget(size)) return;
+  PlaceLight(center, radius, size);
+  DrawShadowMap();
   shadowThisFrame = true;
+}
+
+// For partial redraw: the light's box stays where it is while every caster
+// in view is inside it (so shadows stay still), and the map is drawn again
+// only when a caster changed.
+void GlRenderer::Impl::RenderKeptShadowMap() {
+  shadowThisFrame = false;
+  Vec3 center;
+  float radius = 0;
+  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
+  if (!FitLight(center, radius) || !lighting.shadows || lighting.shadowStrength <= 0 || !PrepareShadowTarget(size)) {
+    lightKept = shadowValid = false;
+    return;
+  }
+  bool inside = lightKept;
+  for (const DrawItem& item : opaque) {
+    if (!inside) break;
+    if (Casts(item) && item.visible &&
+        glm::distance(item.bounds.center, lightCenter) + glm::length(item.bounds.extents) > lightRadius)
+      inside = false;
+  }
+  if (!inside) {
+    lightCenter = center;
+    lightRadius = radius * kLightMargin;
+    lightKept = true;
+    shadowValid = false;
+  }
+  PlaceLight(lightCenter, lightRadius, size);
+  PrintKey casters;
+  casters.Add(size);
+  const Frustum lightBox(lightViewProj);
+  for (const DrawItem& item : opaque) {
+    if (!Casts(item) || !lightBox.Touches(item.bounds)) continue;
+    casters.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model);
+  }
+  if (!shadowValid || casters.value() != castersKey) {
+    DrawShadowMap();
+    castersKey = casters.value();
+    shadowValid = true;
+  }
+  shadowThisFrame = true;
+}
+
+bool GlRenderer::Impl::PrepareKeptTarget(int width, int height) {
+  if (partialBroken) return false;
+  if (keptFbo && keptWidth == width && keptHeight == height) return true;
+  if (!BuildColourTarget(keptColor, keptDepth, keptFbo, width, height)) {
+    LogError("the kept frame's target is incomplete; partial redraw is off");
+    partialBroken = true;
+    return false;
+  }
+  keptWidth = width;
+  keptHeight = height;
+  forceWhole = true;
+  return true;
+}
+
+// What this frame will draw: every surface in scene order (glass with its
+// place in the back-to-front order, which decides how it blends), then what
+// the sprites and the passes say they draw. The order opaque surfaces are
+// drawn in is left out: the depth test decides what shows.
+void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth, const Color& background) {
+  print.Clear();
+  const int w = view.width, h = view.height;
+  PrintKey frame;
+  frame.Add(w).Add(h).AddMatrix(view.view).AddMatrix(view.projection).Add(smooth).Add(wantDepth);
+  AddColor(frame, background);
+  const LightingDef& l = lighting;
+  frame.Add(l.keyDirection).Add(l.keyIntensity).Add(l.fillDirection).Add(l.fillIntensity).Add(l.ambientIntensity);
+  AddColor(frame, l.keyColor);
+  AddColor(frame, l.fillColor);
+  AddColor(frame, l.skyAmbient);
+  AddColor(frame, l.groundAmbient);
+  frame.Add(shadowThisFrame);
+  if (shadowThisFrame) frame.Add(lightCenter).Add(lightRadius).Add(l.shadowStrength).Add(shadowSize);
+  print.frameKey = frame.value();
+
+  // A caster's shadow falls along the key light's direction, at most down
+  // to the lowest surface, blurred by the soft-shadow reads.
+  float lowest = std::numeric_limits<float>::max();
+  for (const DrawItem& item : opaque) lowest = std::min(lowest, item.bounds.center.y - item.bounds.extents.y);
+  const Vec3 toLight = glm::normalize(lighting.keyDirection);
+  const float blur = kShadowBlurTexels * 2.0f * lightRadius / static_cast<float>(std::max(shadowSize, 1)) + shadowOffset;
+  auto shadowOf = [&](const Bounds& b) -> PixelRect {
+    if (toLight.y < 0.05f) return PixelRect::Whole(w, h);
+    Vec3 points[16];
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+      const Vec3 p = b.center + (b.extents + Vec3(blur)) * sign;
+      points[i] = p;
+      points[8 + i] = p - toLight * (std::max(p.y - (lowest - blur), 0.0f) / toLight.y);
+    }
+    return ScreenRectOf(points, view.viewProjection, w, h);
+  };
+
+  std::vector<DrawItem*> inOrder;
+  for (DrawItem& item : opaque) inOrder.push_back(&item);
+  for (DrawItem& item : blended) inOrder.push_back(&item);
+  std::vector<int> rank(inOrder.size(), -1);
+  for (size_t i = 0; i < blended.size(); ++i) rank[opaque.size() + i] = static_cast<int>(i);
+  std::vector<size_t> bySerial(inOrder.size());
+  for (size_t i = 0; i < bySerial.size(); ++i) bySerial[i] = i;
+  std::sort(bySerial.begin(), bySerial.end(),
+            [&](size_t a, size_t b) { return inOrder[a]->serial < inOrder[b]->serial; });
+  for (size_t i : bySerial) {
+    DrawItem& item = *inOrder[i];
+    item.rect = item.visible ? ScreenRectOf(item.bounds, view.viewProjection, w, h) : PixelRect{};
+    item.shadow = shadowThisFrame && Casts(item) ? shadowOf(item.bounds) : PixelRect{};
+    PrintKey key;
+    key.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model).Add(item.visible);
+    key.Add(item.castsShadows).Add(rank[i]).Add(item.owner);
+    AddMaterial(key, *item.material);
+    print.draws.push_back({key.value(), item.rect, item.shadow});
+  }
+  if (!sprites.Describe(self, view, print)) print.complete = false;
+  for (PassStage stage : {PassStage::AfterOpaque, PassStage::AfterTransparent})
+    for (auto& [at, pass] : passes)
+      if (at == stage && !pass->Describe(self, view, print)) print.complete = false;
+}
+
+// The frame drawn into the kept target, whole or in the rectangles that
+// changed, then copied onto `target`.
+void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, bool wantDepth,
+                                  const Color& background) {
+  const int w = view.width, h = view.height;
+  RenderKeptShadowMap();
+  BuildPrint(self, smooth, wantDepth, background);
+  RedrawPlan plan;
+  if (!forceWhole) plan = PlanRedraw(lastPrint, print, w, h, {0.6f, 4, smooth ? kSmoothReach : 0});
+  forceWhole = false;
+  std::swap(lastPrint, print);
+  if (plan.whole) plan.rects = {PixelRect::Whole(w, h)};
+  stats.wholeFrame = plan.whole;
+  stats.redrawRects = static_cast<int>(plan.rects.size());
+  stats.redrawPixels = 0;
+  for (const PixelRect& r : plan.rects) stats.redrawPixels += r.area();
+  culling = !plan.whole;
+
+  const GLuint sceneFbo = smooth ? smoothFbo : keptFbo;
+  glEnable(GL_SCISSOR_TEST);
+  // The scene into every rectangle first: the smoothing of one reads the
+  // pixels around it, which another may hold.
+  for (const PixelRect& r : plan.rects) {
+    view.clip = r;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, w, h);
+    glClearColor(background.r, background.g, background.b, background.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    depthThisFrame = false;
+    view.depthTexture = 0;
+    bound = nullptr;
+    glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, textures.white());
+    glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    for (const DrawItem& item : opaque)
+      if (Shows(item)) Draw(item, {});
+    if (wantDepth) {
+      // The copy keeps to the scissor, as every draw does.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFbo);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+      glBindTexture(GL_TEXTURE_2D, depthTexture);
+      glActiveTexture(GL_TEXTURE0);
+      depthThisFrame = true;
+      view.depthTexture = depthTexture;
+    }
+    bound = nullptr;
+    sprites.Draw(self, view);
+    RunPasses(self, PassStage::AfterOpaque);
+    DrawBlended();
+  }
+  if (smooth)
+    for (const PixelRect& r : plan.rects) {
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      SmoothOnto(keptFbo);
+    }
+  for (const PixelRect& r : plan.rects) {
+    view.clip = r;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
+    glViewport(0, 0, w, h);
+    RunPasses(self, PassStage::AfterTransparent);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  culling = false;
+  view.clip = PixelRect::Whole(w, h);
+
+  // The target gets the whole kept frame (a browser's canvas is blank again
+  // after every frame it shows).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlRenderer::Impl::RunPasses(GlRenderer& self, PassStage stage) {
@@ -588,6 +883,13 @@ void GlRenderer::RemovePass(RenderPass* pass) {
 }
 
 void GlRenderer::SetEdgeSmoothing(bool on) { impl_->smoothing = on; }
+void GlRenderer::SetPartialRedraw(bool on) {
+  if (on != impl_->partial) impl_->forceWhole = true;
+  impl_->partial = on;
+  impl_->lightKept = impl_->shadowValid = false;
+}
+bool GlRenderer::partialRedraw() const { return impl_->partial; }
+void GlRenderer::ForceFullRedraw() { impl_->forceWhole = true; }
 bool GlRenderer::edgeSmoothing() const { return impl_->smoothing; }
 
 unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }
@@ -625,6 +927,9 @@ void GlRenderer::DrawMesh(const MeshPtr& mesh, int subMesh, const Material& mate
 void GlRenderer::Render(Scene& scene) {
   Impl& d = *impl_;
   d.stats.drawCalls = d.stats.itemsDrawn = 0;
+  d.stats.wholeFrame = true;
+  d.stats.redrawRects = 1;
+  d.stats.shadowMapDrawn = false;
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
@@ -633,6 +938,8 @@ void GlRenderer::Render(Scene& scene) {
   d.view = FrameView{};
   d.view.width = width;
   d.view.height = height;
+  d.view.clip = PixelRect::Whole(width, height);
+  d.view.frame = ++d.frameNumber;
   if (camera) {
     const SceneObject* eye = camera->sceneObject();
     d.view.camera = camera;
@@ -656,13 +963,21 @@ void GlRenderer::Render(Scene& scene) {
 
   if (camera) d.Collect(scene);
   d.shadowThisFrame = false;
+  d.stats.redrawPixels = int64_t(width) * height;
+  const bool smoothWanted = d.smoothing && d.PrepareSmoothTarget(width, height);
+  if (camera && d.partial && d.PrepareKeptTarget(width, height)) {
+    const bool wantDepth = (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
+    d.RenderKept(*this, static_cast<GLuint>(target), smoothWanted, wantDepth, camera->backgroundColor);
+    return FinishFrame();
+  }
+  d.forceWhole = true;
   if (camera) d.RenderShadowMap();
 
   // The camera's depth texture: a frame drawn into a texture of its own
   // copies its depth there once the opaque surfaces are drawn; otherwise a
   // depth pre-pass draws them into it first.
   d.depthThisFrame = false;
-  const bool smooth = d.smoothing && d.PrepareSmoothTarget(width, height);
+  const bool smooth = smoothWanted;
   const bool wantDepth =
       camera && (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
   if (wantDepth && !smooth) {
@@ -711,7 +1026,11 @@ void GlRenderer::Render(Scene& scene) {
   d.DrawBlended();
   if (smooth) d.SmoothOnto(static_cast<GLuint>(target));
   d.RunPasses(*this, PassStage::AfterTransparent);
+  FinishFrame();
+}
 
+void GlRenderer::FinishFrame() {
+  Impl& d = *impl_;
   // Leave the context as a frame expects to find it.
   glBindVertexArray(0);
   glUseProgram(0);

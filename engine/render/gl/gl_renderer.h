@@ -31,6 +31,7 @@
 
 #include "engine/app/application.h"
 #include "engine/math/math.h"
+#include "engine/render/gl/redraw.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -67,6 +68,11 @@ struct FrameView {
   float nearClip = 0.3f, farClip = 1000.0f;
   bool orthographic = false;
   unsigned depthTexture = 0;  // GL name, 0 when the camera asked for none
+  // The pixels being drawn: the whole screen, or with partial redraw one of
+  // the rectangles drawn again (the GL scissor holds it). A pass may skip
+  // what lies outside; drawing there anyway changes nothing.
+  PixelRect clip;
+  uint64_t frame = 0;  // counts the renderer's frames; a pass drawn twice in one frame sees the same number
 };
 
 class GlRenderer;
@@ -76,6 +82,13 @@ class RenderPass {
  public:
   virtual ~RenderPass() = default;
   virtual void Draw(GlRenderer& renderer, const FrameView& view) = 0;
+  // With partial redraw, before anything is drawn: adds every draw the pass
+  // will make this frame to `print`, in drawing order, each with a key of
+  // everything its pixels depend on and the pixels it covers. A pass that
+  // cannot say returns false, and every frame is then drawn whole.
+  virtual bool Describe(GlRenderer& /*renderer*/, const FrameView& /*view*/, FramePrint& /*print*/) {
+    return false;
+  }
 };
 
 enum class PassStage {
@@ -97,6 +110,13 @@ struct RenderStats {
   int itemsDrawn = 0;         // sub-meshes in the last frame
   uint64_t meshUploads = 0;   // since the renderer was made
   uint64_t textureLoads = 0;  // since the renderer was made
+  // Partial redraw, in the last frame: whether it was drawn whole, the
+  // rectangles drawn again and their pixels (the whole screen when drawn
+  // whole, 0 when nothing changed), and whether the shadow map was drawn.
+  bool wholeFrame = true;
+  int redrawRects = 0;
+  int64_t redrawPixels = 0;
+  bool shadowMapDrawn = false;
 };
 
 class GlRenderer : public FrameRenderer {
@@ -118,6 +138,20 @@ class GlRenderer : public FrameRenderer {
   // UI) draw onto the target after it, unsmoothed. Off by default.
   void SetEdgeSmoothing(bool on);
   bool edgeSmoothing() const;
+
+  // Partial redraw: the frame is kept in textures of the renderer's own and
+  // copied onto the target at the end of every frame; each frame draws
+  // again only the rectangles of the screen where a draw changed since the
+  // frame before (its mesh, material, matrix, texture, order, or the shadow
+  // it casts), with everything that touches them. The whole frame is drawn
+  // when the size, the camera, the lighting or the shadow light's box
+  // change, when draws come or go, when a pass cannot describe what it
+  // draws, or when more than 60% of the screen changed. For a software
+  // rasteriser, where most of a frame is pixels. Off by default.
+  void SetPartialRedraw(bool on);
+  bool partialRedraw() const;
+  // The next frame is drawn whole (with partial redraw on).
+  void ForceFullRedraw();
 
   // Passes are not owned; remove one before it goes away.
   void AddPass(PassStage stage, RenderPass* pass);
@@ -145,6 +179,7 @@ class GlRenderer : public FrameRenderer {
   const RenderStats& stats() const;
 
  private:
+  void FinishFrame();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

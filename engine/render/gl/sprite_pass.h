@@ -10,6 +10,7 @@ namespace engine {
 class SpritePass : public RenderPass {
  public:
   void Draw(GlRenderer& renderer, const FrameView& view) override;
+  bool Describe(GlRenderer& renderer, const FrameView& view, FramePrint& print) override;
 };
 
 }  // namespace engine

@@ -79,6 +79,21 @@ struct UiPass::Impl {
   uint64_t frame = 0;
   UiStats stats;
 
+  // What the frame draws, worked out once per frame of the renderer (a
+  // partial redraw draws it in several rectangles).
+  struct PlannedQuad {
+    Mat4 mvp{1.0f};
+    GLuint texture = 0;
+    Color tint{1.0f};
+    bool overlay = false;  // over everything, not depth tested
+    uint64_t content = 0;  // what the texture shows
+    PixelRect rect;
+  };
+  std::vector<PlannedQuad> quads;
+  uint64_t plannedFrame = 0;
+  bool overlayCanvas = false;
+  std::vector<Graphic*> graphics;
+
   Impl() {
     std::string error;
     program = gl::BuildCustomProgram(kUiVertex, kUiFragment, error);
@@ -111,13 +126,33 @@ struct UiPass::Impl {
     if (program) glDeleteProgram(program);
   }
 
-  void Quad(const Mat4& viewProjection, const Mat4& model, GLuint tex, const Color& tint) {
-    const Mat4 m = viewProjection * model;
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
-    glUniform4fv(color, 1, glm::value_ptr(tint));
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++stats.graphicsDrawn;
+  void Quad(const FrameView& view, const Mat4& model, GLuint tex, const Color& tint, uint64_t content) {
+    PlannedQuad q;
+    q.mvp = view.viewProjection * model;
+    q.texture = tex;
+    q.tint = tint;
+    q.overlay = overlayCanvas;
+    q.content = content;
+    const Vec3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
+    q.rect = ScreenRectOf(corners, q.mvp, view.width, view.height);
+    quads.push_back(q);
+  }
+
+  static uint64_t ContentOf(std::string_view what) { return PrintKey().Add(what).value(); }
+
+  void Plan(GlRenderer& renderer, const FrameView& view) {
+    if (plannedFrame == view.frame && view.frame != 0) return;
+    plannedFrame = view.frame;
+    ++frame;
+    quads.clear();
+    for (const Canvas* canvas : Canvas::InDrawOrder()) {
+      overlayCanvas = canvas->sortingOrder >= Canvas::kOverlaySortingOrder;
+      graphics.clear();
+      canvas->sceneObject()->GetComponentsInChildren(graphics);
+      for (const Graphic* g : graphics)
+        if (OwningCanvas(g->sceneObject()) == canvas) DrawGraphic(renderer, view, *g);
+    }
+    Sweep();
   }
 
   // Screen pixels per local unit of an element, from its distance to the camera.
@@ -144,7 +179,7 @@ struct UiPass::Impl {
       else
         size.y = size.x / aspect;
     }
-    Quad(view.viewProjection, glm::scale(world, Vec3(size, 1.0f)), tex, image.color);
+    Quad(view, glm::scale(world, Vec3(size, 1.0f)), tex, image.color, ContentOf(image.sprite));
   }
 
   void DrawText(const FrameView& view, const Graphic& g, const std::vector<TextRun>& runs, float fontSize,
@@ -163,6 +198,7 @@ struct UiPass::Impl {
       AppendColor(key, r.color);
       key += std::to_string(r.text.size()) + ":" + r.text + "|";
     }
+    const uint64_t shows = ContentOf(key);
     auto it = texts.find(key);
     if (it == texts.end()) {
       gl::TextPicture picture = text.Rasterize(sized, align, wrap);
@@ -189,7 +225,7 @@ struct UiPass::Impl {
     if (align == TextAlign::Right) x = g.size.x * 0.5f - content * 0.5f;
     Mat4 model = glm::scale(glm::translate(world, Vec3(x, 0, 0)), Vec3(width, height, 1.0f));
     Color tint = tinted ? g.color : Color(1, 1, 1, g.color.a);
-    Quad(view.viewProjection, model, t.texture, tint);
+    Quad(view, model, t.texture, tint, shows);
   }
 
   void DrawGraphic(GlRenderer& renderer, const FrameView& view, const Graphic& g) {
@@ -207,7 +243,7 @@ struct UiPass::Impl {
       if (r->text.empty()) return;
       DrawText(view, g, ParseRichText(r->text, Color(Vec3(g.color), 1.0f)), r->fontSize, r->align, false, world);
     } else {
-      Quad(view.viewProjection, glm::scale(world, Vec3(g.size, 1.0f)), white, g.color);
+      Quad(view, glm::scale(world, Vec3(g.size, 1.0f)), white, g.color, 0);
     }
   }
 
@@ -235,11 +271,14 @@ UiStats UiPass::stats() const {
 
 void UiPass::Draw(GlRenderer& renderer, const FrameView& view) {
   Impl& d = *impl_;
-  ++d.frame;
-  d.stats.graphicsDrawn = 0;
-  if (!d.program || !view.camera) return;
-  std::vector<Canvas*> canvases = Canvas::InDrawOrder();
-  if (canvases.empty()) return;
+  if (!d.program || !view.camera) {
+    d.stats.graphicsDrawn = 0;
+    return;
+  }
+  const bool fresh = d.plannedFrame != view.frame || view.frame == 0;
+  d.Plan(renderer, view);
+  if (fresh) d.stats.graphicsDrawn = 0;
+  if (d.quads.empty()) return;
 
   glUseProgram(d.program);
   glUniform1i(d.texture, 0);
@@ -251,16 +290,18 @@ void UiPass::Draw(GlRenderer& renderer, const FrameView& view) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
 
-  std::vector<Graphic*> graphics;
-  for (const Canvas* canvas : canvases) {
-    if (canvas->sortingOrder >= Canvas::kOverlaySortingOrder)
+  const bool everything = view.clip == PixelRect::Whole(view.width, view.height);
+  for (const Impl::PlannedQuad& q : d.quads) {
+    if (!everything && !q.rect.Touches(view.clip)) continue;
+    if (q.overlay)
       glDisable(GL_DEPTH_TEST);
     else
       glEnable(GL_DEPTH_TEST);
-    graphics.clear();
-    canvas->sceneObject()->GetComponentsInChildren(graphics);
-    for (const Graphic* g : graphics)
-      if (OwningCanvas(g->sceneObject()) == canvas) d.DrawGraphic(renderer, view, *g);
+    glUniformMatrix4fv(d.mvp, 1, GL_FALSE, glm::value_ptr(q.mvp));
+    glUniform4fv(d.color, 1, glm::value_ptr(q.tint));
+    glBindTexture(GL_TEXTURE_2D, q.texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++d.stats.graphicsDrawn;
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -269,7 +310,18 @@ void UiPass::Draw(GlRenderer& renderer, const FrameView& view) {
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);
-  d.Sweep();
+}
+
+bool UiPass::Describe(GlRenderer& renderer, const FrameView& view, FramePrint& print) {
+  Impl& d = *impl_;
+  if (!d.program || !view.camera) return true;  // draws nothing
+  d.Plan(renderer, view);
+  for (const Impl::PlannedQuad& q : d.quads) {
+    PrintKey key;
+    key.AddMatrix(q.mvp).Add(q.tint.r).Add(q.tint.g).Add(q.tint.b).Add(q.tint.a).Add(q.overlay).Add(q.content);
+    print.draws.push_back({key.value(), q.rect, {}});
+  }
+  return true;
 }
 
 }  // namespace engine

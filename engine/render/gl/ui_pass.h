@@ -42,6 +42,7 @@ class UiPass : public RenderPass {
   UiPass& operator=(const UiPass&) = delete;
 
   void Draw(GlRenderer& renderer, const FrameView& view) override;
+  bool Describe(GlRenderer& renderer, const FrameView& view, FramePrint& print) override;
   UiStats stats() const;
 
  private:
