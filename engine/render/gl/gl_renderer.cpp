@@ -248,7 +248,12 @@ struct GlRenderer::Impl {
   Vec3 lightCenter{0.0f};
   float lightRadius = 0;
   bool shadowValid = false;
-  uint64_t castersKey = 0;
+  struct ShadowCaster {
+    int serial = 0;
+    uint64_t key = 0;
+    PixelRect texels;  // of the shadow map
+  };
+  std::vector<ShadowCaster> casters;  // what the map was last drawn from
   bool culling = false;  // draw only what touches `view.clip`
   uint64_t frameNumber = 0;
 
@@ -296,7 +301,7 @@ struct GlRenderer::Impl {
   void RenderShadowMap();
   bool FitLight(Vec3& center, float& radius) const;
   void PlaceLight(const Vec3& center, float radius, int size);
-  void DrawShadowMap();
+  void DrawShadowMap(const PixelRect* region);
   void RenderKeptShadowMap();
   bool PrepareKeptTarget(int width, int height);
   void BuildPrint(GlRenderer& self, bool smooth, bool wantDepth, const Color& background);
@@ -627,11 +632,17 @@ void GlRenderer::Impl::PlaceLight(const Vec3& center, float radius, int size) {
   shadowOffset = 2.0f * radius / static_cast<float>(size) * 1.5f;
 }
 
-void GlRenderer::Impl::DrawShadowMap() {
+// The whole map, or with `region` only its texels there (the casters
+// touching it, under a scissor).
+void GlRenderer::Impl::DrawShadowMap(const PixelRect* region) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, shadowSize, shadowSize);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  if (region) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region->x0, region->y0, region->x1 - region->x0, region->y1 - region->y0);
+  }
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
@@ -641,10 +652,13 @@ void GlRenderer::Impl::DrawShadowMap() {
   // A caster outside the light's box would be clipped away whole.
   const Frustum lightBox(lightViewProj);
   for (const DrawItem& item : opaque)
-    if (Casts(item) && lightBox.Touches(item.bounds)) DrawDepth(item);
+    if (Casts(item) && lightBox.Touches(item.bounds) &&
+        (!region || ScreenRectOf(item.bounds, lightViewProj, shadowSize, shadowSize).Touches(*region)))
+      DrawDepth(item);
   view.viewProjection = cameraViewProj;
   bound = nullptr;
   glDisable(GL_POLYGON_OFFSET_FILL);
+  if (region) glDisable(GL_SCISSOR_TEST);
   stats.shadowMapDrawn = true;
 }
 
@@ -657,7 +671,7 @@ void GlRenderer::Impl::RenderShadowMap() {
   const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
   if (!PrepareShadowTarget(size)) return;
   PlaceLight(center, radius, size);
-  DrawShadowMap();
+  DrawShadowMap(nullptr);
   shadowThisFrame = true;
 }
 
@@ -687,18 +701,33 @@ void GlRenderer::Impl::RenderKeptShadowMap() {
     shadowValid = false;
   }
   PlaceLight(lightCenter, lightRadius, size);
-  PrintKey casters;
-  casters.Add(size);
+  // The casters in scene order, each with the texels it covers; paired with
+  // the last frame's, the texels of those that changed are drawn again.
+  std::vector<ShadowCaster> now;
   const Frustum lightBox(lightViewProj);
   for (const DrawItem& item : opaque) {
     if (!Casts(item) || !lightBox.Touches(item.bounds)) continue;
-    casters.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model);
+    PrintKey key;
+    key.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model);
+    now.push_back({item.serial, key.value(), ScreenRectOf(item.bounds, lightViewProj, size, size)});
   }
-  if (!shadowValid || casters.value() != castersKey) {
-    DrawShadowMap();
-    castersKey = casters.value();
-    shadowValid = true;
+  std::sort(now.begin(), now.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.key < b.key;
+  });
+  bool whole = !shadowValid || now.size() != casters.size();
+  PixelRect changed;
+  for (size_t i = 0; i < now.size() && !whole; ++i) {
+    if (now[i].serial != casters[i].serial) whole = true;
+    if (now[i].key != casters[i].key) changed = changed.Union(now[i].texels).Union(casters[i].texels);
   }
+  if (whole) {
+    DrawShadowMap(nullptr);
+  } else if (!changed.empty()) {
+    const PixelRect region = changed.Grown(2, size, size);
+    DrawShadowMap(&region);
+  }
+  casters = std::move(now);
+  shadowValid = true;
   shadowThisFrame = true;
 }
 
@@ -889,7 +918,10 @@ void GlRenderer::SetPartialRedraw(bool on) {
   impl_->lightKept = impl_->shadowValid = false;
 }
 bool GlRenderer::partialRedraw() const { return impl_->partial; }
-void GlRenderer::ForceFullRedraw() { impl_->forceWhole = true; }
+void GlRenderer::ForceFullRedraw() {
+  impl_->forceWhole = true;
+  impl_->shadowValid = false;
+}
 bool GlRenderer::edgeSmoothing() const { return impl_->smoothing; }
 
 unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }

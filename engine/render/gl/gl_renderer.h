@@ -150,7 +150,8 @@ class GlRenderer : public FrameRenderer {
   // rasteriser, where most of a frame is pixels. Off by default.
   void SetPartialRedraw(bool on);
   bool partialRedraw() const;
-  // The next frame is drawn whole (with partial redraw on).
+  // The next frame is drawn whole, its shadow map too (with partial redraw
+  // on).
   void ForceFullRedraw();
 
   // Passes are not owned; remove one before it goes away.
