@@ -6,6 +6,8 @@
 // fetch(), to the host and port the page's address names
 // ("?bridge-host=HOST&bridge-port=P"; at the browser's console
 // Module._hoopsort_post_level(N) uploads level N of the data folder).
+// "?level=N" starts a first visit at level N; "?redraw=full" draws every
+// frame whole instead of only what changed (for comparing figures).
 // Reminders are kept but not delivered: a closed page cannot show them
 // without a push service. The ad simulator, the rate prompt and the
 // attribution log are the desktop's stand-ins; log lines go to the console.
@@ -15,7 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "core/game.h"
 #include "core/game_session.h"
+#include "core/post.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "motion/scene_object_extension.h"
 #include "engine/log/log.h"
 #include "engine/platform/ad_simulator.h"
 #include "engine/platform/attribution.h"
@@ -94,6 +101,19 @@ void Start(bool) {
     else
       engine::LogWarning("level bridge: bridge-port wants a port number, got '" + port + "'");
   }
+  // "?level=N" starts a first visit at level N (benchmarks, level
+  // designers); progress already made is never moved by an address.
+  if (std::string level = engine::web::QueryValue("level"); !level.empty()) {
+    char* end = nullptr;
+    const long n = std::strtol(level.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 1000000)
+      engine::LogWarning("level wants a level number, got '" + level + "'");
+    else if (const int stored = hoopsort::Util::Get(hoopsort::Keys::level); stored > 1)
+      engine::LogWarning("level " + level + " not started: this browser's progress is at level " +
+                         std::to_string(stored));
+    else
+      hoopsort::Util::Set(hoopsort::Keys::level, static_cast<int>(n));
+  }
   engine::AdService::SetCurrent(&run->ads);
   engine::RatePrompt::SetCurrent(&run->ratePrompt);
   run->attribution = std::make_unique<WebAttribution>(engine::DataFolder() / "attribution.log");
@@ -142,6 +162,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
 // of the data folder to the level bridge, as the desktop's tools do.
 extern "C" EMSCRIPTEN_KEEPALIVE void hoopsort_post_level(int n) {
   if (g_run) hoopsort::Util::PostLevel(n);
+}
+// For the benchmark: a move that can be made and then made back (from a
+// post with hoops to one with room), as from * 1000 + to; -1 when none.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_reversible_move() {
+  if (!g_run || !g_run->session->game()) return -1;
+  const hoopsort::Board& board = g_run->session->game()->board;
+  if (!board.Settled()) return -1;
+  auto room = [&](int p) { return static_cast<int32_t>(board.hoops[p].size()) < board.capacity[p]; };
+  for (int from = 0; from < board.PostCount(); ++from) {
+    if (!board.CanLift(from)) continue;
+    for (int to = 0; to < board.PostCount(); ++to)
+      if (to != from && room(to)) return from * 1000 + to;
+  }
+  return -1;
+}
+// Where post `post` is tapped, in canvas pixels from the top left (x, then
+// y with axis 1); -1 when there is no such post.
+extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_post_pixel(int post, int axis) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!g_run || !camera || post < 0 || post >= static_cast<int>(hoopsort::Post::pool.size())) return -1;
+  const hoopsort::Post& p = *hoopsort::Post::pool[static_cast<size_t>(post)];
+  engine::Vec3 at = p.go->position();
+  if (engine::SceneObject* box = hoopsort::SceneObjectExtension::Child(p.go.Get(), "box"))
+    if (auto* c = box->GetComponent<engine::BoxCollider>()) at = box->TransformPoint(c->center);
+  const engine::Vec3 screen = camera->WorldToScreenPoint(at);
+  return axis == 0 ? screen.x : g_run->page->height() - screen.y;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_game_time() { return engine::Time::time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }

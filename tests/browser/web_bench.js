@@ -7,7 +7,9 @@
 //     phone screen (360x800 at a pixel ratio of 3), with the page script's
 //     share of a frame (the rest is the GPU process drawing it); and at
 //     270x480, a quarter of the pixels, which parts what a frame costs per
-//     pixel from what it costs whatever the size.
+//     pixel from what it costs whatever the size. Each drawn in part (only
+//     what changed, as the game draws) and whole ("?redraw=full"), on level
+//     1 and on the level with the most hoops.
 //
 //   node tests/browser/web_bench.js [SITE]
 "use strict";
@@ -52,9 +54,31 @@ async function firstFrames(server, runs) {
   return {cold: median(cold), warm: median(warm)};
 }
 
-// Moves the top blue hoop of level 1 back and forth between the two blue
-// posts (the level never ends) and counts animation frames meanwhile.
-async function flyingFps(server, viewport, seconds) {
+// The level with the most hoops (tests/support/shipped_levels.h).
+const LARGEST_LEVEL = 471;
+
+// The two posts a hoop flies between, in page pixels: on level 1 the two
+// blue posts (moving the top blue hoop between them never ends the level),
+// on another level the game's own pick of a move that can be made back.
+async function flightPosts(page, level) {
+  if (level === 1) {
+    const blues = columnsOf(await grab(page), "blue");
+    if (blues.length !== 2) throw new Error("level 1's blue posts are not on screen");
+    return blues;
+  }
+  return page.evaluate(() => {
+    const move = Module._hoopsort_reversible_move();
+    if (move < 0) throw new Error("the game offers no move to make and take back");
+    const box = canvas.getBoundingClientRect();
+    const at = (post) => ({x: box.left + Module._hoopsort_post_pixel(post, 0) * box.width / canvas.width,
+                           y: box.top + Module._hoopsort_post_pixel(post, 1) * box.height / canvas.height});
+    return [at(Math.floor(move / 1000)), at(move % 1000)];
+  });
+}
+
+// Moves a hoop back and forth between two posts and counts animation
+// frames meanwhile.
+async function flyingFps(server, viewport, seconds, {redraw = "partial", level = 1} = {}) {
   const profile = makeProfile();
   const browser = await launch({profile});
   try {
@@ -75,12 +99,14 @@ async function flyingFps(server, viewport, seconds) {
         }
       });
     });
-    await page.goto(server.url);
+    const query = [redraw === "full" ? "redraw=full" : "", level !== 1 ? `level=${level}` : ""].filter(Boolean);
+    await page.goto(server.url + (query.length ? "?" + query.join("&") : ""));
     await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
     await sleep(1500);
-    const blues = columnsOf(await grab(page), "blue");
-    if (blues.length !== 2) throw new Error("level 1's blue posts are not on screen");
-    const [a, b] = blues;
+    const drawn = await page.evaluate(() => [canvas.dataset.redraw, Module._hoopsort_stored_level()]);
+    if (drawn[0] !== redraw || drawn[1] !== level)
+      throw new Error(`asked for level ${level} drawn ${redraw}, the page plays level ${drawn[1]} drawn ${drawn[0]}`);
+    const [a, b] = await flightPosts(page, level);
     await page.evaluate(() => {
       window.benchFrames = 0;
       const count = () => { window.benchFrames++; requestAnimationFrame(count); };
@@ -123,9 +149,13 @@ async function flyingFps(server, viewport, seconds) {
     for (const [label, viewport] of [["540x960", {width: 540, height: 960, deviceScaleFactor: 1}],
                                      ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}],
                                      ["270x480", {width: 270, height: 480, deviceScaleFactor: 1}]]) {
-      const r = await flyingFps(server, viewport, 8);
-      console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}): ${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
-                  `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame`);
+      for (const level of [1, LARGEST_LEVEL])
+        for (const redraw of ["partial", "full"]) {
+          const r = await flyingFps(server, viewport, 8, {redraw, level});
+          console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}), level ${level}, drawn ${redraw.padEnd(7)}: ` +
+                      `${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
+                      `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame`);
+        }
     }
   } finally {
     await server.close();

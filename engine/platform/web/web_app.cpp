@@ -9,6 +9,7 @@
 #include "engine/app/screen.h"
 #include "engine/input/dom_keys.h"
 #include "engine/log/log.h"
+#include "engine/platform/web/web_page.h"
 #include "engine/time/time.h"
 
 namespace engine::web {
@@ -26,6 +27,13 @@ constexpr double kSharpPixelRatio = 2.5;
 EM_JS(void, MarkCanvasEdges, (const char* selector, int smoothed), {
   const canvas = document.querySelector(UTF8ToString(selector));
   if (canvas) canvas.dataset.edges = smoothed ? "smoothed" : "sharp";
+});
+
+// The canvas says whether frames are drawn in part ("partial") or whole
+// ("full"), for the page and its benchmark.
+EM_JS(void, MarkCanvasRedraw, (const char* selector, int partial), {
+  const canvas = document.querySelector(UTF8ToString(selector));
+  if (canvas) canvas.dataset.redraw = partial ? "partial" : "full";
 });
 
 }  // namespace
@@ -57,6 +65,12 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   app->renderer_ = std::make_unique<GlRenderer>();
   app->ui_ = std::make_unique<UiPass>();
   app->renderer_->AddPass(PassStage::AfterTransparent, app->ui_.get());
+  // Under software WebGL most of a frame is pixels, and while a hoop flies
+  // almost all of them are as they were: only what changed is drawn again.
+  // "?redraw=full" draws every frame whole (to compare).
+  const bool partial = QueryValue("redraw") != "full";
+  app->renderer_->SetPartialRedraw(partial);
+  MarkCanvasRedraw(canvasSelector.c_str(), partial);
   app->FollowCanvasSize();
 
   const char* c = app->canvas_.c_str();

@@ -13,6 +13,9 @@
 // - Key presses anywhere on the page reach the game as the desktop
 //   window's do (the number row, R, S, U, H, Z, Escape); the browser keeps
 //   F11 and Ctrl+R.
+// - Frames are drawn in part: only the rectangles where something changed
+//   (GlRenderer::SetPartialRedraw), unless the address asks for
+//   "?redraw=full".
 // - When the page is hidden the browser stops the frames; the app is paused
 //   (onHidden runs) and, when the page shows again, resumed with no jump in
 //   time.
