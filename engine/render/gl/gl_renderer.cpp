@@ -765,20 +765,50 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   if (shadowThisFrame) frame.Add(lightCenter).Add(lightRadius).Add(l.shadowStrength).Add(shadowSize);
   print.frameKey = frame.value();
 
-  // A caster's shadow falls along the key light's direction, at most down
-  // to the lowest surface, blurred by the soft-shadow reads.
-  float lowest = std::numeric_limits<float>::max();
-  for (const DrawItem& item : opaque) lowest = std::min(lowest, item.bounds.center.y - item.bounds.extents.y);
-  const Vec3 toLight = glm::normalize(lighting.keyDirection);
+  // A caster's shadow falls along the key light's direction onto lit
+  // surfaces: its bounds (grown by the soft shadow's blur), swept away from
+  // the light, shadow what they pass through: from the first lit surface's
+  // bounds they reach to the last one's (slabs), the swept box covers the
+  // shadow.
+  std::vector<Bounds> receivers;
+  for (const DrawItem& item : opaque)
+    if (item.visible && item.material->shading == Shading::Lit) receivers.push_back(item.bounds);
+  const Vec3 away = -glm::normalize(lighting.keyDirection);
   const float blur = kShadowBlurTexels * 2.0f * lightRadius / static_cast<float>(std::max(shadowSize, 1)) + shadowOffset;
-  auto shadowOf = [&](const Bounds& b) -> PixelRect {
-    if (toLight.y < 0.05f) return PixelRect::Whole(w, h);
-    Vec3 points[16];
+  std::vector<Vec3> points;
+  auto corners = [&points](const Vec3& centre, const Vec3& extents) {
     for (int i = 0; i < 8; ++i) {
       const Vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-      const Vec3 p = b.center + (b.extents + Vec3(blur)) * sign;
-      points[i] = p;
-      points[8 + i] = p - toLight * (std::max(p.y - (lowest - blur), 0.0f) / toLight.y);
+      points.push_back(centre + extents * sign);
+    }
+  };
+  auto shadowOf = [&](const Bounds& b) -> PixelRect {
+    points.clear();
+    const Vec3 extents = b.extents + Vec3(blur);
+    corners(b.center, extents);
+    float first = std::numeric_limits<float>::max(), last = 0.0f;
+    for (const Bounds& r : receivers) {
+      float enter = 0.0f, leave = std::numeric_limits<float>::max();
+      for (int axis = 0; axis < 3 && enter <= leave; ++axis) {
+        // Where the swept box's extent along this axis overlaps the receiver's.
+        const float gap = r.extents[axis] + extents[axis];
+        const float offset = r.center[axis] - b.center[axis];
+        if (std::abs(away[axis]) < 1e-6f) {
+          if (std::abs(offset) > gap) leave = -1.0f;
+          continue;
+        }
+        float t0 = (offset - gap) / away[axis], t1 = (offset + gap) / away[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+      }
+      if (enter > leave) continue;
+      first = std::min(first, enter);
+      last = std::max(last, leave);
+    }
+    if (first <= last) {
+      corners(b.center + away * first, extents);
+      corners(b.center + away * last, extents);
     }
     return ScreenRectOf(points, view.viewProjection, w, h);
   };
