@@ -192,7 +192,8 @@ class LowerBound {
     int second = 0;     // the next longest run of that colour at the bottom of a post
     bool fits = true;   // every post with that colour at the bottom holds its count
   };
-  static constexpr int kMaxExact = 10;  // the largest part ordered exactly
+  static constexpr int kMaxExact = 10;   // the largest part ordered exactly
+  static constexpr int kQuickExact = 4;  // the same for the quick bound
 
   int Excess(int colour) {
     std::vector<int>& runs = runs_[colour];
@@ -382,8 +383,8 @@ class LowerBound {
     std::array<int, kColorCount> at{};
     int j = 0;
     for (uint32_t t = part; t; t &= t - 1) at[j++] = std::countr_zero(t);
-    if (k > kMaxExact) {
-      // Too many to order exactly: the loops alone still count.
+    if (k > (full_ ? kMaxExact : kQuickExact)) {
+      // Too many to order exactly (now): the loops alone still count.
       int loops = 0;
       for (int i = 0; i < k; ++i) loops += std::min(loops_[at[i]], giveUp_[at[i]]);
       return {loops, loops, loops};
@@ -633,8 +634,9 @@ class Search {
     if (e.g != g_[e.id] || closed_[e.id]) return false;
     Unpack(e.id, state_.data());
     // States are opened with the quick bound; the full one is worked out
-    // when a state comes up, and one that needs more goes back in line.
-    if (!e.full) {
+    // when a state comes up, and one that needs more goes back in line. (A
+    // weighted search wants a way soon, not a proof: the quick one serves.)
+    if (!e.full && limits_.weight <= 1) {
       const int h = (*bound_)(state_.data(), true);
       if (h > e.h) {
         if (Open(e.id, e.g, h, true)) return false;
