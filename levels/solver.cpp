@@ -634,9 +634,8 @@ class Search {
     if (e.g != g_[e.id] || closed_[e.id]) return false;
     Unpack(e.id, state_.data());
     // States are opened with the quick bound; the full one is worked out
-    // when a state comes up, and one that needs more goes back in line. (A
-    // weighted search wants a way soon, not a proof: the quick one serves.)
-    if (!e.full && limits_.weight <= 1) {
+    // when a state comes up, and one that needs more goes back in line.
+    if (!e.full) {
       const int h = (*bound_)(state_.data(), true);
       if (h > e.h) {
         if (Open(e.id, e.g, h, true)) return false;
