@@ -133,6 +133,7 @@ void Start(bool) {
 
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
+  sessionDef.lowDetail = true;
   run->session = std::make_unique<hoopsort::GameSession>(sessionDef);
   std::string error;
   run->page = engine::web::WebApp::Open("#canvas", error);

@@ -32,7 +32,9 @@ bool GameSession::Load() {
   RegisterSceneTypes();
   std::vector<std::filesystem::path> paths = def_.scenes.empty() ? DefaultScenePaths() : def_.scenes;
   for (const auto& path : paths) {
-    engine::SceneLoadResult result = engine::LoadScene(scene_, path);
+    engine::LoadOptions options;
+    options.lowDetail = def_.lowDetail;
+    engine::SceneLoadResult result = engine::LoadScene(scene_, path, options);
     if (!result.ok()) {
       error_ = result.error;
       engine::LogError("scene not loaded: " + error_);

@@ -24,6 +24,10 @@ struct LoadOptions {
   // Picture paths are checked to exist under this folder; empty: not
   // checked. LoadScene uses the scene file's folder when this is empty.
   std::filesystem::path assetsRoot;
+  // Meshes are made with their "lowDetail" fields in place of the ones
+  // those name (fewer segments where every triangle costs, as under a
+  // software rasteriser); otherwise "lowDetail" is only checked.
+  bool lowDetail = false;
 };
 
 class LoadContext {

@@ -193,23 +193,55 @@ class SceneBuilder {
     }
   }
 
+  // A mesh's fields with its "lowDetail" ones in their place. "lowDetail"
+  // may only give other values to fields the mesh already has.
+  json LowDetailOf(const json& mesh) const {
+    const json& low = mesh["lowDetail"];
+    const std::string at = location_ + ": field 'lowDetail'";
+    if (!low.is_object())
+      throw LoadError(at + ": expected an object of the fields to give other values, got " + DescribeJson(low));
+    json out = mesh;
+    for (const auto& [key, v] : low.items()) {
+      if (key == "generator" || key == "lowDetail" || !mesh.contains(key))
+        throw LoadError(at + ": \"" + key + "\" is not a field of the mesh it could stand in for");
+      out[key] = v;
+    }
+    return out;
+  }
+
+  MeshPtr MakeMesh(const json& params) {
+    Fields f(params, location_, ctx_, nullptr, {"generator", "lowDetail"});
+    auto g = params.find("generator");
+    if (g == params.end() || !g->is_string())
+      f.Fail("generator", "expected the name of a mesh generator (generators: " + MeshRegistry::Names() + ")");
+    const MeshGenerator* make = MeshRegistry::Find(g->get<std::string>());
+    if (!make)
+      f.Fail("generator", "unknown mesh generator \"" + g->get<std::string>() +
+                              "\" (generators: " + MeshRegistry::Names() + ")");
+    MeshPtr mesh = (*make)(f, ctx_);
+    if (!mesh) f.Fail("the generator made no mesh");
+    f.CheckAllRead();
+    return mesh;
+  }
+
   void LoadMeshes(const json& meshes) {
     RequireMap(meshes, source() + ": meshes", "meshes");
     if (meshes.is_null()) return;
     for (const auto& [name, value] : meshes.items()) {
       location_ = source() + ": meshes/" + name;
-      Fields f(value, location_, ctx_, nullptr, {"generator"});
-      auto g = value.find("generator");
-      if (g == value.end() || !g->is_string())
-        f.Fail("generator",
-               "expected the name of a mesh generator (generators: " + MeshRegistry::Names() + ")");
-      const MeshGenerator* make = MeshRegistry::Find(g->get<std::string>());
-      if (!make)
-        f.Fail("generator", "unknown mesh generator \"" + g->get<std::string>() +
-                                "\" (generators: " + MeshRegistry::Names() + ")");
-      MeshPtr mesh = (*make)(f, ctx_);
-      if (!mesh) f.Fail("the generator made no mesh");
-      f.CheckAllRead();
+      MeshPtr mesh;
+      if (value.is_object() && value.contains("lowDetail")) {
+        // Both forms are made, so a fault in either shows wherever the
+        // scene loads; the one the load asked for is kept.
+        const json low = LowDetailOf(value);
+        MeshPtr full = MakeMesh(value);
+        location_ += " (low detail)";
+        MeshPtr coarse = MakeMesh(low);
+        location_ = source() + ": meshes/" + name;
+        mesh = ctx_.options().lowDetail ? std::move(coarse) : std::move(full);
+      } else {
+        mesh = MakeMesh(value);
+      }
       mesh->name = name;  // the scene's name, whatever the generator called it
       ctx_.AddMesh(name, std::move(mesh));
     }

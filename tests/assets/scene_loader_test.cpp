@@ -249,6 +249,29 @@ TEST_F(SceneLoaderTest, TheEngineShapesAreMeshGenerators) {
   EXPECT_EQ(r.roots[1]->GetComponent<MeshFilter>()->sharedMesh->bounds.Size(), Vec3(2, 1, 1));
 }
 
+TEST_F(SceneLoaderTest, ALowDetailLoadTakesTheMeshesLowDetailFields) {
+  const char* text = R"({"meshes": {
+    "hoop": { "generator": "rounded torus", "majorSegments": 40, "cornerSegments": 4,
+              "lowDetail": {"majorSegments": 20, "cornerSegments": 1} },
+    "ball": { "generator": "sphere", "segments": 16 }
+  }, "objects": [{"name": "a", "components": [{"type": "MeshFilter", "mesh": "hoop"}]},
+                 {"name": "b", "components": [{"type": "MeshFilter", "mesh": "ball"}]}]})";
+  auto triangles = [](SceneObject* o) { return o->GetComponent<MeshFilter>()->sharedMesh->IndexCount() / 3; };
+  SceneLoadResult full = LoadSceneFromText(scene, text);
+  ASSERT_TRUE(full) << full.error;
+  LoadOptions low;
+  low.lowDetail = true;
+  SceneLoadResult coarse = LoadSceneFromText(scene, text, low);
+  ASSERT_TRUE(coarse) << coarse.error;
+  // 40 segments around, 4 corners of 4 steps each (20 quads round the
+  // section); at low detail 20 around and corners of 1 step (8 quads).
+  EXPECT_EQ(triangles(full.roots[0]), 40u * 20 * 2);
+  EXPECT_EQ(triangles(coarse.roots[0]), 20u * 8 * 2);
+  EXPECT_EQ(coarse.roots[0]->GetComponent<MeshFilter>()->sharedMesh->name, "hoop");
+  // A mesh without a low-detail form is the same either way.
+  EXPECT_EQ(triangles(full.roots[1]), triangles(coarse.roots[1]));
+}
+
 struct BadCase {
   const char* what;
   const char* text;
@@ -356,6 +379,15 @@ TEST_F(SceneLoaderTest, BadDocumentsFailWithAMessage) {
        "t: meshes/m: field 'size': every side must be greater than 0"},
       {R"({"meshes": {"m": {"generator": "test quad", "sise": 2}}})",
        "t: meshes/m: field 'sise': unknown field (known fields: size)"},
+      // A low-detail form is checked on every load, not only where it is used.
+      {R"({"meshes": {"m": {"generator": "torus", "majorSegments": 40, "lowDetail": {"majorSegments": 2}}}})",
+       "t: meshes/m (low detail): field 'majorSegments': must be 3 to 1024, got 2"},
+      {R"({"meshes": {"m": {"generator": "torus", "lowDetail": {"majorSegments": 20}}}})",
+       "t: meshes/m: field 'lowDetail': \"majorSegments\" is not a field of the mesh it could stand in for"},
+      {R"({"meshes": {"m": {"generator": "torus", "majorSegments": 40, "lowDetail": {"generator": "box"}}}})",
+       "t: meshes/m: field 'lowDetail': \"generator\" is not a field of the mesh it could stand in for"},
+      {R"({"meshes": {"m": {"generator": "torus", "lowDetail": 20}}})",
+       "t: meshes/m: field 'lowDetail': expected an object of the fields to give other values, got a number 20"},
       {R"({"materials": {"m": {"shading": "lit"}}})",
        "t: materials/m: field 'shading': unknown value \"lit\" (one of: Lit, Unlit, Transparent)"},
       {R"({"materials": {"m": {"color": "#ff00"}}})",
