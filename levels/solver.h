@@ -135,7 +135,7 @@ class Solver {
 // answer is always a proof. Runs a slice at a time on the solver it is given.
 // The state counts are the working limits (the same answer on every
 // machine); the times only guard a slow one.
-inline constexpr SolveLimits kHintLimits{.maxStates = 5'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5};
+inline constexpr SolveLimits kHintLimits{.maxStates = 12'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5};
 inline constexpr SolveLimits kHintFallbackLimits{
     .maxStates = 200'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0, .weight = 3};
 
