@@ -16,6 +16,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   // surface that only receives them (a floor, water) should not, so the
   // shadow map is fitted to what casts and stays sharp.
   bool castShadows = true;
+  // A surface no shadow can reach (water above everything that casts)
+  // skips the shadow map's reads, dear on a software rasteriser; one that
+  // a shadow does reach would then show none.
+  bool receiveShadows = true;
   std::vector<MaterialPtr> sharedMaterials;
 
   // The renderer's own material instance: the first call replaces the first

@@ -99,6 +99,7 @@ void RegisterRenderTypes() {
       "MeshRenderer", [](MeshRenderer& r, const Fields& f, LoadContext&) {
         f.Read("enabled", r.enabled);
         f.Read("castShadows", r.castShadows);
+        f.Read("receiveShadows", r.receiveShadows);
         MaterialPtr one;
         if (f.ReadMaterial("material", one)) r.sharedMaterials = {one};
         if (f.ReadMaterials("materials", r.sharedMaterials) && one)

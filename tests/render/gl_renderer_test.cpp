@@ -290,6 +290,16 @@ void DrawAndCheckShadowOnTheFloor(GlRenderer& renderer) {
   renderer.Render(scene);
   ExpectNear(At(shaded), At(open), 3, "a box that casts nothing");
   box->GetComponent<MeshRenderer>()->castShadows = true;
+  // A surface that takes no shadows shows none, and leaves the others
+  // drawn after it taking theirs.
+  floor->GetComponent<MeshRenderer>()->receiveShadows = false;
+  renderer.Render(scene);
+  ExpectNear(At(shaded), At(open), 3, "a floor that takes no shadows");
+  floor->GetComponent<MeshRenderer>()->receiveShadows = true;
+  box->GetComponent<MeshRenderer>()->receiveShadows = false;
+  renderer.Render(scene);
+  EXPECT_LT(At(shaded).r, At(open).r - 40) << "the floor takes the shadow of a box that takes none";
+  box->GetComponent<MeshRenderer>()->receiveShadows = true;
 
   LightingDef noShadows = renderer.lighting();
   noShadows.shadows = false;

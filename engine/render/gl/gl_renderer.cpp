@@ -32,6 +32,7 @@ struct DrawItem {
   Bounds bounds;       // world bounds of the renderer
   const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
   bool castsShadows = true;
+  bool receivesShadows = true;
   bool visible = true;          // its bounds touch the camera's view
   int serial = 0;               // in scene order
   PixelRect rect;               // with partial redraw: the pixels it covers,
@@ -260,6 +261,7 @@ struct GlRenderer::Impl {
   FrameView view;
   bool inFrame = false;
   const gl::Program* bound = nullptr;
+  bool boundShadows = true;  // whether the bound program's draws take shadows
   RenderStats stats;
 
   Impl() {
@@ -325,6 +327,7 @@ void GlRenderer::Impl::Collect(Scene& scene) {
       item.serial = static_cast<int>(opaque.size() + blended.size());
       item.owner = r;
       item.castsShadows = r->castShadows;
+      item.receivesShadows = r->receiveShadows;
       item.mesh = filter->sharedMesh;
       item.model = o->LocalToWorld();
       // A zero scale hides the object (and has no normal matrix).
@@ -386,6 +389,7 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform2f(p.clip, view.nearClip, view.farClip);
   glUniform1f(p.ortho, view.orthographic ? 1.0f : 0.0f);
   glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  boundShadows = true;
   glUniform1f(p.shadowStrength, shadowThisFrame ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
   glUniform1f(p.shadowOffset, shadowOffset);
   glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
@@ -400,6 +404,11 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
   const gl::Program& p = programs[static_cast<int>(KindOf(m))];
   if (!p.id) return;
   Use(p);
+  if (item.receivesShadows != boundShadows) {
+    boundShadows = item.receivesShadows;
+    glUniform1f(p.shadowStrength,
+                shadowThisFrame && boundShadows ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
+  }
 
   Mat3 normalMatrix = glm::inverseTranspose(Mat3(item.model));
   glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
@@ -772,7 +781,8 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   // shadow.
   std::vector<Bounds> receivers;
   for (const DrawItem& item : opaque)
-    if (item.visible && item.material->shading == Shading::Lit) receivers.push_back(item.bounds);
+    if (item.visible && item.receivesShadows && item.material->shading == Shading::Lit)
+      receivers.push_back(item.bounds);
   const Vec3 away = -glm::normalize(lighting.keyDirection);
   const float blur = kShadowBlurTexels * 2.0f * lightRadius / static_cast<float>(std::max(shadowSize, 1)) + shadowOffset;
   std::vector<Vec3> points;
@@ -828,7 +838,7 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
     item.shadow = shadowThisFrame && Casts(item) ? shadowOf(item.bounds) : PixelRect{};
     PrintKey key;
     key.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model).Add(item.visible);
-    key.Add(item.castsShadows).Add(rank[i]).Add(item.owner);
+    key.Add(item.castsShadows).Add(item.receivesShadows).Add(rank[i]).Add(item.owner);
     AddMaterial(key, *item.material);
     print.draws.push_back({key.value(), item.rect, item.shadow});
   }
