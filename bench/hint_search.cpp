@@ -226,43 +226,6 @@ void BM_HintOneMoveOffTheLine(benchmark::State& state) {
   state.counters["proven_optimal"] = static_cast<double>(optimal);
 }
 
-// The plain search's reach: how many of a fixed set of positions it proves
-// within a state budget, and the states and time it takes to prove them.
-// Args: which level, positions, most random moves, states allowed.
-void BM_ProofWithinStates(benchmark::State& state) {
-  const int level = LevelOf(state);
-  const Board start = ShippedLevel(level);
-  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
-  const std::vector<Board> positions =
-      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
-  const SolveLimits limits{.maxStates = static_cast<size_t>(state.range(3)), .maxBytes = 1u << 30};
-  Solver solver;
-  std::vector<double> ms;
-  std::vector<double> states;
-  size_t proven = 0;
-  for (auto _ : state) {
-    ms.clear();
-    states.clear();
-    proven = 0;
-    for (const Board& b : positions) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const SolveResult r = solver.Solve(b, limits);
-      ms.push_back(Ms(t0));
-      if (r.status == SolveStatus::Solved) {
-        ++proven;
-        states.push_back(static_cast<double>(r.stats.statesStored));
-      }
-      benchmark::DoNotOptimize(r.moves);
-    }
-  }
-  Times(state, ms);
-  std::sort(states.begin(), states.end());
-  state.counters["level"] = level;
-  state.counters["positions"] = static_cast<double>(positions.size());
-  state.counters["proven"] = static_cast<double>(proven);
-  state.counters["median_states_to_proof"] = states.empty() ? 0.0 : states[states.size() / 2];
-}
-
 // 200 positions up to 40 random moves from the start and 100 up to 200, on
 // each of the two largest levels.
 BENCHMARK(BM_Hint)
@@ -277,11 +240,6 @@ BENCHMARK(BM_DeadEndCheck)
     ->Args({0, 100, 200})
     ->Args({1, 200, 40})
     ->Args({1, 100, 200})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_ProofWithinStates)
-    ->Args({0, 40, 40, 300'000})
-    ->Args({0, 40, 200, 300'000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_HintOneMoveOffTheLine)->Args({0, 100})->Args({1, 100})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -127,33 +127,26 @@ struct Layout {
 // - the bottom runs of colour c can stay only on posts that end full of c, so
 //   at most as many of them as there are posts whose capacities fit in c's
 //   hoop count; the smallest of the others must move too;
-// - some hoops must move twice. Where every post whose bottom run is c holds
-//   exactly c's hoop count, only one of those runs stays; call the post of
-//   the longest the home of c. Ending anywhere else costs the difference to
-//   the next longest run (all of it when there is none), so it is a home
-//   only when that is at least one move. A hoop moved once goes straight to
-//   its home, which must be clean by then (every stranger above the run
-//   gone). So in the graph with an arc from home A to home B for each hoop of
-//   B's colour above A's run (a loop for A's own colour), the hoops that move
-//   once cannot close a cycle: B's hoop leaves A before A is clean, A's hoops
-//   land after that. Every cycle costs a hoop of it a second move, or one of
-//   its homes is given up (at its cost). The fewest such moves are found
-//   exactly: the cheapest order of the homes of each strongly connected part
-//   (arcs against the order are hoops that move twice), with each home either
-//   kept or given up.
+// - some hoops must move twice. Call a post the home of colour c when it is
+//   the only post whose bottom run is c and its capacity is c's hoop count:
+//   c ends there, or its bottom run moves too (one move more either way). A
+//   hoop moved once only goes straight home, which is clean (holds c alone)
+//   only after the lowest stranger above its run has left. So a hoop of c
+//   above a stranger on c's own home moves twice (or the run moves), and
+//   around a cycle of homes, each holding a stranger whose home is the next,
+//   someone moves twice: every home's stranger would have to leave after the
+//   next home's. Self-loops and cycles are counted on distinct homes, so
+//   their extra moves are distinct too.
 // The bound never overestimates; the search reopens states, so it need not
 // be consistent for the answer to be the fewest moves.
 class LowerBound {
  public:
   explicit LowerBound(const Layout& layout) : layout_(layout) {}
 
-  // `full` also tries the places of the colours without a home of their
-  // own (slower; the search asks for it only of the states it expands).
-  int operator()(const Word* s, bool full = true) {
-    full_ = full;
+  int operator()(const Word* s) {
     for (auto& v : runs_) v.clear();
     for (auto& v : caps_) v.clear();
-    best_.fill({});
+    candidate_.fill(-1);
     int bound = 0;
     const int n = static_cast<int>(layout_.cap.size());
     for (int i = 0; i < n; ++i) {
@@ -167,34 +160,17 @@ class LowerBound {
       } else {
         runs_[colour].push_back(r);
         caps_[colour].push_back(layout_.cap[i]);
-        Base& b = best_[colour];
-        if (layout_.cap[i] != layout_.count[colour]) b.fits = false;
-        if (r > b.run) {
-          b.second = b.run;
-          b.run = r;
-          b.post = i;
-        } else {
-          b.second = std::max(b.second, r);
-        }
+        candidate_[colour] = i;
       }
     }
     for (int colour = 1; colour <= kColorCount; ++colour) {
       bound += Excess(colour);
     }
-    return bound + TwiceMoved(s);
+    if (n <= 64) bound += TwiceMoved(s);
+    return bound;
   }
 
  private:
-  // The longest bottom run of a colour on a post of its hoop count.
-  struct Base {
-    int post = -1;
-    int run = 0;
-    int second = 0;     // the next longest run of that colour at the bottom of a post
-    bool fits = true;   // every post with that colour at the bottom holds its count
-  };
-  static constexpr int kMaxExact = 10;   // the largest part ordered exactly
-  static constexpr int kQuickExact = 4;  // the same for the quick bound
-
   int Excess(int colour) {
     std::vector<int>& runs = runs_[colour];
     std::vector<int>& caps = caps_[colour];
@@ -208,241 +184,98 @@ class LowerBound {
     return std::accumulate(runs.begin(), runs.begin() + (runs.size() - keep), 0);
   }
 
-  // The extra moves of hoops that cannot go straight home (see above). A
-  // colour whose longest runs tie, or that has no run at the bottom of any
-  // post, has no home of its own: each place it may end is tried and the
-  // cheapest counts. A tied colour keeps one of its tied runs (ending
-  // anywhere else costs a move). A colour without a run ends on an empty
-  // post (which holds nothing that has to leave first), on a post all of
-  // whose hoops move, or on the post of a home given up. Where there are
-  // empty posts enough, those colours change nothing; past kMaxChoices
-  // places they are left out, which only counts less.
+  // The extra moves of hoops that cannot go straight home (see above).
   int TwiceMoved(const Word* s) {
-    s_ = s;
-    const int n = static_cast<int>(layout_.cap.size());
-    used_.assign(n, 0);
-    ties_.clear();
-    loose_.clear();
-    homes_.clear();
+    std::array<int, kColorCount + 1> home;
+    home.fill(-1);
     for (int colour = 1; colour <= kColorCount; ++colour) {
-      const Base& b = best_[colour];
-      if (layout_.count[colour] == 0) continue;
-      if (b.post >= 0) {
-        if (!b.fits) continue;
-        if (b.run > b.second) {
-          homes_.push_back({colour, b.post, b.run, b.run - b.second});
-          used_[b.post] = 1;
-        } else {
-          ties_.push_back(colour);
-        }
-      } else if (loose_.empty() || layout_.count[colour] == layout_.count[loose_[0]]) {
-        loose_.push_back(colour);
-      }
+      const int i = candidate_[colour];
+      if (i >= 0 && runs_[colour].size() == 1 && layout_.cap[i] == layout_.count[colour]) home[colour] = i;
     }
-    // A colour without a run could share smaller posts between them: then
-    // nothing is known of where it ends.
-    sinks_ = 0;
-    for (int i = 0; i < n && !loose_.empty(); ++i) {
-      const int need = layout_.count[loose_[0]];
-      if (layout_.cap[i] > 0 && layout_.cap[i] < need) loose_.clear();
-      if (layout_.cap[i] == need && Height(s[i]) == 0) ++sinks_;
-    }
-    if (static_cast<int>(loose_.size()) <= sinks_) loose_.clear();
-    least_ = Ordered(0);
-    if (!full_ || (ties_.empty() && loose_.empty())) return least_;
-    found_ = kNever;
-    choices_ = 0;
-    Place(0, sinks_, 0);
-    return choices_ > kMaxChoices || found_ >= kNever ? least_ : found_;
-  }
-
-  static constexpr int kMaxChoices = 8;
-  static constexpr int kNever = 1 << 20;  // the cost of giving up what cannot be left
-  static constexpr int kMostGivenUp = 2;  // homes given up for colours without a run, counted
-
-  // Tries the places of the k-th colour without a home and on, with `sinks`
-  // empty posts left and `taken` homes given up for those colours. Stops
-  // early once nothing cheaper can come.
-  void Place(size_t k, int sinks, int taken) {
-    if (found_ == least_ || choices_ > kMaxChoices) return;
-    const size_t ties = ties_.size();
-    if (k == ties + loose_.size()) {
-      ++choices_;
-      found_ = std::min(found_, Ordered(taken));
-      return;
-    }
-    const int n = static_cast<int>(layout_.cap.size());
-    if (k < ties) {
-      const int colour = ties_[k];
-      const int run = best_[colour].run;
-      bool placed = false;
-      for (int i = 0; i < n; ++i) {
-        const int h = Height(s_[i]);
-        if (used_[i] || h == 0 || NibbleAt(s_[i], 0) != colour || BottomRun(s_[i], h) != run) continue;
-        used_[i] = 1;
-        homes_.push_back({colour, i, run, 1});
-        Place(k + 1, sinks, taken);
-        homes_.pop_back();
-        used_[i] = 0;
-        placed = true;
-      }
-      if (!placed) Place(k + 1, sinks, taken);
-      return;
-    }
-    // An empty post is the best place there is, so every one is taken: only
-    // the colours beyond them go anywhere else.
-    const int left = static_cast<int>(ties + loose_.size() - k);
-    if (sinks > 0) Place(k + 1, sinks - 1, taken);
-    if (left <= sinks) return;
-    const int colour = loose_[k - ties];
-    for (int i = 0; i < n; ++i) {
-      if (used_[i] || layout_.cap[i] != layout_.count[colour] || Height(s_[i]) == 0) continue;
-      used_[i] = 1;
-      homes_.push_back({colour, i, 0, kNever});
-      Place(k + 1, sinks, taken);
-      homes_.pop_back();
-      used_[i] = 0;
-    }
-    Place(k + 1, sinks, std::min(taken + 1, kMostGivenUp));
-  }
-
-  // The fewest extra moves of the homes in homes_, with at least `taken` of
-  // them given up.
-  int Ordered(int taken) {
-    const int m = static_cast<int>(homes_.size());
-    if (m == 0) return taken > 0 ? kNever : 0;
-    if (m > kColorCount) return 0;
-    std::array<int, kColorCount + 1> vertex;
-    vertex.fill(-1);
-    for (int v = 0; v < m; ++v) {
-      vertex[homes_[v].colour] = v;
-      loops_[v] = 0;
-      arcs_[v] = 0;
-      weight_[v].fill(0);
-      giveUp_[v] = homes_[v].giveUp;
-    }
-    for (int v = 0; v < m; ++v) {
-      const Word w = s_[homes_[v].post];
-      const int h = Height(w);
-      for (int k = homes_[v].run; k < h; ++k) {
-        const int u = vertex[NibbleAt(w, k)];
-        if (u == v) {
-          ++loops_[v];
-        } else if (u >= 0) {
-          ++weight_[v][u];
-          arcs_[v] |= 1u << u;
+    int extra = 0;
+    uint64_t alive = 0;
+    for (int colour = 1; colour <= kColorCount; ++colour) {
+      const int i = home[colour];
+      if (i < 0) continue;
+      const int h = Height(s[i]);
+      const int r = BottomRun(s[i], h);
+      int own = 0;
+      uint64_t next = 0;
+      for (int k = r; k < h; ++k) {
+        const int c = NibbleAt(s[i], k);
+        if (c == colour) {
+          ++own;
+        } else if (home[c] >= 0) {
+          next |= uint64_t{1} << home[c];
         }
       }
-    }
-    // What each home reaches; homes that reach each other form one part.
-    std::array<uint32_t, kColorCount> reach = arcs_;
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (int v = 0; v < m; ++v) {
-        uint32_t more = reach[v];
-        for (uint32_t t = reach[v]; t; t &= t - 1) more |= reach[std::countr_zero(t)];
-        if (more != reach[v]) reach[v] = more, grew = true;
+      out_[i] = next;
+      if (own > 0) {
+        extra += std::min(own, r);
+      } else if (next != 0) {
+        alive |= uint64_t{1} << i;
       }
     }
-    // total[j]: the parts so far with at least j homes given up.
-    Costs total{0, kNever, kNever};
-    uint32_t done = 0;
-    for (int v = 0; v < m; ++v) {
-      if (done & (1u << v)) continue;
-      uint32_t part = 1u << v;
-      for (uint32_t t = reach[v]; t; t &= t - 1) {
-        const int u = std::countr_zero(t);
-        if (reach[u] & (1u << v)) part |= 1u << u;
-      }
-      done |= part;
-      const Costs c = Cheapest(part);
-      Costs sum{kNever, kNever, kNever};
-      for (int a = 0; a <= kMostGivenUp; ++a)
-        for (int b = 0; b <= kMostGivenUp; ++b) {
-          const int j = std::min(a + b, kMostGivenUp);
-          sum[j] = std::min(sum[j], std::min(total[a] + c[b], kNever));
-        }
-      for (int j = kMostGivenUp; j > 0; --j) sum[j - 1] = std::min(sum[j - 1], sum[j]);
-      total = sum;
-    }
-    return total[taken];
+    return extra + Cycles(alive);
   }
 
-  // By the least number of homes given up (0, 1, kMostGivenUp or more).
-  using Costs = std::array<int, kMostGivenUp + 1>;
-
-  // The fewest extra moves that break every cycle within `part`: over the
-  // kept homes, the order with the least weight of arcs against it; the
-  // homes given up cost theirs.
-  Costs Cheapest(uint32_t part) {
-    const int k = std::popcount(part);
-    if (k == 1) {
-      const int v = std::countr_zero(part);
-      return {std::min(loops_[v], giveUp_[v]), giveUp_[v], kNever};
-    }
-    std::array<int, kColorCount> at{};
-    int j = 0;
-    for (uint32_t t = part; t; t &= t - 1) at[j++] = std::countr_zero(t);
-    if (k > (full_ ? kMaxExact : kQuickExact)) {
-      // Too many to order exactly (now): the loops alone still count.
-      int loops = 0;
-      for (int i = 0; i < k; ++i) loops += std::min(loops_[at[i]], giveUp_[at[i]]);
-      return {loops, loops, loops};
-    }
-    const uint32_t all = (1u << k) - 1;
-    // order_[S]: the cheapest order of the homes in S, all kept; given_[S]:
-    // the cost of giving up those of S; toward_[i][S]: the arcs from the
-    // part's i-th home to the homes in S.
-    order_[0] = 0;
-    given_[0] = 0;
-    for (int i = 0; i < k; ++i) toward_[i][0] = 0;
-    for (uint32_t set = 1; set <= all; ++set) {
-      const int low = std::countr_zero(set);
-      const uint32_t higher = set & (set - 1);
-      given_[set] = std::min(given_[higher] + giveUp_[at[low]], kNever);
-      int cheapest = INT32_MAX;
-      for (int i = 0; i < k; ++i) {
-        toward_[i][set] = toward_[i][higher] + weight_[at[i]][at[low]];
-        if (!(set & (1u << i))) continue;
-        // Placed after the rest: its arcs back to them are against the order.
-        const uint32_t rest = set & ~(1u << i);
-        cheapest = std::min(cheapest, order_[rest] + loops_[at[i]] + toward_[i][rest]);
+  // Vertex-disjoint cycles of the graph `out_` within `alive`, found
+  // greedily: two-home cycles first, then any other.
+  int Cycles(uint64_t alive) {
+    int cycles = 0;
+    for (;;) {
+      // Homes no cycle can pass through go: those with no way out or in.
+      for (bool trimmed = true; trimmed && alive;) {
+        trimmed = false;
+        uint64_t reached = 0;
+        for (uint64_t m = alive; m; m &= m - 1) reached |= out_[std::countr_zero(m)] & alive;
+        for (uint64_t m = alive; m; m &= m - 1) {
+          const int i = std::countr_zero(m);
+          if ((out_[i] & alive) == 0 || (reached & (uint64_t{1} << i)) == 0) {
+            alive &= ~(uint64_t{1} << i);
+            trimmed = true;
+          }
+        }
       }
-      order_[set] = cheapest;
+      if (!alive) return cycles;
+      bool pair = false;
+      for (uint64_t m = alive; m && !pair; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        for (uint64_t t = out_[i] & alive; t; t &= t - 1) {
+          const int j = std::countr_zero(t);
+          if (out_[j] & (uint64_t{1} << i)) {
+            alive &= ~((uint64_t{1} << i) | (uint64_t{1} << j));
+            pair = true;
+            break;
+          }
+        }
+      }
+      if (!pair) {
+        // Every home left has a way out within `alive`: walking them must
+        // come back to one already passed, closing a cycle.
+        uint64_t seen = 0;
+        int at = std::countr_zero(alive);
+        std::array<int, 64> trail{};
+        int length = 0;
+        while (!(seen & (uint64_t{1} << at))) {
+          seen |= uint64_t{1} << at;
+          trail[length++] = at;
+          at = std::countr_zero(out_[at] & alive);
+        }
+        for (int k = length - 1; k >= 0; --k) {
+          alive &= ~(uint64_t{1} << trail[k]);
+          if (trail[k] == at) break;
+        }
+      }
+      ++cycles;
     }
-    Costs best{kNever, kNever, kNever};
-    for (uint32_t kept = 0; kept <= all; ++kept) {
-      const uint32_t gone = all & ~kept;
-      const int g = std::min(std::popcount(gone), kMostGivenUp);
-      best[g] = std::min(best[g], std::min(order_[kept] + given_[gone], kNever));
-    }
-    for (int g = kMostGivenUp; g > 0; --g) best[g - 1] = std::min(best[g - 1], best[g]);
-    return best;
   }
 
   const Layout& layout_;
   std::array<std::vector<int>, kColorCount + 1> runs_;
   std::array<std::vector<int>, kColorCount + 1> caps_;
-  std::array<Base, kColorCount + 1> best_{};
-  // A home of the bound: its colour, post, the run that stays and the cost
-  // of ending elsewhere.
-  struct Home {
-    int colour, post, run, giveUp;
-  };
-  const Word* s_ = nullptr;
-  std::vector<Home> homes_;
-  std::vector<int> ties_;   // colours whose longest runs tie
-  std::vector<int> loose_;  // colours with no run at the bottom of a post
-  std::vector<char> used_;  // posts taken by a home
-  int sinks_ = 0, least_ = 0, found_ = 0, choices_ = 0;
-  bool full_ = true;
-  // By vertex (homes_ index): cost of giving it up, own hoops above a
-  // stranger, hoops of each other home above its run.
-  std::array<int, kColorCount> giveUp_{}, loops_{};
-  std::array<uint32_t, kColorCount> arcs_{};
-  std::array<std::array<uint8_t, kColorCount>, kColorCount> weight_{};
-  std::array<int, 1u << kMaxExact> order_{}, given_{};
-  std::array<std::array<int, 1u << kMaxExact>, kMaxExact> toward_{};
+  std::array<int, kColorCount + 1> candidate_{};
+  std::array<uint64_t, 64> out_{};
 };
 
 bool IsSortedState(const Layout& layout, const Word* s) {
@@ -509,7 +342,7 @@ class Search {
     uint32_t rootId = 0;
     if (FindOrAdd(root.data(), rootId) == Seat::NoRoom) return false;
     g_[rootId] = 0;
-    return Open(rootId, 0, (*bound_)(root.data()), true);
+    return Open(rootId, 0, (*bound_)(root.data()));
   }
 
   // Runs until `until` passes (checked every few states) or the search
@@ -585,8 +418,6 @@ class Search {
     uint32_t id;
     uint32_t g;
     uint32_t next;  // the next entry of the same bucket, or of the free list
-    uint16_t h;     // the bound it was opened with
-    bool full;      // that bound was the full one
   };
   enum class Seat { Found, Added, NoRoom };
 
@@ -632,18 +463,8 @@ class Search {
       return true;
     }
     if (e.g != g_[e.id] || closed_[e.id]) return false;
-    Unpack(e.id, state_.data());
-    // States are opened with the quick bound; the full one is worked out
-    // when a state comes up, and one that needs more goes back in line.
-    if (!e.full) {
-      const int h = (*bound_)(state_.data(), true);
-      if (h > e.h) {
-        if (Open(e.id, e.g, h, true)) return false;
-        Stop(result, "search stopped: the open list has no room (" + std::to_string(Bytes() >> 20) + " MiB)");
-        return true;
-      }
-    }
     closed_[e.id] = 1;
+    Unpack(e.id, state_.data());
     if (IsSortedState(*layout_, state_.data())) {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
@@ -717,12 +538,12 @@ class Search {
     parent_[id] = parent;
     move_[id] = move;
     closed_[id] = 0;
-    return Open(id, g, (*bound_)(child_.data(), false), false);
+    return Open(id, g, (*bound_)(child_.data()));
   }
 
   // --- open list: buckets by f = g + bound, then by the bound; newest first
   // within a bucket ---
-  bool Open(uint32_t id, uint32_t g, int h, bool full) {
+  bool Open(uint32_t id, uint32_t g, int h) {
     size_t f = limits_.weight > 1
                          ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
                          : g + static_cast<size_t>(h);
@@ -747,7 +568,7 @@ class Search {
       at = static_cast<uint32_t>(open_.size());
       open_.emplace_back();
     }
-    open_[at] = {id, g, heads_[f], static_cast<uint16_t>(h), full};
+    open_[at] = {id, g, heads_[f]};
     heads_[f] = at;
     minF_ = std::min(minF_, f);
     return true;
@@ -1213,16 +1034,6 @@ const SolveResult& HintSearch::Run(const Board& position) {
   while (!Continue(3600)) {
   }
   return result();
-}
-
-int MovesLowerBound(const Board& board) {
-  // A search held to its first state stops with the bound of that state.
-  const SolveResult r = Solve(board, SolveLimits{.maxStates = 1});
-  switch (r.status) {
-    case SolveStatus::Solved: return r.moves;
-    case SolveStatus::LimitExceeded: return r.lowerBound;
-    default: return -1;
-  }
 }
 
 SolveResult Solve(const Board& board, const SolveLimits& limits) {

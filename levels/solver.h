@@ -195,11 +195,6 @@ class HintSearch {
   std::vector<SolveMove> nearLine_;  // one move back onto the line, then the line
 };
 
-// The search's bound on the moves that still sort a board: never more than
-// the fewest (0 for a sorted board; -1 for one shown to have no way at all,
-// as when the hoop counts cannot fill whole posts).
-int MovesLowerBound(const Board& board);
-
 // One search with tables of its own (tools, the generator, tests).
 SolveResult Solve(const Board& board, const SolveLimits& limits = {});
 SolveResult Solve(const Puzzle& puzzle, const SolveLimits& limits = {});
