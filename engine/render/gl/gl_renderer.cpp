@@ -300,6 +300,7 @@ struct GlRenderer::Impl {
   bool PrepareShadowTarget(int size);
   bool PrepareSmoothTarget(int width, int height);
   void SmoothOnto(GLuint target);
+  void CopyDepthFrom(GLuint source, int width, int height);
   void RenderShadowMap();
   bool FitLight(Vec3& center, float& radius) const;
   void PlaceLight(const Vec3& center, float radius, int size);
@@ -575,6 +576,21 @@ bool GlRenderer::Impl::PrepareSmoothTarget(int width, int height) {
   smoothWidth = width;
   smoothHeight = height;
   return true;
+}
+
+// The opaque surfaces' depth, drawn into `source`, becomes the camera's
+// depth texture (within the scissor, when one is on) for the glass to read;
+// drawing goes on into `source`.
+void GlRenderer::Impl::CopyDepthFrom(GLuint source, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, source);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  glActiveTexture(GL_TEXTURE0);
+  depthThisFrame = true;
+  view.depthTexture = depthTexture;
 }
 
 void GlRenderer::Impl::SmoothOnto(GLuint target) {
@@ -891,18 +907,7 @@ void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, 
     glEnable(GL_CULL_FACE);
     for (const DrawItem& item : opaque)
       if (Shows(item)) Draw(item, {});
-    if (wantDepth) {
-      // The copy keeps to the scissor, as every draw does.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFbo);
-      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-      glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-      glBindTexture(GL_TEXTURE_2D, depthTexture);
-      glActiveTexture(GL_TEXTURE0);
-      depthThisFrame = true;
-      view.depthTexture = depthTexture;
-    }
+    if (wantDepth) CopyDepthFrom(sceneFbo, w, h);  // keeps to the scissor, as every draw does
     bound = nullptr;
     sprites.Draw(self, view);
     RunPasses(self, PassStage::AfterOpaque);
@@ -1081,17 +1086,7 @@ void GlRenderer::Render(Scene& scene) {
 
   for (const DrawItem& item : d.opaque)
     if (item.visible) d.Draw(item, {});
-  if (wantDepth && smooth) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.smoothFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.depthFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.smoothFbo);
-    glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-    glBindTexture(GL_TEXTURE_2D, d.depthTexture);
-    glActiveTexture(GL_TEXTURE0);
-    d.depthThisFrame = true;
-    d.view.depthTexture = d.depthTexture;
-  }
+  if (wantDepth && smooth) d.CopyDepthFrom(d.smoothFbo, width, height);
   d.bound = nullptr;
   d.sprites.Draw(*this, d.view);
   d.RunPasses(*this, PassStage::AfterOpaque);
