@@ -286,14 +286,29 @@ void PhysicsWorld::Impl::WakeAll() {
     if (b->inWorld && b->dynamic()) b->body->activate(true);
 }
 
+// Wakes the bodies in contact with `o`: what rests on it must not hang in
+// the air once it is gone. Bodies further up a stack wake with them (an
+// island wakes whole), the rest of the world sleeps on.
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject& o) {
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0 || (m->getBody0() != &o && m->getBody1() != &o)) continue;
+    const btCollisionObject* other = m->getBody0() == &o ? m->getBody1() : m->getBody0();
+    if (!other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
+// A body leaving the world (or leaving it to come back rebuilt) wakes what
+// touches it; a body entering it comes in awake, and Bullet wakes whatever
+// sleeping body it then meets.
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b) {
   if (!b.inWorld) return;
   const bool moving = !b.body->isKinematicObject();
   b.keptLinear = moving ? b.body->getLinearVelocity() : btVector3(0, 0, 0);
   b.keptAngular = moving ? b.body->getAngularVelocity() : btVector3(0, 0, 0);
+  WakeTouching(*b.body);
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
-  wakeAll = true;
 }
 
 void PhysicsWorld::Impl::RemoveStatic(ColliderRecord& c) {
@@ -633,7 +648,6 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& b) {
     body.setDeactivationTime(0);
   }
   b.poseMoved = false;
-  wakeAll = true;
 }
 
 void PhysicsWorld::Impl::MoveBody(BodyRecord& b) {

@@ -192,6 +192,54 @@ TEST(Bodies, DisabledCollidersAndInactiveBodiesNeverCollide) {
   EXPECT_NEAR(other->position().y, 1.0f, 0.02f);
 }
 
+// A body that leaves the simulation or is rebuilt (switched to kinematic,
+// its colliders turned off) wakes what rests on it, and only that: a
+// resting stack elsewhere sleeps on, so it does not start to creep again.
+// A body that comes back wakes the sleeping one it lands on.
+TEST(Bodies, AChangedBodyWakesWhatTouchesItAndNothingElse) {
+  PhysicsScene s;
+  s.Box("floor", {0, -0.5f, 0}, {20, 1, 4});
+  auto box = [&](const std::string& name, Vec3 at) {
+    SceneObject* o = s.Object(name, at);
+    o->AddComponent<BoxCollider>();
+    o->AddComponent<Rigidbody>();
+    return o;
+  };
+  SceneObject* low = box("low", {-4, 0.5f, 0});
+  SceneObject* high = box("high", {-4, 1.5f, 0});
+  SceneObject* top = box("top", {-4, 2.5f, 0});
+  SceneObject* apart = box("apart", {4, 0.5f, 0});
+  s.Steps(200);
+  for (SceneObject* o : {low, high, top, apart})
+    ASSERT_TRUE(o->GetComponent<Rigidbody>()->IsSleeping()) << o->name << " at rest";
+
+  // The middle box loses its colliders: the top one falls onto the lowest.
+  for (Collider* c : high->GetComponentsInChildren<Collider>(true)) c->enabled = false;
+  s.Steps(1);
+  EXPECT_FALSE(top->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_TRUE(apart->GetComponent<Rigidbody>()->IsSleeping()) << "untouched, it sleeps on";
+  s.Steps(100);
+  EXPECT_NEAR(top->position().y, 1.5f, 0.05f) << "it rests on the lowest box";
+
+  // Lifted away as a kinematic body and put back on top of the box apart.
+  auto* body = top->GetComponent<Rigidbody>();
+  body->isKinematic = true;
+  s.Steps(1);
+  EXPECT_TRUE(apart->GetComponent<Rigidbody>()->IsSleeping());
+  top->SetPosition({4, 1.6f, 0});
+  top->SetRotation(Quat(1, 0, 0, 0));
+  s.Steps(200);
+  ASSERT_TRUE(low->GetComponent<Rigidbody>()->IsSleeping());
+  ASSERT_TRUE(apart->GetComponent<Rigidbody>()->IsSleeping());
+  body->isKinematic = false;
+  s.Steps(10);
+  EXPECT_FALSE(apart->GetComponent<Rigidbody>()->IsSleeping()) << "landed on, it wakes";
+  EXPECT_TRUE(low->GetComponent<Rigidbody>()->IsSleeping());
+  s.Steps(100);
+  EXPECT_NEAR(top->position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(apart->position().y, 0.5f, 0.05f);
+}
+
 TEST(Bodies, PosesThatAreNotNumbersStayOutOfTheSimulation) {
   PhysicsScene s;
   LogCapture log;

@@ -40,6 +40,7 @@ struct PhysicsWorld::Impl {
   void MoveBody(detail::BodyRecord& b);
   void MarkDirty(detail::BodyRecord* b);
   void WakeAll();
+  void WakeTouching(const btCollisionObject& o);
   btTransform ShapeWorldTransform(const detail::ColliderRecord& c) const;
 
   Scene& scene;
