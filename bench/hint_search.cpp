@@ -226,6 +226,55 @@ void BM_HintOneMoveOffTheLine(benchmark::State& state) {
   state.counters["proven_optimal"] = static_cast<double>(optimal);
 }
 
+// What a level start costs, over every shipped level: the playability check
+// (a search of the start with the default limits, tables of its own) and
+// the game's first search of the start with its par known (the solver the
+// game keeps). Reports the median and worst of each and how many starts the
+// par search did not prove.
+void BM_LevelStart(benchmark::State& state) {
+  std::vector<Board> levels;
+  for (int n = 1;; ++n) {
+    Board b = ShippedLevel(n);
+    if (b.capacity.empty()) break;
+    levels.push_back(std::move(b));
+  }
+  if (levels.empty()) return state.SkipWithError("no shipped levels found");
+  Solver solver;
+  solver.Preallocate(40'000, 40);
+  HintSearch hint(solver);
+  std::vector<double> check, start;
+  size_t unproven = 0;
+  for (auto _ : state) {
+    check.clear();
+    start.clear();
+    unproven = 0;
+    for (const Board& b : levels) {
+      auto t0 = std::chrono::steady_clock::now();
+      const SolveResult par = Solve(b);
+      check.push_back(Ms(t0));
+      hint.Forget();
+      t0 = std::chrono::steady_clock::now();
+      hint.Start(b, par.status == SolveStatus::Solved ? par.moves : -1);
+      while (!hint.Continue(3600)) {
+      }
+      start.push_back(Ms(t0));
+      unproven += !(hint.result().status == SolveStatus::Solved && hint.result().optimal);
+    }
+  }
+  auto put = [&](const std::string& name, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    double total = 0;
+    for (double m : ms) total += m;
+    state.counters[name + "_median_ms"] = ms[ms.size() / 2];
+    state.counters[name + "_worst_ms"] = ms.back();
+    state.counters[name + "_total_ms"] = total;
+  };
+  put("check", check);
+  put("start", start);
+  state.counters["levels"] = static_cast<double>(levels.size());
+  state.counters["start_unproven"] = static_cast<double>(unproven);
+}
+
 // 200 positions up to 40 random moves from the start and 100 up to 200, on
 // each of the two largest levels.
 BENCHMARK(BM_Hint)
@@ -242,6 +291,7 @@ BENCHMARK(BM_DeadEndCheck)
     ->Args({1, 100, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_LevelStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HintOneMoveOffTheLine)->Args({0, 100})->Args({1, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FollowingHints)->Args({0, 10, 0})->Args({0, 10, 40})->Args({1, 10, 40})->Unit(benchmark::kMillisecond)->Iterations(1);
 

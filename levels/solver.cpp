@@ -278,6 +278,378 @@ class LowerBound {
   std::array<uint64_t, 64> out_{};
 };
 
+// The same bound with a stronger count of the hoops that move twice, for
+// searches that want a proof within few states (hints): several times the
+// work of LowerBound per state, so the search works it out only for the
+// states it takes up, not for every state it opens. The first two parts are
+// LowerBound's; the third:
+// - where every post whose bottom run is c holds exactly c's hoop count,
+//   only one of those runs stays; call the post of the longest the home of
+//   c. Ending anywhere else costs the difference to the next longest run
+//   (all of it when there is none), so it is a home only when that is at
+//   least one move. A hoop moved once goes straight to its home, which must
+//   be clean by then (every stranger above the run gone). So in the graph
+//   with an arc from home A to home B for each hoop of B's colour above A's
+//   run (a loop for A's own colour), the hoops that move once cannot close a
+//   cycle: B's hoop leaves A before A is clean, A's hoops land after that.
+//   Every cycle costs a hoop of it a second move, or one of its homes is
+//   given up (at its cost). The fewest such moves are found exactly: the
+//   cheapest order of the homes of each strongly connected part (arcs
+//   against the order are hoops that move twice), with each home either
+//   kept or given up.
+class HomeOrderBound {
+ public:
+  // Kept between searches (its tables are large): `Use` sets the layout of
+  // the next one.
+  void Use(const Layout& layout) { layout_ = &layout; }
+  // Sets up its table of parts already worked out (a fixed size).
+  void Prepare() { known_.resize(kKnownParts); }
+
+  int operator()(const Word* s) {
+    for (auto& v : runs_) v.clear();
+    for (auto& v : caps_) v.clear();
+    best_.fill({});
+    int bound = 0;
+    const int n = static_cast<int>(layout_->cap.size());
+    for (int i = 0; i < n; ++i) {
+      const int h = Height(s[i]);
+      if (h == 0) continue;
+      const int r = BottomRun(s[i], h);
+      bound += h - r;
+      const int colour = NibbleAt(s[i], 0);
+      if (layout_->cap[i] > layout_->count[colour]) {
+        bound += r;
+      } else {
+        runs_[colour].push_back(r);
+        caps_[colour].push_back(layout_->cap[i]);
+        Base& b = best_[colour];
+        if (layout_->cap[i] != layout_->count[colour]) b.fits = false;
+        if (r > b.run) {
+          b.second = b.run;
+          b.run = r;
+          b.post = i;
+        } else {
+          b.second = std::max(b.second, r);
+        }
+      }
+    }
+    for (int colour = 1; colour <= kColorCount; ++colour) {
+      bound += Excess(colour);
+    }
+    return bound + TwiceMoved(s);
+  }
+
+ private:
+  // The longest bottom run of a colour on a post of its hoop count.
+  struct Base {
+    int post = -1;
+    int run = 0;
+    int second = 0;     // the next longest run of that colour at the bottom of a post
+    bool fits = true;   // every post with that colour at the bottom holds its count
+  };
+  static constexpr int kMaxExact = 10;  // the largest part ordered exactly
+
+  int Excess(int colour) {
+    std::vector<int>& runs = runs_[colour];
+    std::vector<int>& caps = caps_[colour];
+    if (runs.size() <= 1) return 0;
+    std::sort(caps.begin(), caps.end());
+    size_t keep = 0;
+    int used = 0;
+    while (keep < caps.size() && used + caps[keep] <= layout_->count[colour]) used += caps[keep++];
+    if (keep >= runs.size()) return 0;
+    std::sort(runs.begin(), runs.end());
+    return std::accumulate(runs.begin(), runs.begin() + (runs.size() - keep), 0);
+  }
+
+  // The extra moves of hoops that cannot go straight home (see above). A
+  // colour whose longest runs tie, or that has no run at the bottom of any
+  // post, has no home of its own: each place it may end is tried and the
+  // cheapest counts. A tied colour keeps one of its tied runs (ending
+  // anywhere else costs a move). A colour without a run ends on an empty
+  // post (which holds nothing that has to leave first), on a post all of
+  // whose hoops move, or on the post of a home given up. Where there are
+  // empty posts enough, those colours change nothing; past kMaxChoices
+  // places they are left out, which only counts less.
+  int TwiceMoved(const Word* s) {
+    s_ = s;
+    const int n = static_cast<int>(layout_->cap.size());
+    used_.assign(n, 0);
+    ties_.clear();
+    loose_.clear();
+    homes_.clear();
+    for (int colour = 1; colour <= kColorCount; ++colour) {
+      const Base& b = best_[colour];
+      if (layout_->count[colour] == 0) continue;
+      if (b.post >= 0) {
+        if (!b.fits) continue;
+        if (b.run > b.second) {
+          homes_.push_back({colour, b.post, b.run, b.run - b.second});
+          used_[b.post] = 1;
+        } else {
+          ties_.push_back(colour);
+        }
+      } else if (loose_.empty() || layout_->count[colour] == layout_->count[loose_[0]]) {
+        loose_.push_back(colour);
+      }
+    }
+    // A colour without a run could share smaller posts between them: then
+    // nothing is known of where it ends.
+    sinks_ = 0;
+    for (int i = 0; i < n && !loose_.empty(); ++i) {
+      const int need = layout_->count[loose_[0]];
+      if (layout_->cap[i] > 0 && layout_->cap[i] < need) loose_.clear();
+      if (layout_->cap[i] == need && Height(s[i]) == 0) ++sinks_;
+    }
+    if (static_cast<int>(loose_.size()) <= sinks_) loose_.clear();
+    least_ = Ordered(0);
+    if (ties_.empty() && loose_.empty()) return least_;
+    found_ = kNever;
+    choices_ = 0;
+    Place(0, sinks_, 0);
+    return choices_ > kMaxChoices || found_ >= kNever ? least_ : found_;
+  }
+
+  static constexpr int kMaxChoices = 8;
+  static constexpr int kNever = 1 << 20;  // the cost of giving up what cannot be left
+  static constexpr int kMostGivenUp = 2;  // homes given up for colours without a run, counted
+
+  // Tries the places of the k-th colour without a home and on, with `sinks`
+  // empty posts left and `taken` homes given up for those colours. Stops
+  // early once nothing cheaper can come.
+  void Place(size_t k, int sinks, int taken) {
+    if (found_ == least_ || choices_ > kMaxChoices) return;
+    const size_t ties = ties_.size();
+    if (k == ties + loose_.size()) {
+      ++choices_;
+      found_ = std::min(found_, Ordered(taken));
+      return;
+    }
+    const int n = static_cast<int>(layout_->cap.size());
+    if (k < ties) {
+      const int colour = ties_[k];
+      const int run = best_[colour].run;
+      bool placed = false;
+      for (int i = 0; i < n; ++i) {
+        const int h = Height(s_[i]);
+        if (used_[i] || h == 0 || NibbleAt(s_[i], 0) != colour || BottomRun(s_[i], h) != run) continue;
+        used_[i] = 1;
+        homes_.push_back({colour, i, run, 1});
+        Place(k + 1, sinks, taken);
+        homes_.pop_back();
+        used_[i] = 0;
+        placed = true;
+      }
+      if (!placed) Place(k + 1, sinks, taken);
+      return;
+    }
+    // An empty post is the best place there is, so every one is taken: only
+    // the colours beyond them go anywhere else.
+    const int left = static_cast<int>(ties + loose_.size() - k);
+    if (sinks > 0) Place(k + 1, sinks - 1, taken);
+    if (left <= sinks) return;
+    const int colour = loose_[k - ties];
+    for (int i = 0; i < n; ++i) {
+      if (used_[i] || layout_->cap[i] != layout_->count[colour] || Height(s_[i]) == 0) continue;
+      used_[i] = 1;
+      homes_.push_back({colour, i, 0, kNever});
+      Place(k + 1, sinks, taken);
+      homes_.pop_back();
+      used_[i] = 0;
+    }
+    Place(k + 1, sinks, std::min(taken + 1, kMostGivenUp));
+  }
+
+  // The fewest extra moves of the homes in homes_, with at least `taken` of
+  // them given up.
+  int Ordered(int taken) {
+    const int m = static_cast<int>(homes_.size());
+    if (m == 0) return taken > 0 ? kNever : 0;
+    if (m > kColorCount) return 0;
+    std::array<int, kColorCount + 1> vertex;
+    vertex.fill(-1);
+    for (int v = 0; v < m; ++v) {
+      vertex[homes_[v].colour] = v;
+      loops_[v] = 0;
+      arcs_[v] = 0;
+      weight_[v].fill(0);
+      giveUp_[v] = homes_[v].giveUp;
+    }
+    for (int v = 0; v < m; ++v) {
+      const Word w = s_[homes_[v].post];
+      const int h = Height(w);
+      for (int k = homes_[v].run; k < h; ++k) {
+        const int u = vertex[NibbleAt(w, k)];
+        if (u == v) {
+          ++loops_[v];
+        } else if (u >= 0) {
+          ++weight_[v][u];
+          arcs_[v] |= 1u << u;
+        }
+      }
+    }
+    // What each home reaches; homes that reach each other form one part.
+    std::array<uint32_t, kColorCount> reach = arcs_;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int v = 0; v < m; ++v) {
+        uint32_t more = reach[v];
+        for (uint32_t t = reach[v]; t; t &= t - 1) more |= reach[std::countr_zero(t)];
+        if (more != reach[v]) reach[v] = more, grew = true;
+      }
+    }
+    // total[j]: the parts so far with at least j homes given up.
+    Costs total{0, kNever, kNever};
+    uint32_t done = 0;
+    for (int v = 0; v < m; ++v) {
+      if (done & (1u << v)) continue;
+      uint32_t part = 1u << v;
+      for (uint32_t t = reach[v]; t; t &= t - 1) {
+        const int u = std::countr_zero(t);
+        if (reach[u] & (1u << v)) part |= 1u << u;
+      }
+      done |= part;
+      const Costs c = Cheapest(part);
+      Costs sum{kNever, kNever, kNever};
+      for (int a = 0; a <= kMostGivenUp; ++a)
+        for (int b = 0; b <= kMostGivenUp; ++b) {
+          const int j = std::min(a + b, kMostGivenUp);
+          sum[j] = std::min(sum[j], std::min(total[a] + c[b], kNever));
+        }
+      for (int j = kMostGivenUp; j > 0; --j) sum[j - 1] = std::min(sum[j - 1], sum[j]);
+      total = sum;
+    }
+    return total[taken];
+  }
+
+  // By the least number of homes given up (0, 1, kMostGivenUp or more).
+  using Costs = std::array<int, kMostGivenUp + 1>;
+
+  // The fewest extra moves that break every cycle within `part`: over the
+  // kept homes, the order with the least weight of arcs against it; the
+  // homes given up cost theirs.
+  Costs Cheapest(uint32_t part) {
+    const int k = std::popcount(part);
+    if (k == 1) {
+      const int v = std::countr_zero(part);
+      return {std::min(loops_[v], giveUp_[v]), giveUp_[v], kNever};
+    }
+    std::array<int, kColorCount> at{};
+    int j = 0;
+    for (uint32_t t = part; t; t &= t - 1) at[j++] = std::countr_zero(t);
+    if (k > kMaxExact) {
+      // Too many to order exactly: the loops alone still count.
+      int loops = 0;
+      for (int i = 0; i < k; ++i) loops += std::min(loops_[at[i]], giveUp_[at[i]]);
+      return {loops, loops, loops};
+    }
+    // States a few moves apart share most of their parts: the answer for a
+    // part is looked up by what it is made of before it is worked out.
+    PartKey key{};
+    key[0] = static_cast<uint8_t>(k);
+    size_t len = 1;
+    for (int i = 0; i < k; ++i) {
+      key[len++] = static_cast<uint8_t>(loops_[at[i]]);
+      key[len++] = static_cast<uint8_t>(std::min(giveUp_[at[i]], 255));
+      for (int u = 0; u < k; ++u)
+        if (u != i) key[len++] = weight_[at[i]][at[u]];
+    }
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (size_t b = 0; b < len; b += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, &key[b], 8);
+      hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+      hash ^= hash >> 29;
+    }
+    if (known_.empty()) Prepare();
+    KnownPart& slot = known_[hash & (kKnownParts - 1)];
+    if (slot.key == key) return slot.costs;
+    slot.key = key;
+    slot.costs = Order(k, at);
+    return slot.costs;
+  }
+
+  // Cheapest for a part of k homes (at: their vertices), worked out.
+  Costs Order(int k, const std::array<int, kColorCount>& at) {
+    // The arcs from the part's i-th home to a set of the others, in two
+    // halves: towardLow_[i] by the set's first kHalf homes, towardHigh_[i]
+    // by the rest.
+    const int lowBits = std::min(k, kHalf);
+    for (int i = 0; i < k; ++i) {
+      towardLow_[i][0] = towardHigh_[i][0] = 0;
+      for (uint32_t m = 1; m < (1u << lowBits); ++m)
+        towardLow_[i][m] = towardLow_[i][m & (m - 1)] + weight_[at[i]][at[std::countr_zero(m)]];
+      for (uint32_t m = 1; m < (1u << (k - lowBits)); ++m)
+        towardHigh_[i][m] = towardHigh_[i][m & (m - 1)] + weight_[at[i]][at[kHalf + std::countr_zero(m)]];
+    }
+    // order_[S]: the cheapest order of the homes in S, all kept; given_[S]:
+    // the cost of giving up those of S; size_[S]: how many homes S holds.
+    const uint32_t all = (1u << k) - 1;
+    const uint32_t lowMask = (1u << kHalf) - 1;
+    order_[0] = 0;
+    given_[0] = 0;
+    size_[0] = 0;
+    for (uint32_t set = 1; set <= all; ++set) {
+      const uint32_t higher = set & (set - 1);
+      given_[set] = std::min(given_[higher] + giveUp_[at[std::countr_zero(set)]], kNever);
+      size_[set] = static_cast<uint8_t>(size_[higher] + 1);
+      int cheapest = INT32_MAX;
+      for (uint32_t t = set; t; t &= t - 1) {
+        // Placed after the rest: its arcs back to them are against the order.
+        const int i = std::countr_zero(t);
+        const uint32_t rest = set & ~(1u << i);
+        cheapest = std::min(cheapest, order_[rest] + loops_[at[i]] + towardLow_[i][rest & lowMask] +
+                                          towardHigh_[i][rest >> kHalf]);
+      }
+      order_[set] = cheapest;
+    }
+    Costs best{kNever, kNever, kNever};
+    for (uint32_t kept = 0; kept <= all; ++kept) {
+      const uint32_t gone = all & ~kept;
+      const int g = std::min<int>(size_[gone], kMostGivenUp);
+      best[g] = std::min(best[g], std::min(order_[kept] + given_[gone], kNever));
+    }
+    for (int g = kMostGivenUp; g > 0; --g) best[g - 1] = std::min(best[g - 1], best[g]);
+    return best;
+  }
+
+  const Layout* layout_ = nullptr;
+  std::array<std::vector<int>, kColorCount + 1> runs_;
+  std::array<std::vector<int>, kColorCount + 1> caps_;
+  std::array<Base, kColorCount + 1> best_{};
+  // A home of the bound: its colour, post, the run that stays and the cost
+  // of ending elsewhere.
+  struct Home {
+    int colour, post, run, giveUp;
+  };
+  const Word* s_ = nullptr;
+  std::vector<Home> homes_;
+  std::vector<int> ties_;   // colours whose longest runs tie
+  std::vector<int> loose_;  // colours with no run at the bottom of a post
+  std::vector<char> used_;  // posts taken by a home
+  int sinks_ = 0, least_ = 0, found_ = 0, choices_ = 0;
+  // By vertex (homes_ index): cost of giving it up, own hoops above a
+  // stranger, hoops of each other home above its run.
+  std::array<int, kColorCount> giveUp_{}, loops_{};
+  std::array<uint32_t, kColorCount> arcs_{};
+  std::array<std::array<uint8_t, kColorCount>, kColorCount> weight_{};
+  std::array<int, 1u << kMaxExact> order_{}, given_{};
+  static constexpr int kHalf = kMaxExact / 2;
+  std::array<uint8_t, 1u << kMaxExact> size_{};
+  std::array<std::array<int, 1u << kHalf>, kMaxExact> towardLow_{};
+  std::array<std::array<int, 1u << (kMaxExact - kHalf)>, kMaxExact> towardHigh_{};
+  // What a part is made of (its size, then per home its loops, the cost of
+  // giving it up and its arcs to the others), zero-padded; and what it costs.
+  using PartKey = std::array<uint8_t, 8 * ((1 + kMaxExact * (kMaxExact + 1) + 7) / 8)>;
+  struct KnownPart {
+    PartKey key{};  // all zero: empty (no part has size 0)
+    Costs costs{};
+  };
+  static constexpr size_t kKnownParts = 2048;
+  std::vector<KnownPart> known_;
+};
+
+
 bool IsSortedState(const Layout& layout, const Word* s) {
   for (size_t i = 0; i < layout.cap.size(); ++i) {
     const int h = Height(s[i]);
@@ -313,6 +685,10 @@ class Search {
     layout_ = &layout;
     limits_ = limits;
     bound_.emplace(layout);
+    if (limits.strongBound) {
+      if (!strong_) strong_ = std::make_unique<HomeOrderBound>();
+      strong_->Use(layout);
+    }
     n_ = layout.cap.size();
     if (Bytes() > limits_.maxBytes) Release();
     arena_.clear();
@@ -342,7 +718,7 @@ class Search {
     uint32_t rootId = 0;
     if (FindOrAdd(root.data(), rootId) == Seat::NoRoom) return false;
     g_[rootId] = 0;
-    return Open(rootId, 0, (*bound_)(root.data()));
+    return Open(rootId, 0, (*bound_)(root.data()), Strong());
   }
 
   // Runs until `until` passes (checked every few states) or the search
@@ -383,6 +759,8 @@ class Search {
   }
 
   void Preallocate(size_t states, size_t keyBytes) {
+    if (!strong_) strong_ = std::make_unique<HomeOrderBound>();
+    strong_->Prepare();
     Touch(arena_, states * keyBytes);
     Touch(hashes_, states);
     Touch(g_, states);
@@ -416,8 +794,9 @@ class Search {
   static constexpr uint32_t kNone = UINT32_MAX;
   struct OpenNode {
     uint32_t id;
-    uint32_t g;
-    uint32_t next;  // the next entry of the same bucket, or of the free list
+    uint32_t g : 31;
+    uint32_t quick : 1;  // opened with LowerBound where the search wants HomeOrderBound
+    uint32_t next;       // the next entry of the same bucket, or of the free list
   };
   enum class Seat { Found, Added, NoRoom };
 
@@ -463,8 +842,21 @@ class Search {
       return true;
     }
     if (e.g != g_[e.id] || closed_[e.id]) return false;
-    closed_[e.id] = 1;
     Unpack(e.id, state_.data());
+    if (e.quick) {
+      // The stronger bound, worked out now that the state comes up: a state
+      // it puts further back goes back in line (both bounds hold, so the
+      // larger of the two counts).
+      size_t later = 0;
+      const int h = (*strong_)(state_.data());
+      if (!Bucket(e.g, h, later)) return false;  // no line of that length passes here
+      if (later > minF_) {
+        if (Open(e.id, e.g, h, false)) return false;
+        Stop(result, "search stopped: the open list has no room (" + std::to_string(Bytes() >> 20) + " MiB)");
+        return true;
+      }
+    }
+    closed_[e.id] = 1;
     if (IsSortedState(*layout_, state_.data())) {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
@@ -538,24 +930,15 @@ class Search {
     parent_[id] = parent;
     move_[id] = move;
     closed_[id] = 0;
-    return Open(id, g, (*bound_)(child_.data()));
+    return Open(id, g, (*bound_)(child_.data()), Strong());
   }
 
   // --- open list: buckets by f = g + bound, then by the bound; newest first
   // within a bucket ---
-  bool Open(uint32_t id, uint32_t g, int h) {
-    size_t f = limits_.weight > 1
-                         ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
-                         : g + static_cast<size_t>(h);
-    if (Bounded()) {
-      if (f > static_cast<size_t>(limits_.fewest)) return true;  // no line of that length passes here
-      // Depth first, and of one state's children the nearest the end first.
-      f = static_cast<size_t>(limits_.fewest - static_cast<int>(g)) * (static_cast<size_t>(limits_.fewest) + 1) +
-          static_cast<size_t>(h);
-    } else {
-      // Of equal f, the state nearest the end (the deepest) first.
-      f = f * stride_ + std::min(static_cast<size_t>(h), stride_ - 1);
-    }
+  // `quick`: h is LowerBound's and HomeOrderBound is still to be worked out.
+  bool Open(uint32_t id, uint32_t g, int h, bool quick) {
+    size_t f = 0;
+    if (!Bucket(g, h, f)) return true;  // no line of that length passes here
     if (f >= heads_.size()) {
       if (!Reserve(heads_, f + 1)) return false;
       heads_.resize(f + 1, kNone);
@@ -568,11 +951,31 @@ class Search {
       at = static_cast<uint32_t>(open_.size());
       open_.emplace_back();
     }
-    open_[at] = {id, g, heads_[f]};
+    open_[at] = {id, g, quick, heads_[f]};
     heads_[f] = at;
     minF_ = std::min(minF_, f);
     return true;
   }
+  // The open list's bucket of a state at g with bound h; false when a
+  // search for lines of a known length need not open it at all. A larger h
+  // never gives an earlier bucket.
+  bool Bucket(uint32_t g, int h, size_t& bucket) const {
+    size_t f = limits_.weight > 1
+                   ? 4 * static_cast<size_t>(g) + static_cast<size_t>(std::lround(4 * h * limits_.weight))
+                   : g + static_cast<size_t>(h);
+    if (Bounded()) {
+      if (f > static_cast<size_t>(limits_.fewest)) return false;
+      // Depth first, and of one state's children the nearest the end first.
+      bucket = static_cast<size_t>(limits_.fewest - static_cast<int>(g)) * (static_cast<size_t>(limits_.fewest) + 1) +
+               static_cast<size_t>(h);
+    } else {
+      // Of equal f, the state nearest the end (the deepest) first.
+      bucket = f * stride_ + std::min(static_cast<size_t>(h), stride_ - 1);
+    }
+    return true;
+  }
+  bool Strong() const { return limits_.strongBound; }
+
   bool PopOpen(OpenNode& e) {
     while (minF_ < heads_.size() && heads_[minF_] == kNone) ++minF_;
     if (minF_ >= heads_.size()) return false;
@@ -667,6 +1070,7 @@ class Search {
   const Layout* layout_ = nullptr;
   SolveLimits limits_;
   std::optional<LowerBound> bound_;
+  std::unique_ptr<HomeOrderBound> strong_;  // made for the first search that wants it
   size_t n_ = 0;
   std::vector<unsigned char> arena_;  // packed states, keyBytes each
   std::vector<uint32_t> hashes_, g_, parent_;

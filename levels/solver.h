@@ -63,6 +63,11 @@ struct SolveLimits {
   // length and takes the first solution it meets. A solution of exactly
   // that length is optimal by the proof; finding none rules the count out.
   int fewest = -1;
+  // A stronger lower bound (it also orders the posts where colours end):
+  // far fewer states to a proof, at several times the work for each state
+  // the search takes up. For searches held to few states (hints); the level
+  // tools' long searches go faster without it.
+  bool strongBound = false;
 };
 
 struct SolveStats {
@@ -111,7 +116,8 @@ class Solver {
   // p * c / 2 bytes), their pages written, so a session's later, larger
   // searches find them ready instead of growing the process. A later search
   // that needs more grows them for its own run and gives the extra back when
-  // it ends.
+  // it ends. The stronger bound's own table (a fixed quarter megabyte, made
+  // by the first search that uses it otherwise) is set up here too.
   void Preallocate(size_t states, size_t keyBytes);
   // Tables larger than this after a search are given back, so one huge
   // search does not pin its memory for the rest of the session.
@@ -127,15 +133,16 @@ class Solver {
 // - a position on the latest proven line (a suffix of an optimal solution is
 //   optimal) is answered at once, so following hints, or the line of the
 //   level's start, costs nothing;
-// - otherwise A* within kHintLimits proves the fewest moves, or stops with a
-//   lower bound; a weighted search then finds a solution, which is optimal
-//   too when it is no longer than that bound.
+// - otherwise A* within kHintLimits, with the stronger bound, proves the
+//   fewest moves, or stops with a lower bound; a weighted search then finds
+//   a solution, which is optimal too when it is no longer than that bound.
 // When neither proves it, the answer says so (`optimal == false`): the hint is
 // then a move of a good solution, not always of the best. An Unsolvable
 // answer is always a proof. Runs a slice at a time on the solver it is given.
 // The state counts are the working limits (the same answer on every
 // machine); the times only guard a slow one.
-inline constexpr SolveLimits kHintLimits{.maxStates = 12'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5};
+inline constexpr SolveLimits kHintLimits{
+    .maxStates = 12'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5, .strongBound = true};
 inline constexpr SolveLimits kHintFallbackLimits{
     .maxStates = 200'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0, .weight = 3};
 

@@ -211,14 +211,101 @@ TEST(Solver, EveryPositionOfSmallBoardsGetsTheFewestMovesAndAStoppedSearchNeverO
       ASSERT_EQ(r.status, SolveStatus::Solved);
       EXPECT_EQ(r.moves, d) << "position " << k;
       EXPECT_TRUE(PathSorts(p, r.path)) << "position " << k;
-      const SolveResult cut = solver.Solve(p, SolveLimits{.maxStates = 12});
-      if (cut.status == SolveStatus::LimitExceeded) EXPECT_LE(cut.lowerBound, d) << "position " << k;
+      for (bool strong : {false, true}) {
+        const SolveResult cut = solver.Solve(p, SolveLimits{.maxStates = 12, .strongBound = strong});
+        if (cut.status == SolveStatus::LimitExceeded) EXPECT_LE(cut.lowerBound, d) << "position " << k;
+      }
+      const SolveResult strong = solver.Solve(p, SolveLimits{.strongBound = true});
+      ASSERT_EQ(strong.status, SolveStatus::Solved);
+      EXPECT_EQ(strong.moves, d) << "position " << k << ", the stronger bound";
+      EXPECT_TRUE(PathSorts(p, strong.path)) << "position " << k << ", the stronger bound";
       ++checked;
       longest = std::max(longest, d);
     }
     EXPECT_GT(checked, 100);
     EXPECT_GE(longest, 6);
   }
+}
+
+// Both bounds against exact distances on every position of small boards,
+// the distances measured by a breadth-first search from the sorted positions
+// (every move can be taken back, so they run both ways). A search held to
+// its first state stops with the bound of its root. The shapes hold colours
+// whose longest runs tie, colours with no run at the bottom of any post,
+// full boards without an empty post, and mixed capacities where a colour
+// may end split over small posts: where the stronger bound tries the places
+// a colour may end.
+TEST(Solver, NeitherBoundExceedsTheFewestMovesOnAnyPositionOfSmallBoards) {
+  struct Shape {
+    std::vector<int32_t> capacity;
+    std::vector<int> perColour;
+  };
+  const Shape shapes[] = {
+      {{3, 3, 3, 3}, {3, 3, 3}},    {{2, 2, 2, 2, 2}, {2, 2, 2, 2}}, {{3, 3, 3, 3, 3}, {3, 3, 3}},
+      {{3, 3, 2, 2, 1}, {3, 3, 2}}, {{4, 2, 2, 3, 1}, {4, 2, 3}},    {{3, 3, 3, 1, 1}, {3, 3, 1}},
+  };
+  using Stacks = std::vector<std::vector<BallColor>>;
+  int strongerSomewhere = 0;
+  for (const Shape& shape : shapes) {
+    const int posts = static_cast<int>(shape.capacity.size());
+    SCOPED_TRACE(::testing::PrintToString(shape.capacity));
+    Stacks deal(posts);
+    for (size_t c = 0, at = 0; c < shape.perColour.size(); ++c)
+      for (int k = 0; k < shape.perColour[c]; ++k) {
+        while (static_cast<int>(deal[at].size()) >= shape.capacity[at]) ++at;
+        deal[at].push_back(static_cast<BallColor>(c));
+      }
+    auto next = [&](const Stacks& at, auto visit) {
+      for (int from = 0; from < posts; ++from)
+        for (int to = 0; to < posts; ++to) {
+          if (from == to || at[from].empty() || static_cast<int>(at[to].size()) >= shape.capacity[to]) continue;
+          Stacks n = at;
+          n[to].push_back(n[from].back());
+          n[from].pop_back();
+          visit(std::move(n));
+        }
+    };
+    std::vector<Stacks> positions{deal};
+    std::set<Stacks> seen{deal};
+    for (size_t k = 0; k < positions.size(); ++k)
+      next(Stacks(positions[k]), [&](Stacks n) {
+        if (seen.insert(n).second) positions.push_back(std::move(n));
+      });
+    std::map<Stacks, int> dist;
+    std::vector<Stacks> frontier;
+    for (const Stacks& p : positions)
+      if (IsSorted(Board::FromColors(shape.capacity, p))) dist[p] = 0, frontier.push_back(p);
+    for (size_t k = 0; k < frontier.size(); ++k) {
+      const int d = dist[frontier[k]];
+      next(Stacks(frontier[k]), [&](Stacks n) {
+        if (dist.emplace(n, d + 1).second) frontier.push_back(std::move(n));
+      });
+    }
+    ASSERT_EQ(dist.size(), positions.size());
+    Solver solver;
+    auto bound = [&](const Stacks& stacks, bool strong) {
+      const SolveResult r = solver.Solve(Board::FromColors(shape.capacity, stacks),
+                                         SolveLimits{.maxStates = 1, .strongBound = strong});
+      return r.status == SolveStatus::Solved ? r.moves : r.lowerBound;
+    };
+    int over = 0, exact = 0, stronger = 0, longest = 0;
+    for (const auto& [stacks, d] : dist) {
+      const int quick = bound(stacks, false);
+      const int strong = bound(stacks, true);
+      if (std::max(quick, strong) > d && ++over <= 3)
+        ADD_FAILURE() << "bound " << quick << " / " << strong << " over " << d << " moves";
+      exact += strong == d;
+      stronger += strong > quick;
+      longest = std::max(longest, d);
+    }
+    EXPECT_EQ(over, 0);
+    EXPECT_GE(longest, 7);
+    // Not a bound that says nothing: it is the exact count on many positions.
+    EXPECT_GT(exact, static_cast<int>(dist.size()) / 8);
+    strongerSomewhere += stronger;
+  }
+  // The stronger bound is at work: it counts more than the quick one somewhere.
+  EXPECT_GT(strongerSomewhere, 0);
 }
 
 TEST(Solver, StopsClearlyAtTheStateLimit) {
