@@ -4,7 +4,8 @@
 // tables are reused. Reports the median, 90th percentile and worst time,
 // how many hints were proven optimal (and how many came from the proven
 // line), the moves a weighted answer may have to spare, and the tables'
-// memory kept between searches. A third benchmark follows the hints from
+// memory kept between searches; the hint runs in the game's slices, and the
+// longest slice is reported too. A third benchmark follows the hints from
 // each position to the end, as a player who keeps asking would.
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,9 @@ std::vector<Board> RandomPositions(const Board& start, int count, int maxDepth, 
   return out;
 }
 
+// The game's share of a frame for the search.
+constexpr double kSliceSeconds = 0.004;
+
 double Ms(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -78,13 +82,21 @@ void BM_Hint(benchmark::State& state) {
   HintSearch hint(solver);
   std::vector<double> ms;
   size_t optimal = 0, unsolved = 0, spare = 0, worstSpare = 0;
+  double worstSlice = 0;
   for (auto _ : state) {
     ms.clear();
     optimal = unsolved = spare = worstSpare = 0;
     for (const Board& b : positions) {
       hint.Forget();  // each position on its own: no line of an earlier one helps
       const auto t0 = std::chrono::steady_clock::now();
-      const SolveResult& r = hint.Run(b);
+      // In slices of a frame's share, as the game runs it.
+      hint.Start(b);
+      for (bool done = hint.Done(); !done;) {
+        const auto slice = std::chrono::steady_clock::now();
+        done = hint.Continue(kSliceSeconds);
+        worstSlice = std::max(worstSlice, Ms(slice));
+      }
+      const SolveResult& r = hint.result();
       ms.push_back(Ms(t0));
       unsolved += r.status != SolveStatus::Solved;
       optimal += r.status == SolveStatus::Solved && r.optimal;
@@ -105,6 +117,8 @@ void BM_Hint(benchmark::State& state) {
   // A weighted answer's moves over the proven lower bound: at most this many to spare.
   state.counters["weighted_mean_gap"] = weighted ? static_cast<double>(spare) / weighted : 0.0;
   state.counters["weighted_worst_gap"] = static_cast<double>(worstSpare);
+  // The longest a slice ran, against a share of kSliceSeconds.
+  state.counters["worst_slice_ms"] = worstSlice;
   state.counters["tables_kept_MB"] = static_cast<double>(solver.RetainedBytes()) / 1e6;
 }
 

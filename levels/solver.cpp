@@ -730,9 +730,11 @@ class Search {
           std::chrono::duration<double>(std::max(0.0, limits_.maxSeconds - spent_)));
       until = std::min(until, began + left);
     }
+    // A state costs more with the stronger bound: the clock is read sooner.
+    const size_t every = limits_.strongBound ? 8 : 32;
     bool ended = false;
     for (size_t k = 0; !ended; ++k) {
-      if (k > 0 && k % 32 == 0 && std::chrono::steady_clock::now() >= until) break;
+      if (k > 0 && k % every == 0 && std::chrono::steady_clock::now() >= until) break;
       ended = StepOnce(result);
     }
     spent_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
