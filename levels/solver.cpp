@@ -490,14 +490,9 @@ class HomeOrderBound {
     }
     // What each home reaches; homes that reach each other form one part.
     std::array<uint32_t, kColorCount> reach = arcs_;
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (int v = 0; v < m; ++v) {
-        uint32_t more = reach[v];
-        for (uint32_t t = reach[v]; t; t &= t - 1) more |= reach[std::countr_zero(t)];
-        if (more != reach[v]) reach[v] = more, grew = true;
-      }
-    }
+    for (int via = 0; via < m; ++via)
+      for (int v = 0; v < m; ++v)
+        if (reach[v] & (1u << via)) reach[v] |= reach[via];
     // total[j]: the parts so far with at least j homes given up.
     Costs total{0, kNever, kNever};
     uint32_t done = 0;
