@@ -305,7 +305,10 @@ class HomeOrderBound {
   // Sets up its table of parts already worked out (a fixed size).
   void Prepare() { known_.resize(kKnownParts); }
 
-  int operator()(const Word* s) {
+  // The bound in two steps, the second the costlier: Homes counts the homes
+  // of the colours that have one of their own; WithPlaces (for the same
+  // state, right after) also tries the places of the colours without.
+  int Homes(const Word* s) {
     for (auto& v : runs_) v.clear();
     for (auto& v : caps_) v.clear();
     best_.fill({});
@@ -336,7 +339,15 @@ class HomeOrderBound {
     for (int colour = 1; colour <= kColorCount; ++colour) {
       bound += Excess(colour);
     }
-    return bound + TwiceMoved(s);
+    base_ = bound;
+    return base_ + TwiceMoved(s);
+  }
+  int WithPlaces() {
+    if (ties_.empty() && loose_.empty()) return base_ + least_;
+    found_ = kNever;
+    choices_ = 0;
+    Place(0, sinks_, 0);
+    return base_ + (choices_ > kMaxChoices || found_ >= kNever ? least_ : found_);
   }
 
  private:
@@ -403,11 +414,7 @@ class HomeOrderBound {
     }
     if (static_cast<int>(loose_.size()) <= sinks_) loose_.clear();
     least_ = Ordered(0);
-    if (ties_.empty() && loose_.empty()) return least_;
-    found_ = kNever;
-    choices_ = 0;
-    Place(0, sinks_, 0);
-    return choices_ > kMaxChoices || found_ >= kNever ? least_ : found_;
+    return least_;
   }
 
   static constexpr int kMaxChoices = 8;
@@ -622,6 +629,7 @@ class HomeOrderBound {
   std::vector<int> ties_;   // colours whose longest runs tie
   std::vector<int> loose_;  // colours with no run at the bottom of a post
   std::vector<char> used_;  // posts taken by a home
+  int base_ = 0;  // the first two parts of the bound
   int sinks_ = 0, least_ = 0, found_ = 0, choices_ = 0;
   // By vertex (homes_ index): cost of giving it up, own hoops above a
   // stranger, hoops of each other home above its run.
@@ -713,7 +721,7 @@ class Search {
     uint32_t rootId = 0;
     if (FindOrAdd(root.data(), rootId) == Seat::NoRoom) return false;
     g_[rootId] = 0;
-    return Open(rootId, 0, (*bound_)(root.data()), Strong());
+    return Open(rootId, 0, (*bound_)(root.data()), Strong() ? kQuick : kWhole);
   }
 
   // Runs until `until` passes (checked every few states) or the search
@@ -789,11 +797,14 @@ class Search {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // How far the bound of an open entry is worked out, where the search
+  // wants HomeOrderBound: all of it, LowerBound's alone, or the homes alone.
+  enum Worked : uint32_t { kWhole = 0, kQuick = 1, kHomes = 2 };
   struct OpenNode {
     uint32_t id;
-    uint32_t g : 31;
-    uint32_t quick : 1;  // opened with LowerBound where the search wants HomeOrderBound
-    uint32_t next;       // the next entry of the same bucket, or of the free list
+    uint32_t g : 30;
+    uint32_t worked : 2;
+    uint32_t next;  // the next entry of the same bucket, or of the free list
   };
   enum class Seat { Found, Added, NoRoom };
 
@@ -840,17 +851,29 @@ class Search {
     }
     if (e.g != g_[e.id] || closed_[e.id]) return false;
     Unpack(e.id, state_.data());
-    if (e.quick) {
-      // The stronger bound, worked out now that the state comes up: a state
-      // it puts further back goes back in line (both bounds hold, so the
-      // larger of the two counts).
+    if (e.worked != kWhole) {
+      // The stronger bound, worked out now that the state comes up, a step
+      // at a time: a state that a step puts further back goes back in line
+      // (every bound holds, so the largest counts), and the costlier step
+      // waits until it comes up again.
+      const int homes = strong_->Homes(state_.data());
+      const int h = e.worked == kQuick ? homes : strong_->WithPlaces();
       size_t later = 0;
-      const int h = (*strong_)(state_.data());
       if (!Bucket(e.g, h, later)) return false;  // no line of that length passes here
       if (later > minF_) {
-        if (Open(e.id, e.g, h, false)) return false;
+        if (Open(e.id, e.g, h, e.worked == kQuick ? kHomes : kWhole)) return false;
         Stop(result, "search stopped: the open list has no room (" + std::to_string(Bytes() >> 20) + " MiB)");
         return true;
+      }
+      if (e.worked == kQuick) {
+        size_t whole = 0;
+        const int all = strong_->WithPlaces();
+        if (!Bucket(e.g, all, whole)) return false;
+        if (whole > minF_) {
+          if (Open(e.id, e.g, all, kWhole)) return false;
+          Stop(result, "search stopped: the open list has no room (" + std::to_string(Bytes() >> 20) + " MiB)");
+          return true;
+        }
       }
     }
     closed_[e.id] = 1;
@@ -927,13 +950,12 @@ class Search {
     parent_[id] = parent;
     move_[id] = move;
     closed_[id] = 0;
-    return Open(id, g, (*bound_)(child_.data()), Strong());
+    return Open(id, g, (*bound_)(child_.data()), Strong() ? kQuick : kWhole);
   }
 
   // --- open list: buckets by f = g + bound, then by the bound; newest first
   // within a bucket ---
-  // `quick`: h is LowerBound's and HomeOrderBound is still to be worked out.
-  bool Open(uint32_t id, uint32_t g, int h, bool quick) {
+  bool Open(uint32_t id, uint32_t g, int h, Worked worked) {
     size_t f = 0;
     if (!Bucket(g, h, f)) return true;  // no line of that length passes here
     if (f >= heads_.size()) {
@@ -948,7 +970,7 @@ class Search {
       at = static_cast<uint32_t>(open_.size());
       open_.emplace_back();
     }
-    open_[at] = {id, g, quick, heads_[f]};
+    open_[at] = {id, g, worked, heads_[f]};
     heads_[f] = at;
     minF_ = std::min(minF_, f);
     return true;
