@@ -148,6 +148,52 @@ TEST_F(SingleSampledGlTest, EdgeSmoothingBlendsStairsAndKeepsFlatColoursAndDepth
   DrawAndCheckSmoothedEdges(renderer);
 }
 
+// With partial redraw, a still glass body of several sub-meshes pairs with
+// itself from frame to frame however the other draws are ordered: a box
+// moving through a crowd of boxes (it changes the nearest-first order of the
+// opaque surfaces every frame) has only its own pixels drawn again.
+TEST_F(SingleSampledGlTest, PartialRedrawLeavesAStillGlassBodyOfSeveralPartsAlone) {
+  Scene scene;
+  AddCamera(scene);
+  // A crowd on the right, made before and after the glass.
+  auto crowd = [&](int from, int to) {
+    for (int i = from; i < to; ++i)
+      ShowMesh(scene, CreateBox({Vec3(0.1f)}), MakeMaterial(Shading::Unlit, {1, 0.5f, 0, 1}),
+               {0.4f + 0.2f * static_cast<float>(i % 8), -1.4f + 0.3f * static_cast<float>(i / 8),
+                -2.0f + 0.05f * static_cast<float>((i * 7) % 80)});
+  };
+  crowd(0, 40);
+  MeshPtr panes = CreateBox({Vec3(1.4f, 3.0f, 0.4f)});
+  const std::vector<uint32_t> all = panes->AllTriangles();
+  panes->SetSubMeshCount(3);
+  for (int part = 0; part < 3; ++part)
+    panes->SetTriangles(std::vector<uint32_t>(all.begin() + part * 12, all.begin() + part * 12 + 12), part);
+  SceneObject* glass = ShowMesh(scene, panes, MakeMaterial(Shading::Transparent, {0.8f, 0.9f, 1, 0.3f}), {-1.3f, 0, 0});
+  glass->GetComponent<MeshRenderer>()->SetMaterials({MakeMaterial(Shading::Transparent, {0.8f, 0.9f, 1, 0.3f}),
+                                                     MakeMaterial(Shading::Transparent, {0.9f, 0.8f, 1, 0.3f}),
+                                                     MakeMaterial(Shading::Transparent, {1, 0.9f, 0.8f, 0.3f})});
+  crowd(40, 80);
+  SceneObject* mover = ShowMesh(scene, CreateBox({Vec3(0.15f)}), MakeMaterial(Shading::Unlit, {0, 1, 0, 1}), {1.2f, 1.6f, -2});
+  GlRenderer renderer;
+  renderer.SetPartialRedraw(true);
+  renderer.Render(scene);
+  const int64_t glassPixels = [&] {
+    const Bounds b = glass->GetComponent<MeshRenderer>()->WorldBounds();
+    const Camera& cam = *Camera::main();
+    const Vec3 lo = cam.WorldToScreenPoint(b.center - b.extents * Vec3(1, 1, 0) - Vec3(0, 0, b.extents.z));
+    const Vec3 hi = cam.WorldToScreenPoint(b.center + b.extents * Vec3(1, 1, 0) - Vec3(0, 0, b.extents.z));
+    return static_cast<int64_t>((hi.x - lo.x) * (hi.y - lo.y));
+  }();
+  ASSERT_GT(glassPixels, 400);
+  for (int frame = 1; frame <= 30; ++frame) {
+    mover->SetPosition({1.2f, 1.6f, -2.0f + 0.14f * static_cast<float>(frame)});
+    renderer.Render(scene);
+    const RenderStats& s = renderer.stats();
+    ASSERT_FALSE(s.wholeFrame) << "frame " << frame;
+    EXPECT_LT(s.redrawPixels, glassPixels / 4) << "frame " << frame << ": more than the moving box was drawn again";
+  }
+}
+
 // The shaders and calls keep to OpenGL ES 3.0: the same frames come out of
 // an ES context.
 TEST(GlesContext, DrawsTheSameFrame) {

@@ -846,8 +846,12 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   for (size_t i = 0; i < blended.size(); ++i) rank[opaque.size() + i] = static_cast<int>(i);
   std::vector<size_t> bySerial(inOrder.size());
   for (size_t i = 0; i < bySerial.size(); ++i) bySerial[i] = i;
-  std::sort(bySerial.begin(), bySerial.end(),
-            [&](size_t a, size_t b) { return inOrder[a]->serial < inOrder[b]->serial; });
+  // The sub-meshes of one renderer share its serial: their own index keeps
+  // them in the same order every frame, so each pairs with itself.
+  std::sort(bySerial.begin(), bySerial.end(), [&](size_t a, size_t b) {
+    const DrawItem &x = *inOrder[a], &y = *inOrder[b];
+    return x.serial != y.serial ? x.serial < y.serial : x.subMesh < y.subMesh;
+  });
   for (size_t i : bySerial) {
     DrawItem& item = *inOrder[i];
     item.rect = item.visible ? ScreenRectOf(item.bounds, view.viewProjection, w, h) : PixelRect{};
