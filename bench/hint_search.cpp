@@ -289,6 +289,38 @@ void BM_LevelStart(benchmark::State& state) {
   state.counters["start_unproven"] = static_cast<double>(unproven);
 }
 
+// The two bounds at the hint's state budget, over the same positions: how
+// many each proves, and what a state costs (time per state expanded and
+// per state stored). Args: which level, positions, most random moves,
+// the stronger bound (0 or 1).
+void BM_ProofBound(benchmark::State& state) {
+  const Board start = ShippedLevel(LevelOf(state));
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  const std::vector<Board> positions =
+      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
+  SolveLimits limits = kHintLimits;
+  limits.strongBound = state.range(3) != 0;
+  Solver solver;
+  double ms = 0;
+  size_t proven = 0, expanded = 0, stored = 0;
+  for (auto _ : state) {
+    ms = 0;
+    proven = expanded = stored = 0;
+    for (const Board& b : positions) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const SolveResult r = solver.Solve(b, limits);
+      ms += Ms(t0);
+      proven += r.status == SolveStatus::Solved;
+      expanded += r.stats.statesExpanded;
+      stored += r.stats.statesStored;
+    }
+  }
+  state.counters["proven"] = static_cast<double>(proven);
+  state.counters["us_per_expanded"] = expanded ? 1000 * ms / static_cast<double>(expanded) : 0.0;
+  state.counters["us_per_stored"] = stored ? 1000 * ms / static_cast<double>(stored) : 0.0;
+  state.counters["expanded"] = static_cast<double>(expanded);
+}
+
 // 200 positions up to 40 random moves from the start and 100 up to 200, on
 // each of the two largest levels.
 BENCHMARK(BM_Hint)
@@ -303,6 +335,13 @@ BENCHMARK(BM_DeadEndCheck)
     ->Args({0, 100, 200})
     ->Args({1, 200, 40})
     ->Args({1, 100, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ProofBound)
+    ->Args({0, 200, 40, 0})
+    ->Args({0, 200, 40, 1})
+    ->Args({0, 100, 200, 0})
+    ->Args({0, 100, 200, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_LevelStart)->Unit(benchmark::kMillisecond)->Iterations(1);
