@@ -187,6 +187,7 @@ class SceneBuilder {
                  {{"Lit", Shading::Lit}, {"Unlit", Shading::Unlit}, {"Transparent", Shading::Transparent}});
       f.Read("useVertexColor", m->useVertexColor);
       f.Read("smoothness", m->smoothness);
+      f.Read("vertexLighting", m->vertexLighting);
       f.ReadPicture("texture", m->texture);
       f.CheckAllRead();
       ctx_.AddMaterial(name, std::move(m));

@@ -69,6 +69,9 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   // almost all of them are as they were: only what changed is drawn again.
   // "?redraw=full" draws every frame whole (to compare).
   const bool partial = QueryValue("redraw") != "full";
+  // Surfaces that allow it are lit per vertex: the water, a wide strip of
+  // the screen whose waves change it every frame.
+  app->renderer_->SetVertexLighting(true);
   app->renderer_->SetPartialRedraw(partial);
   MarkCanvasRedraw(canvasSelector.c_str(), partial);
   app->FollowCanvasSize();

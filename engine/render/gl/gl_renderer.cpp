@@ -184,6 +184,7 @@ void AddColor(PrintKey& key, const Color& c) { key.Add(c.r).Add(c.g).Add(c.b).Ad
 void AddMaterial(PrintKey& key, const Material& m) {
   AddColor(key, m.color);
   key.Add(static_cast<int>(m.shading)).Add(m.useVertexColor).Add(m.smoothness).Add(std::string_view(m.texture));
+  key.Add(m.vertexLighting);
 }
 
 // A colour texture and a depth texture of width x height, and a
@@ -207,7 +208,7 @@ bool BuildColourTarget(GLuint& colour, GLuint& depth, GLuint& fbo, int width, in
 }  // namespace
 
 struct GlRenderer::Impl {
-  gl::Program programs[4];  // by gl::ProgramKind
+  gl::Program programs[5];  // by gl::ProgramKind
   gl::MeshCache meshes;
   gl::TextureCache textures;
   LightingDef lighting;
@@ -221,6 +222,8 @@ struct GlRenderer::Impl {
   int depthWidth = 0, depthHeight = 0;
   bool depthBroken = false;
   bool depthThisFrame = false;
+
+  bool vertexLighting = false;
 
   bool smoothing = false;
   bool smoothBroken = false;
@@ -266,7 +269,7 @@ struct GlRenderer::Impl {
 
   Impl() {
     const gl::ProgramKind kinds[] = {gl::ProgramKind::Lit, gl::ProgramKind::Unlit, gl::ProgramKind::Glass,
-                                     gl::ProgramKind::Depth};
+                                     gl::ProgramKind::Depth, gl::ProgramKind::LitPerVertex};
     for (gl::ProgramKind k : kinds) {
       std::string error;
       if (!gl::BuildProgram(k, programs[static_cast<int>(k)], error)) LogError("shader program failed: " + error);
@@ -287,6 +290,17 @@ struct GlRenderer::Impl {
     if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
     if (keptColor) glDeleteTextures(1, &keptColor);
     if (keptDepth) glDeleteTextures(1, &keptDepth);
+  }
+
+  // A Lit surface in full key light without a picture is lit per vertex
+  // when its material allows it and the renderer is asked to.
+  const gl::Program& ProgramFor(const DrawItem& item) const {
+    const Material& m = *item.material;
+    const gl::Program& perVertex = programs[static_cast<int>(gl::ProgramKind::LitPerVertex)];
+    if (vertexLighting && m.vertexLighting && m.shading == Shading::Lit && m.texture.empty() &&
+        !item.receivesShadows && perVertex.id)
+      return perVertex;
+    return programs[static_cast<int>(KindOf(m))];
   }
 
   bool Shows(const DrawItem& item) const { return item.visible && (!culling || item.rect.Touches(view.clip)); }
@@ -402,8 +416,9 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
   if (item.subMesh < 0 || item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
   const gl::GpuMesh::Range range = gpu.subMeshes[item.subMesh];
   if (range.count == 0) return;
-  const gl::Program& p = programs[static_cast<int>(KindOf(m))];
+  const gl::Program& p = ProgramFor(item);
   if (!p.id) return;
+  if (&p == &programs[static_cast<int>(gl::ProgramKind::LitPerVertex)]) ++stats.vertexLitDraws;
   Use(p);
   if (item.receivesShadows != boundShadows) {
     boundShadows = item.receivesShadows;
@@ -778,7 +793,7 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   print.Clear();
   const int w = view.width, h = view.height;
   PrintKey frame;
-  frame.Add(w).Add(h).AddMatrix(view.view).AddMatrix(view.projection).Add(smooth).Add(wantDepth);
+  frame.Add(w).Add(h).AddMatrix(view.view).AddMatrix(view.projection).Add(smooth).Add(wantDepth).Add(vertexLighting);
   AddColor(frame, background);
   const LightingDef& l = lighting;
   frame.Add(l.keyDirection).Add(l.keyIntensity).Add(l.fillDirection).Add(l.fillIntensity).Add(l.ambientIntensity);
@@ -961,6 +976,8 @@ void GlRenderer::RemovePass(RenderPass* pass) {
 }
 
 void GlRenderer::SetEdgeSmoothing(bool on) { impl_->smoothing = on; }
+void GlRenderer::SetVertexLighting(bool on) { impl_->vertexLighting = on; }
+bool GlRenderer::vertexLighting() const { return impl_->vertexLighting; }
 void GlRenderer::SetPartialRedraw(bool on) {
   if (on != impl_->partial) impl_->forceWhole = true;
   impl_->partial = on;
@@ -1007,7 +1024,7 @@ void GlRenderer::DrawMesh(const MeshPtr& mesh, int subMesh, const Material& mate
 
 void GlRenderer::Render(Scene& scene) {
   Impl& d = *impl_;
-  d.stats.drawCalls = d.stats.itemsDrawn = 0;
+  d.stats.drawCalls = d.stats.itemsDrawn = d.stats.vertexLitDraws = 0;
   d.stats.wholeFrame = true;
   d.stats.redrawRects = 1;
   d.stats.shadowMapDrawn = false;

@@ -108,6 +108,7 @@ struct DrawOptions {
 struct RenderStats {
   int drawCalls = 0;          // in the last frame
   int itemsDrawn = 0;         // sub-meshes in the last frame
+  int vertexLitDraws = 0;     // of them, lit per vertex (SetVertexLighting)
   uint64_t meshUploads = 0;   // since the renderer was made
   uint64_t textureLoads = 0;  // since the renderer was made
   // Partial redraw, in the last frame: whether it was drawn whole, the
@@ -138,6 +139,13 @@ class GlRenderer : public FrameRenderer {
   // UI) draw onto the target after it, unsmoothed. Off by default.
   void SetEdgeSmoothing(bool on);
   bool edgeSmoothing() const;
+
+  // Lit surfaces whose material allows it (Material::vertexLighting), that
+  // have no picture and take no shadows, are lit once per vertex: their
+  // pixels only carry the colour across. For a software rasteriser, where
+  // the lighting of every pixel is dear. Off by default.
+  void SetVertexLighting(bool on);
+  bool vertexLighting() const;
 
   // Partial redraw: the frame is kept in textures of the renderer's own and
   // copied onto the target at the end of every frame; each frame draws

@@ -202,6 +202,61 @@ void main() {
 }
 )";
 
+// The Lit model at each vertex, for surfaces in full key light without a
+// picture: the same terms as kLit with nothing in shadow, so a facet whose
+// corners carry its normal differs from kLit only by how the direction to
+// the eye changes across it. The pixels then cost an interpolated colour.
+const char* kLitPerVertexVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uColor;
+uniform vec3 uLinearColor;
+uniform float uUseVertexColor;
+uniform float uSmoothness;
+uniform vec3 uCameraPos;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec4 vColor;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
+
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * world;
+  vec4 base = vec4(uLinearColor, uColor.a);
+  if (uUseVertexColor > 0.5) base *= vec4(ToLinear(aColor.rgb), aColor.a);
+  vec3 v = normalize(uCameraPos - world.xyz);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  if (dot(n, v) < 0.0) n = -n;  // the side the viewer sees
+  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0);
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uKeyColor * key + uFillColor * fill;
+  vec3 h = normalize(uKeyDir + v);
+  float shininess = exp2(mix(3.0, 9.0, uSmoothness));
+  float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0;
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float rim = facing * facing * facing * 0.18;
+  vec3 color = base.rgb * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
+  vColor = vec4(ToDisplay(Tone(color)), base.a);
+}
+)";
+
+const char* kLitPerVertexFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 const char* kDepthFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
@@ -267,8 +322,10 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
     case ProgramKind::Unlit: fragment += std::string(kFragmentCommon) + kUnlit; break;
     case ProgramKind::Glass: fragment += std::string(kFragmentCommon) + kGlass; break;
     case ProgramKind::Depth: fragment += kDepthFragment; break;
+    case ProgramKind::LitPerVertex: fragment += kLitPerVertexFragment; break;
   }
-  GLuint id = Link(Header() + kVertex, fragment, error);
+  const char* vertex = kind == ProgramKind::LitPerVertex ? kLitPerVertexVertex : kVertex;
+  GLuint id = Link(Header() + vertex, fragment, error);
   if (!id) return false;
   Program p;
   p.id = id;

@@ -7,7 +7,9 @@
 
 namespace engine::gl {
 
-enum class ProgramKind { Lit, Unlit, Glass, Depth };
+// LitPerVertex: the Lit model worked out at the vertices (no picture, no
+// shadows), its colour interpolated across the triangle.
+enum class ProgramKind { Lit, Unlit, Glass, Depth, LitPerVertex };
 
 struct Program {
   GLuint id = 0;
