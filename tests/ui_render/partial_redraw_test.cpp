@@ -27,9 +27,9 @@
 namespace hoopsort::testing {
 namespace {
 
-std::vector<uint8_t> ReadFrame(int width, int height) {
+std::vector<uint8_t> ReadFrame(int width, int height, GLuint framebuffer = 0) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return rgba;
@@ -44,30 +44,57 @@ constexpr int kTolerance = 2;
 constexpr int kStrayPixels = 4;  // beyond the tolerance, in any one frame
 
 // Draws every frame twice: as partial redraw would, then whole, and keeps
-// count of where they differ.
+// count of where they differ. With `keptTarget` the partial frames go onto
+// a target that keeps its pixels, which gets only what was drawn again;
+// the whole ones are drawn by a second renderer onto a framebuffer of
+// their own.
 class TwiceDrawn : public engine::FrameRenderer {
  public:
-  TwiceDrawn(int width, int height, bool smoothing) : width_(width), height_(height) {
+  TwiceDrawn(int width, int height, bool smoothing, bool keptTarget)
+      : width_(width), height_(height) {
     renderer_.SetEdgeSmoothing(smoothing);
     renderer_.SetPartialRedraw(true);
+    renderer_.SetTargetKeepsPixels(keptTarget);
     renderer_.AddPass(engine::PassStage::AfterTransparent, &ui_);
+    if (keptTarget) {
+      reference_ = std::make_unique<engine::GlRenderer>();
+      reference_->SetEdgeSmoothing(smoothing);
+      reference_->SetPartialRedraw(true);
+      reference_->AddPass(engine::PassStage::AfterTransparent, &referenceUi_);
+      glGenRenderbuffers(1, &wholeColour_);
+      glBindRenderbuffer(GL_RENDERBUFFER, wholeColour_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glGenFramebuffers(1, &wholeFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, wholeFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, wholeColour_);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
   }
-  ~TwiceDrawn() override { renderer_.RemovePass(&ui_); }
+  ~TwiceDrawn() override {
+    renderer_.RemovePass(&ui_);
+    if (reference_) reference_->RemovePass(&referenceUi_);
+    if (wholeFbo_) glDeleteFramebuffers(1, &wholeFbo_);
+    if (wholeColour_) glDeleteRenderbuffers(1, &wholeColour_);
+  }
 
   void Render(engine::Scene& scene) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_.Render(scene);
     const engine::RenderStats& s = renderer_.stats();
     ++frames;
     if (!s.wholeFrame) ++partialFrames;
     if (!s.wholeFrame) partialPixels += s.redrawPixels;
     const std::vector<uint8_t> partial = ReadFrame(width_, height_);
-    renderer_.ForceFullRedraw();
-    renderer_.Render(scene);
-    const std::vector<uint8_t> whole = ReadFrame(width_, height_);
+    engine::GlRenderer& whole = reference_ ? *reference_ : renderer_;
+    whole.ForceFullRedraw();
+    glBindFramebuffer(GL_FRAMEBUFFER, wholeFbo_);
+    whole.Render(scene);
+    const std::vector<uint8_t> wholePixels = ReadFrame(width_, height_, wholeFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     int differing = 0;
-    for (size_t i = 0; i < whole.size(); i += 4) {
+    for (size_t i = 0; i < wholePixels.size(); i += 4) {
       int d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(partial[i + c]) - int(whole[i + c])));
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(partial[i + c]) - int(wholePixels[i + c])));
       if (d > 0 && d <= kTolerance) ++offByOne;
       if (d <= kTolerance) continue;
       if (++differing == 1) {
@@ -93,14 +120,18 @@ class TwiceDrawn : public engine::FrameRenderer {
 
  private:
   int width_, height_;
+  GLuint wholeFbo_ = 0, wholeColour_ = 0;
   engine::GlRenderer renderer_;
   engine::UiPass ui_;
+  std::unique_ptr<engine::GlRenderer> reference_;
+  engine::UiPass referenceUi_;
 };
 
 struct Frames {
   const char* name;
   int width, height;
   bool smoothing;
+  bool keptTarget;
 };
 
 class PartialRedraw : public ::testing::TestWithParam<Frames> {};
@@ -126,7 +157,7 @@ TEST_P(PartialRedraw, EveryFrameOfPlayMatchesTheWholeFrame) {
   ASSERT_TRUE(h.loaded()) << h.error();
   Util::Set(Keys::level, 12);  // a board of several moves: a move does not end it
   {
-    TwiceDrawn drawn(setup.width, setup.height, setup.smoothing);
+    TwiceDrawn drawn(setup.width, setup.height, setup.smoothing, setup.keptTarget);
     h.session().app().SetRenderer(&drawn);
     h.Frames(30);  // the board stands, the water moves
     const int settledFrames = drawn.frames;
@@ -179,7 +210,9 @@ TEST_P(PartialRedraw, EveryFrameOfPlayMatchesTheWholeFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, PartialRedraw,
-                         ::testing::Values(Frames{"Smoothed", 360, 640, true}, Frames{"Sharp", 360, 640, false}),
+                         ::testing::Values(Frames{"Smoothed", 360, 640, true, false}, Frames{"Sharp", 360, 640, false, false},
+                                           Frames{"SmoothedOntoKeptTarget", 360, 640, true, true},
+                                           Frames{"SharpOntoKeptTarget", 360, 640, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,6 +52,12 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   attrs.antialias = false;
   attrs.premultipliedAlpha = false;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // Under software WebGL most of a frame is pixels, and while a hoop flies
+  // almost all of them are as they were: only what changed is drawn again,
+  // and copied onto a canvas that keeps what it showed.
+  // "?redraw=full" draws every frame whole (to compare).
+  const bool partial = QueryValue("redraw") != "full";
+  attrs.preserveDrawingBuffer = partial;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
   if (context <= 0) {
     error = "this browser gives the page no WebGL 2 (code " + std::to_string(static_cast<long>(context)) + ")";
@@ -65,14 +71,11 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   app->renderer_ = std::make_unique<GlRenderer>();
   app->ui_ = std::make_unique<UiPass>();
   app->renderer_->AddPass(PassStage::AfterTransparent, app->ui_.get());
-  // Under software WebGL most of a frame is pixels, and while a hoop flies
-  // almost all of them are as they were: only what changed is drawn again.
-  // "?redraw=full" draws every frame whole (to compare).
-  const bool partial = QueryValue("redraw") != "full";
   // Surfaces that allow it are lit per vertex: the water, a wide strip of
   // the screen whose waves change it every frame.
   app->renderer_->SetVertexLighting(true);
   app->renderer_->SetPartialRedraw(partial);
+  app->renderer_->SetTargetKeepsPixels(partial);
   MarkCanvasRedraw(canvasSelector.c_str(), partial);
   app->FollowCanvasSize();
 

@@ -248,6 +248,9 @@ struct GlRenderer::Impl {
   GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
   int keptWidth = 0, keptHeight = 0;
   FramePrint print, lastPrint;
+  bool targetKeepsPixels = false;
+  GLuint lastTarget = 0;  // what the kept frame was last copied onto
+  bool targetCurrent = false;  // and that it holds the whole kept frame
   bool lightKept = false;
   Vec3 lightCenter{0.0f};
   float lightRadius = 0;
@@ -949,10 +952,18 @@ void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, 
   view.clip = PixelRect::Whole(w, h);
 
   // The target gets the whole kept frame (a browser's canvas is blank again
-  // after every frame it shows).
+  // after every frame it shows), or when it keeps its pixels and held the
+  // last frame, only what was drawn again.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (targetKeepsPixels && targetCurrent && target == lastTarget && !plan.whole) {
+    for (const PixelRect& r : plan.rects)
+      glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  lastTarget = target;
+  targetCurrent = true;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
@@ -976,6 +987,10 @@ void GlRenderer::RemovePass(RenderPass* pass) {
 }
 
 void GlRenderer::SetEdgeSmoothing(bool on) { impl_->smoothing = on; }
+void GlRenderer::SetTargetKeepsPixels(bool on) {
+  impl_->targetKeepsPixels = on;
+  impl_->targetCurrent = false;
+}
 void GlRenderer::SetVertexLighting(bool on) { impl_->vertexLighting = on; }
 bool GlRenderer::vertexLighting() const { return impl_->vertexLighting; }
 void GlRenderer::SetPartialRedraw(bool on) {
@@ -1069,6 +1084,7 @@ void GlRenderer::Render(Scene& scene) {
     return FinishFrame();
   }
   d.forceWhole = true;
+  d.targetCurrent = false;  // drawn straight onto
   if (camera) d.RenderShadowMap();
 
   // The camera's depth texture: a frame drawn into a texture of its own

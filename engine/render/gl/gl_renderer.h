@@ -161,6 +161,14 @@ class GlRenderer : public FrameRenderer {
   // The next frame is drawn whole, its shadow map too (with partial redraw
   // on).
   void ForceFullRedraw();
+  // With partial redraw: the target keeps its pixels from one frame to the
+  // next (a canvas that preserves its drawing buffer), so only the
+  // rectangles drawn again are copied onto it, and nothing when nothing
+  // changed; the whole frame is copied when the target is another than the
+  // last frame's, or when the frame was drawn whole. Only this renderer may
+  // draw onto it meanwhile. Off by default: the whole frame is copied every
+  // frame.
+  void SetTargetKeepsPixels(bool on);
 
   // Passes are not owned; remove one before it goes away.
   void AddPass(PassStage stage, RenderPass* pass);
