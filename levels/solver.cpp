@@ -122,6 +122,59 @@ struct Layout {
   }
 };
 
+// Per colour, the bottom runs of the posts that colour may end on and those
+// posts' capacities, in one block sized for the board and emptied for each
+// state (the bounds work this out for every state they see).
+class BottomRuns {
+ public:
+  void Fit(size_t posts) {
+    posts_ = posts;
+    runs_.resize((kColorCount + 1) * posts);
+    caps_.resize((kColorCount + 1) * posts);
+    Clear();
+  }
+  void Clear() { size_.fill(0); }
+  void Add(int colour, int run, int cap) {
+    const size_t at = static_cast<size_t>(colour) * posts_ + static_cast<size_t>(size_[colour]++);
+    runs_[at] = run;
+    caps_[at] = cap;
+  }
+  int Size(int colour) const { return size_[colour]; }
+
+  // The bottom runs of colour c can stay only on posts that end full of c:
+  // at most as many as there are posts whose capacities fit in c's hoop
+  // count `count`; the smallest of the others must move.
+  int Excess(int colour, int count) {
+    const int size = size_[colour];
+    if (size <= 1) return 0;
+    int* caps = &caps_[static_cast<size_t>(colour) * posts_];
+    int* runs = &runs_[static_cast<size_t>(colour) * posts_];
+    Sort(caps, size);
+    int keep = 0;
+    int used = 0;
+    while (keep < size && used + caps[keep] <= count) used += caps[keep++];
+    if (keep >= size) return 0;
+    Sort(runs, size);
+    return std::accumulate(runs, runs + (size - keep), 0);
+  }
+
+ private:
+  // A colour is at the bottom of a few posts: insertion sort, short of many.
+  static void Sort(int* v, int size) {
+    if (size > 16) return std::sort(v, v + size);
+    for (int i = 1; i < size; ++i) {
+      const int x = v[i];
+      int j = i;
+      for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+      v[j] = x;
+    }
+  }
+
+  size_t posts_ = 0;
+  std::vector<int> runs_, caps_;
+  std::array<int, kColorCount + 1> size_{};
+};
+
 // A lower bound on the moves still needed:
 // - a hoop resting above a hoop of another colour must move at least once;
 // - the bottom runs of colour c can stay only on posts that end full of c, so
@@ -141,11 +194,10 @@ struct Layout {
 // be consistent for the answer to be the fewest moves.
 class LowerBound {
  public:
-  explicit LowerBound(const Layout& layout) : layout_(layout) {}
+  explicit LowerBound(const Layout& layout) : layout_(layout) { runs_.Fit(layout.cap.size()); }
 
   int operator()(const Word* s) {
-    for (auto& v : runs_) v.clear();
-    for (auto& v : caps_) v.clear();
+    runs_.Clear();
     candidate_.fill(-1);
     int bound = 0;
     const int n = static_cast<int>(layout_.cap.size());
@@ -158,39 +210,25 @@ class LowerBound {
       if (layout_.cap[i] > layout_.count[colour]) {
         bound += r;
       } else {
-        runs_[colour].push_back(r);
-        caps_[colour].push_back(layout_.cap[i]);
+        runs_.Add(colour, r, layout_.cap[i]);
         candidate_[colour] = i;
       }
     }
     for (int colour = 1; colour <= kColorCount; ++colour) {
-      bound += Excess(colour);
+      bound += runs_.Excess(colour, layout_.count[colour]);
     }
     if (n <= 64) bound += TwiceMoved(s);
     return bound;
   }
 
  private:
-  int Excess(int colour) {
-    std::vector<int>& runs = runs_[colour];
-    std::vector<int>& caps = caps_[colour];
-    if (runs.size() <= 1) return 0;
-    std::sort(caps.begin(), caps.end());
-    size_t keep = 0;
-    int used = 0;
-    while (keep < caps.size() && used + caps[keep] <= layout_.count[colour]) used += caps[keep++];
-    if (keep >= runs.size()) return 0;
-    std::sort(runs.begin(), runs.end());
-    return std::accumulate(runs.begin(), runs.begin() + (runs.size() - keep), 0);
-  }
-
   // The extra moves of hoops that cannot go straight home (see above).
   int TwiceMoved(const Word* s) {
     std::array<int, kColorCount + 1> home;
     home.fill(-1);
     for (int colour = 1; colour <= kColorCount; ++colour) {
       const int i = candidate_[colour];
-      if (i >= 0 && runs_[colour].size() == 1 && layout_.cap[i] == layout_.count[colour]) home[colour] = i;
+      if (i >= 0 && runs_.Size(colour) == 1 && layout_.cap[i] == layout_.count[colour]) home[colour] = i;
     }
     int extra = 0;
     uint64_t alive = 0;
@@ -272,8 +310,7 @@ class LowerBound {
   }
 
   const Layout& layout_;
-  std::array<std::vector<int>, kColorCount + 1> runs_;
-  std::array<std::vector<int>, kColorCount + 1> caps_;
+  BottomRuns runs_;
   std::array<int, kColorCount + 1> candidate_{};
   std::array<uint64_t, 64> out_{};
 };
@@ -301,7 +338,10 @@ class HomeOrderBound {
  public:
   // Kept between searches (its tables are large): `Use` sets the layout of
   // the next one.
-  void Use(const Layout& layout) { layout_ = &layout; }
+  void Use(const Layout& layout) {
+    layout_ = &layout;
+    runs_.Fit(layout.cap.size());
+  }
   // Sets up its table of parts already worked out (a fixed size).
   void Prepare() { known_.resize(kKnownParts); }
 
@@ -309,8 +349,7 @@ class HomeOrderBound {
   // of the colours that have one of their own; WithPlaces (for the same
   // state, right after) also tries the places of the colours without.
   int Homes(const Word* s) {
-    for (auto& v : runs_) v.clear();
-    for (auto& v : caps_) v.clear();
+    runs_.Clear();
     best_.fill({});
     int bound = 0;
     const int n = static_cast<int>(layout_->cap.size());
@@ -323,8 +362,7 @@ class HomeOrderBound {
       if (layout_->cap[i] > layout_->count[colour]) {
         bound += r;
       } else {
-        runs_[colour].push_back(r);
-        caps_[colour].push_back(layout_->cap[i]);
+        runs_.Add(colour, r, layout_->cap[i]);
         Base& b = best_[colour];
         if (layout_->cap[i] != layout_->count[colour]) b.fits = false;
         if (r > b.run) {
@@ -337,7 +375,7 @@ class HomeOrderBound {
       }
     }
     for (int colour = 1; colour <= kColorCount; ++colour) {
-      bound += Excess(colour);
+      bound += runs_.Excess(colour, layout_->count[colour]);
     }
     base_ = bound;
     return base_ + TwiceMoved(s);
@@ -359,19 +397,6 @@ class HomeOrderBound {
     bool fits = true;   // every post with that colour at the bottom holds its count
   };
   static constexpr int kMaxExact = 10;  // the largest part ordered exactly
-
-  int Excess(int colour) {
-    std::vector<int>& runs = runs_[colour];
-    std::vector<int>& caps = caps_[colour];
-    if (runs.size() <= 1) return 0;
-    std::sort(caps.begin(), caps.end());
-    size_t keep = 0;
-    int used = 0;
-    while (keep < caps.size() && used + caps[keep] <= layout_->count[colour]) used += caps[keep++];
-    if (keep >= runs.size()) return 0;
-    std::sort(runs.begin(), runs.end());
-    return std::accumulate(runs.begin(), runs.begin() + (runs.size() - keep), 0);
-  }
 
   // The extra moves of hoops that cannot go straight home (see above). A
   // colour whose longest runs tie, or that has no run at the bottom of any
@@ -616,8 +641,7 @@ class HomeOrderBound {
   }
 
   const Layout* layout_ = nullptr;
-  std::array<std::vector<int>, kColorCount + 1> runs_;
-  std::array<std::vector<int>, kColorCount + 1> caps_;
+  BottomRuns runs_;
   std::array<Base, kColorCount + 1> best_{};
   // A home of the bound: its colour, post, the run that stays and the cost
   // of ending elsewhere.
@@ -1016,7 +1040,13 @@ class Search {
       bits |= static_cast<unsigned __int128>(s[i]) << held;
       held += 4 * layout_->cap[i];
       if (held >= 64) {
-        for (int b = 0; b < 8; ++b) *out++ = static_cast<unsigned char>(bits >> (8 * b));
+        const uint64_t low = static_cast<uint64_t>(bits);
+        if constexpr (std::endian::native == std::endian::little) {
+          std::memcpy(out, &low, 8);
+          out += 8;
+        } else {
+          for (int b = 0; b < 8; ++b) *out++ = static_cast<unsigned char>(low >> (8 * b));
+        }
         bits >>= 64;
         held -= 64;
       }
