@@ -439,6 +439,8 @@ class HomeOrderBound {
     }
     if (static_cast<int>(loose_.size()) <= sinks_) loose_.clear();
     least_ = Ordered(0);
+    ownHomes_ = static_cast<int>(homes_.size());
+    ownCosts_ = homes_.empty() ? Costs{0, kNever, kNever} : last_;
     return least_;
   }
 
@@ -454,7 +456,7 @@ class HomeOrderBound {
     const size_t ties = ties_.size();
     if (k == ties + loose_.size()) {
       ++choices_;
-      found_ = std::min(found_, Ordered(taken));
+      if (AtLeast(taken) < found_) found_ = std::min(found_, Ordered(taken));
       return;
     }
     const int n = static_cast<int>(layout_->cap.size());
@@ -546,7 +548,36 @@ class HomeOrderBound {
       for (int j = kMostGivenUp; j > 0; --j) sum[j - 1] = std::min(sum[j - 1], sum[j]);
       total = sum;
     }
+    last_ = total;
     return total[taken];
+  }
+
+  // What Ordered(taken) comes to at least for homes_, from the state's own
+  // homes (the first ownHomes_, whose cost ownCosts_ is known) and the homes
+  // added for the colours without: each added home is kept, costing its own
+  // hoops above a stranger at least, or given up at its cost; the state's
+  // own homes, with their arcs among themselves unchanged, cost no less than
+  // alone, with that many fewer of them given up. Only while every part is
+  // ordered exactly (a larger part counts less than that).
+  int AtLeast(int taken) const {
+    const int m = static_cast<int>(homes_.size());
+    const int added = m - ownHomes_;
+    if (m > kMaxExact || added > 4) return 0;
+    std::array<int, 4> kept{}, gone{};
+    for (int a = 0; a < added; ++a) {
+      const Home& home = homes_[ownHomes_ + a];
+      const Word w = s_[home.post];
+      const int h = Height(w);
+      for (int k = home.run; k < h; ++k) kept[a] += NibbleAt(w, k) == home.colour;
+      gone[a] = home.giveUp;
+    }
+    int least = kNever;
+    for (uint32_t given = 0; given < (1u << added); ++given) {
+      int cost = ownCosts_[std::max(0, taken - std::popcount(given))];
+      for (int a = 0; a < added; ++a) cost += (given >> a) & 1 ? gone[a] : kept[a];
+      least = std::min(least, cost);
+    }
+    return std::min(least, kNever);
   }
 
   // By the least number of homes given up (0, 1, kMostGivenUp or more).
@@ -674,6 +705,10 @@ class HomeOrderBound {
   };
   static constexpr size_t kKnownParts = 2048;
   std::vector<KnownPart> known_;
+  // The costs by homes given up of the latest Ordered, and of the state's
+  // own homes (the first ownHomes_ of homes_).
+  Costs last_{}, ownCosts_{};
+  int ownHomes_ = 0;
 };
 
 
