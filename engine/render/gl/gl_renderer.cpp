@@ -251,6 +251,7 @@ struct GlRenderer::Impl {
   bool targetKeepsPixels = false;
   GLuint lastTarget = 0;  // what the kept frame was last copied onto
   bool targetCurrent = false;  // and that it holds the whole kept frame
+  bool keptCurrent = false;    // the kept target holds the last frame
   bool lightKept = false;
   Vec3 lightCenter{0.0f};
   float lightRadius = 0;
@@ -893,6 +894,12 @@ void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, 
   const int w = view.width, h = view.height;
   RenderKeptShadowMap();
   BuildPrint(self, smooth, wantDepth, background);
+  // A smoothed frame onto a target that keeps its pixels is smoothed
+  // straight onto it: the target holds the kept frame, and nothing is
+  // copied. Whichever of the two holds the frame must have held the last
+  // one, or the frame is drawn whole.
+  const bool direct = smooth && targetKeepsPixels;
+  if (direct ? !targetCurrent || target != lastTarget : !keptCurrent) forceWhole = true;
   RedrawPlan plan;
   if (!forceWhole) plan = PlanRedraw(lastPrint, print, w, h, {0.6f, 4, smooth ? kSmoothReach : 0});
   forceWhole = false;
@@ -935,15 +942,16 @@ void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, 
     RunPasses(self, PassStage::AfterOpaque);
     DrawBlended();
   }
+  const GLuint frameFbo = direct ? target : keptFbo;
   if (smooth)
     for (const PixelRect& r : plan.rects) {
       glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-      SmoothOnto(keptFbo);
+      SmoothOnto(frameFbo);
     }
   for (const PixelRect& r : plan.rects) {
     view.clip = r;
     glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glViewport(0, 0, w, h);
     RunPasses(self, PassStage::AfterTransparent);
   }
@@ -951,9 +959,17 @@ void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, 
   culling = false;
   view.clip = PixelRect::Whole(w, h);
 
+  if (direct) {
+    lastTarget = target;
+    targetCurrent = true;
+    keptCurrent = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    return;
+  }
   // The target gets the whole kept frame (a browser's canvas is blank again
   // after every frame it shows), or when it keeps its pixels and held the
   // last frame, only what was drawn again.
+  keptCurrent = true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
   if (targetKeepsPixels && targetCurrent && target == lastTarget && !plan.whole) {

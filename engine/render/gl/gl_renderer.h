@@ -165,9 +165,11 @@ class GlRenderer : public FrameRenderer {
   // next (a canvas that preserves its drawing buffer), so only the
   // rectangles drawn again are copied onto it, and nothing when nothing
   // changed; the whole frame is copied when the target is another than the
-  // last frame's, or when the frame was drawn whole. Only this renderer may
-  // draw onto it meanwhile. Off by default: the whole frame is copied every
-  // frame.
+  // last frame's, or when the frame was drawn whole. With edge smoothing
+  // the frame is smoothed straight onto the target, which then holds the
+  // kept frame (its depth buffer serves the passes drawn after it). Only
+  // this renderer may draw onto it meanwhile. Off by default: the whole
+  // frame is copied every frame.
   void SetTargetKeepsPixels(bool on);
 
   // Passes are not owned; remove one before it goes away.
