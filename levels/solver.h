@@ -142,7 +142,7 @@ class Solver {
 // The state counts are the working limits (the same answer on every
 // machine); the times only guard a slow one.
 inline constexpr SolveLimits kHintLimits{
-    .maxStates = 16'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5, .strongBound = true};
+    .maxStates = 20'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 0.5, .strongBound = true};
 inline constexpr SolveLimits kHintFallbackLimits{
     .maxStates = 200'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0, .weight = 3};
 
