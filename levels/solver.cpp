@@ -382,10 +382,17 @@ class HomeOrderBound {
   }
   int WithPlaces() {
     if (ties_.empty() && loose_.empty()) return base_ + least_;
+    // Past kMaxChoices places nothing is tried: the places are counted
+    // first, and only as few as that are ordered.
     found_ = kNever;
     choices_ = 0;
+    counting_ = true;
     Place(0, sinks_, 0);
-    return base_ + (choices_ > kMaxChoices || found_ >= kNever ? least_ : found_);
+    counting_ = false;
+    if (choices_ > kMaxChoices) return base_ + least_;
+    choices_ = 0;
+    Place(0, sinks_, 0);
+    return base_ + (found_ >= kNever ? least_ : found_);
   }
 
  private:
@@ -456,7 +463,7 @@ class HomeOrderBound {
     const size_t ties = ties_.size();
     if (k == ties + loose_.size()) {
       ++choices_;
-      if (AtLeast(taken) < found_) found_ = std::min(found_, Ordered(taken));
+      if (!counting_ && AtLeast(taken) < found_) found_ = std::min(found_, Ordered(taken));
       return;
     }
     const int n = static_cast<int>(layout_->cap.size());
@@ -686,6 +693,7 @@ class HomeOrderBound {
   std::vector<char> used_;  // posts taken by a home
   int base_ = 0;  // the first two parts of the bound
   int sinks_ = 0, least_ = 0, found_ = 0, choices_ = 0;
+  bool counting_ = false;  // Place only counts the places
   // By vertex (homes_ index): cost of giving it up, own hoops above a
   // stranger, hoops of each other home above its run.
   std::array<int, kColorCount> giveUp_{}, loops_{};
