@@ -27,9 +27,8 @@ void main() {
 }
 )";
 
-// Shared by the fragment programs: material colour, lights and the camera's
-// depth texture. Colours arrive as display values; lighting works on linear
-// values and converts back at the end.
+// What the fragment programs take in: material colour, lights and the
+// camera's depth texture. Colours arrive as display values.
 const char* kFragmentCommon = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -59,10 +58,39 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
 uniform float uShadowOffset;
 uniform vec2 uShadowTexel;
+)";
 
+// The lighting model, shared by the lit fragment program and the program
+// that lights at the vertices; the including program declares the light
+// uniforms. Lighting works on linear values and converts back at the end.
+const char* kLightModel = R"(
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
+// Soft highlight tones filmic enough to keep colours from clipping harshly.
+vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
+
+vec3 Ambient(vec3 n) { return mix(uGround, uSky, n.y * 0.5 + 0.5); }
+
+// A surface of linear colour `albedo` with normal `n` seen along `v`, where
+// `shadow` of the key light arrives (1 in full light), as a display colour.
+// Wrapped diffuse keeps the shadow side soft.
+vec3 LitColor(vec3 albedo, vec3 n, vec3 v, float shadow) {
+  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0) * shadow;
+  float fill = max(dot(n, uFillDir), 0.0);
+  vec3 light = Ambient(n) * mix(0.8, 1.0, shadow) + uKeyColor * key + uFillColor * fill;
+  vec3 h = normalize(uKeyDir + v);
+  float shininess = exp2(mix(3.0, 9.0, uSmoothness));
+  float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float rim = facing * facing * facing * 0.18;
+  vec3 color = albedo * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
+  return ToDisplay(Tone(color));
+}
+)";
+
+// The fragment programs' own helpers, after the light model.
+const char* kFragmentHelpers = R"(
 vec4 BaseColor() {
   vec4 c = uColor;
   if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
@@ -92,8 +120,6 @@ vec3 SurfaceNormal() {
   if (dot(face, uCameraPos - vWorldPos) < 0.0) face = -face;
   return dot(n, face) < 0.0 ? -n : n;
 }
-
-vec3 Ambient(vec3 n) { return mix(uGround, uSky, n.y * 0.5 + 0.5); }
 
 // Distance from the camera plane of a depth-buffer value.
 float LinearDepth(float d) {
@@ -128,29 +154,14 @@ float KeyLight(vec3 n) {
     }
   return mix(1.0, lit / 16.0, uShadowStrength);
 }
-
-// Soft highlight tones filmic enough to keep colours from clipping harshly.
-vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
 )";
 
 const char* kLit = R"(
 void main() {
   vec4 base = LinearBaseColor();
-  vec3 albedo = base.rgb;
   vec3 n = SurfaceNormal();
   vec3 v = normalize(uCameraPos - vWorldPos);
-  // Wrapped diffuse keeps the shadow side soft.
-  float shadow = KeyLight(n);
-  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0) * shadow;
-  float fill = max(dot(n, uFillDir), 0.0);
-  vec3 light = Ambient(n) * mix(0.8, 1.0, shadow) + uKeyColor * key + uFillColor * fill;
-  vec3 h = normalize(uKeyDir + v);
-  float shininess = exp2(mix(3.0, 9.0, uSmoothness));
-  float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0 * shadow;
-  float facing = 1.0 - max(dot(n, v), 0.0);
-  float rim = facing * facing * facing * 0.18;
-  vec3 color = albedo * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
-  fragColor = vec4(ToDisplay(Tone(color)), base.a);
+  fragColor = vec4(LitColor(base.rgb, n, v, KeyLight(n)), base.a);
 }
 )";
 
@@ -203,10 +214,10 @@ void main() {
 )";
 
 // The Lit model at each vertex, for surfaces in full key light without a
-// picture: the same terms as kLit with nothing in shadow, so a facet whose
+// picture: the same model as kLit with nothing in shadow, so a facet whose
 // corners carry its normal differs from kLit only by how the direction to
 // the eye changes across it. The pixels then cost an interpolated colour.
-const char* kLitPerVertexVertex = R"(
+const char* kLitPerVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -225,11 +236,9 @@ uniform vec3 uFillColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 out vec4 vColor;
+)";
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
-vec3 Tone(vec3 c) { return c / (1.0 + 0.18 * c); }
-
+const char* kLitPerVertexVertex = R"(
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   gl_Position = uViewProj * world;
@@ -238,16 +247,7 @@ void main() {
   vec3 v = normalize(uCameraPos - world.xyz);
   vec3 n = normalize(uNormalMatrix * aNormal);
   if (dot(n, v) < 0.0) n = -n;  // the side the viewer sees
-  float key = max((dot(n, uKeyDir) + 0.3) / 1.3, 0.0);
-  float fill = max(dot(n, uFillDir), 0.0);
-  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5) + uKeyColor * key + uFillColor * fill;
-  vec3 h = normalize(uKeyDir + v);
-  float shininess = exp2(mix(3.0, 9.0, uSmoothness));
-  float specular = pow(max(dot(n, h), 0.0), shininess) * uSmoothness * 0.55 * (shininess + 8.0) / 32.0;
-  float facing = 1.0 - max(dot(n, v), 0.0);
-  float rim = facing * facing * facing * 0.18;
-  vec3 color = base.rgb * light + uKeyColor * specular + uSky * rim * (0.4 + 0.6 * uSmoothness);
-  vColor = vec4(ToDisplay(Tone(color)), base.a);
+  vColor = vec4(LitColor(base.rgb, n, v, 1.0), base.a);
 }
 )";
 
@@ -316,15 +316,18 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string&
 }  // namespace
 
 bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
+  const std::string common = std::string(kFragmentCommon) + kLightModel + kFragmentHelpers;
   std::string fragment = Header();
   switch (kind) {
-    case ProgramKind::Lit: fragment += std::string(kFragmentCommon) + kLit; break;
-    case ProgramKind::Unlit: fragment += std::string(kFragmentCommon) + kUnlit; break;
-    case ProgramKind::Glass: fragment += std::string(kFragmentCommon) + kGlass; break;
+    case ProgramKind::Lit: fragment += common + kLit; break;
+    case ProgramKind::Unlit: fragment += common + kUnlit; break;
+    case ProgramKind::Glass: fragment += common + kGlass; break;
     case ProgramKind::Depth: fragment += kDepthFragment; break;
     case ProgramKind::LitPerVertex: fragment += kLitPerVertexFragment; break;
   }
-  const char* vertex = kind == ProgramKind::LitPerVertex ? kLitPerVertexVertex : kVertex;
+  const std::string vertex = kind == ProgramKind::LitPerVertex
+                                 ? std::string(kLitPerVertexInputs) + kLightModel + kLitPerVertexVertex
+                                 : std::string(kVertex);
   GLuint id = Link(Header() + vertex, fragment, error);
   if (!id) return false;
   Program p;
