@@ -141,6 +141,33 @@ class BottomRuns {
   }
   int Size(int colour) const { return size_[colour]; }
 
+  // What every bound starts from, for the state `s`: each hoop above a
+  // stranger moves, a bottom run on a post larger than its colour's hoop
+  // count moves, and so do the runs of a colour that cannot all stay
+  // (Excess). Collects the runs that may stay, showing each to
+  // `kept(colour, run, post)` as it comes.
+  template <typename Kept>
+  int Scan(const Layout& layout, const Word* s, Kept&& kept) {
+    Clear();
+    int bound = 0;
+    const int n = static_cast<int>(layout.cap.size());
+    for (int i = 0; i < n; ++i) {
+      const int h = Height(s[i]);
+      if (h == 0) continue;
+      const int r = BottomRun(s[i], h);
+      bound += h - r;
+      const int colour = NibbleAt(s[i], 0);
+      if (layout.cap[i] > layout.count[colour]) {
+        bound += r;
+      } else {
+        Add(colour, r, layout.cap[i]);
+        kept(colour, r, i);
+      }
+    }
+    for (int colour = 1; colour <= kColorCount; ++colour) bound += Excess(colour, layout.count[colour]);
+    return bound;
+  }
+
   // The bottom runs of colour c can stay only on posts that end full of c:
   // at most as many as there are posts whose capacities fit in c's hoop
   // count `count`; the smallest of the others must move.
@@ -197,27 +224,9 @@ class LowerBound {
   explicit LowerBound(const Layout& layout) : layout_(layout) { runs_.Fit(layout.cap.size()); }
 
   int operator()(const Word* s) {
-    runs_.Clear();
     candidate_.fill(-1);
-    int bound = 0;
-    const int n = static_cast<int>(layout_.cap.size());
-    for (int i = 0; i < n; ++i) {
-      const int h = Height(s[i]);
-      if (h == 0) continue;
-      const int r = BottomRun(s[i], h);
-      bound += h - r;
-      const int colour = NibbleAt(s[i], 0);
-      if (layout_.cap[i] > layout_.count[colour]) {
-        bound += r;
-      } else {
-        runs_.Add(colour, r, layout_.cap[i]);
-        candidate_[colour] = i;
-      }
-    }
-    for (int colour = 1; colour <= kColorCount; ++colour) {
-      bound += runs_.Excess(colour, layout_.count[colour]);
-    }
-    if (n <= 64) bound += TwiceMoved(s);
+    int bound = runs_.Scan(layout_, s, [this](int colour, int, int post) { candidate_[colour] = post; });
+    if (layout_.cap.size() <= 64) bound += TwiceMoved(s);
     return bound;
   }
 
@@ -349,35 +358,18 @@ class HomeOrderBound {
   // of the colours that have one of their own; WithPlaces (for the same
   // state, right after) also tries the places of the colours without.
   int Homes(const Word* s) {
-    runs_.Clear();
     best_.fill({});
-    int bound = 0;
-    const int n = static_cast<int>(layout_->cap.size());
-    for (int i = 0; i < n; ++i) {
-      const int h = Height(s[i]);
-      if (h == 0) continue;
-      const int r = BottomRun(s[i], h);
-      bound += h - r;
-      const int colour = NibbleAt(s[i], 0);
-      if (layout_->cap[i] > layout_->count[colour]) {
-        bound += r;
+    base_ = runs_.Scan(*layout_, s, [this](int colour, int r, int post) {
+      Base& b = best_[colour];
+      if (layout_->cap[post] != layout_->count[colour]) b.fits = false;
+      if (r > b.run) {
+        b.second = b.run;
+        b.run = r;
+        b.post = post;
       } else {
-        runs_.Add(colour, r, layout_->cap[i]);
-        Base& b = best_[colour];
-        if (layout_->cap[i] != layout_->count[colour]) b.fits = false;
-        if (r > b.run) {
-          b.second = b.run;
-          b.run = r;
-          b.post = i;
-        } else {
-          b.second = std::max(b.second, r);
-        }
+        b.second = std::max(b.second, r);
       }
-    }
-    for (int colour = 1; colour <= kColorCount; ++colour) {
-      bound += runs_.Excess(colour, layout_->count[colour]);
-    }
-    base_ = bound;
+    });
     return base_ + TwiceMoved(s);
   }
   int WithPlaces() {
