@@ -213,7 +213,9 @@ TEST(Solver, EveryPositionOfSmallBoardsGetsTheFewestMovesAndAStoppedSearchNeverO
       EXPECT_TRUE(PathSorts(p, r.path)) << "position " << k;
       for (bool strong : {false, true}) {
         const SolveResult cut = solver.Solve(p, SolveLimits{.maxStates = 12, .strongBound = strong});
-        if (cut.status == SolveStatus::LimitExceeded) EXPECT_LE(cut.lowerBound, d) << "position " << k;
+        if (cut.status == SolveStatus::LimitExceeded) {
+          EXPECT_LE(cut.lowerBound, d) << "position " << k;
+        }
       }
       const SolveResult strong = solver.Solve(p, SolveLimits{.strongBound = true});
       ASSERT_EQ(strong.status, SolveStatus::Solved);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/app/screen.h"
@@ -39,6 +40,24 @@ inline void ExpectNear(Rgb got, Rgb want, int tolerance, const char* where) {
   EXPECT_NEAR(got.r, want.r, tolerance) << where;
   EXPECT_NEAR(got.g, want.g, tolerance) << where;
   EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+// A hidden window of its own, single-sampled, for a test that draws at a
+// size of its own: its context current and the screen at its size; null,
+// with `error` set, when no context opens.
+inline std::unique_ptr<Window> OpenOffscreenWindow(int width, int height, std::string& error) {
+  WindowDef def;
+  def.width = width;
+  def.height = height;
+  def.offscreen = true;
+  def.vsync = false;
+  def.resizable = false;
+  def.msaaSamples = 0;
+  std::unique_ptr<Window> window = Window::Open(def, error);
+  if (!window) return nullptr;
+  window->MakeCurrent();
+  Screen::SetSize(width, height);
+  return window;
 }
 
 // A suite whose tests draw into one off-screen window, kSize pixels square,

@@ -13,7 +13,6 @@
 
 #include "core/hoop.h"
 #include "core/post.h"
-#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/random/random.h"
@@ -23,6 +22,7 @@
 #include "services/preference_keys.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -140,18 +140,9 @@ TEST_P(PartialRedraw, EveryFrameOfPlayMatchesTheWholeFrame) {
   const Frames setup = GetParam();
   engine::SetLogEcho(false);
   engine::Random::Seed(11);
-  engine::WindowDef def;
-  def.width = setup.width;
-  def.height = setup.height;
-  def.offscreen = true;
-  def.vsync = false;
-  def.resizable = false;
-  def.msaaSamples = 0;
   std::string error;
-  std::unique_ptr<engine::Window> window = engine::Window::Open(def, error);
-  ASSERT_TRUE(window) << error;
-  window->MakeCurrent();
-  engine::Screen::SetSize(setup.width, setup.height);
+  std::unique_ptr<engine::Window> window = engine::testing::OpenOffscreenWindow(setup.width, setup.height, error);
+  ASSERT_TRUE(window) << engine::testing::kNoGlContext << error;
 
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();

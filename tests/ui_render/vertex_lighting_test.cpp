@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/random/random.h"
@@ -18,6 +17,7 @@
 #include "services/preference_keys.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -68,18 +68,9 @@ class BothWays : public engine::FrameRenderer {
 TEST(VertexLighting, TheWaterLooksTheSameLitPerVertex) {
   engine::SetLogEcho(false);
   engine::Random::Seed(5);
-  engine::WindowDef def;
-  def.width = kWidth;
-  def.height = kHeight;
-  def.offscreen = true;
-  def.vsync = false;
-  def.resizable = false;
-  def.msaaSamples = 0;
   std::string error;
-  std::unique_ptr<engine::Window> window = engine::Window::Open(def, error);
-  ASSERT_TRUE(window) << error;
-  window->MakeCurrent();
-  engine::Screen::SetSize(kWidth, kHeight);
+  std::unique_ptr<engine::Window> window = engine::testing::OpenOffscreenWindow(kWidth, kHeight, error);
+  ASSERT_TRUE(window) << engine::testing::kNoGlContext << error;
 
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();
