@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"generate", "generate --count N --seed S --out DIR  write a solver-proven level set",
      hoopsort::RunGenerate},
     {"check", "check DIR                decode, validate and solve every level of DIR", hoopsort::RunCheck},
+    {"lines", "lines DIR                record an optimal line of every level in DIR's manifest", hoopsort::RunLines},
     {"stats", "stats DIR [--plot FILE.svg]  print the measures and score of every level; draw them",
      hoopsort::RunStats},
     {"serve", "serve --port P --dir DIR [--host H]  receive level-bridge uploads into DIR and serve the level editor at /edit",

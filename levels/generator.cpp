@@ -389,6 +389,7 @@ GeneratedLevel TutorialLevel() {
   level.measures = MeasureLevel(p);
   assert(level.measures.status == SolveStatus::Solved && level.measures.par == 1);
   level.moves = level.measures.par;
+  level.line = Solve(p).path;
   level.shape.colours = 2;
   level.shape.capacity = 3;
   level.shape.spare = 1;
@@ -409,7 +410,7 @@ std::vector<GeneratedLevel> GenerateCandidates(const LevelShape& shape, LevelRng
     if (!keys.insert(PositionKey(p)).second) continue;
     MeasureLimits limits;
     limits.provenPar = r.moves;
-    found.push_back(GeneratedLevel{LevelOf(p), r.moves, shape, MeasureLevel(p, limits)});
+    found.push_back(GeneratedLevel{LevelOf(p), r.moves, r.path, shape, MeasureLevel(p, limits)});
   }
   return found;
 }

@@ -61,6 +61,7 @@ LevelShape ShapeFor(int levelNumber);
 struct GeneratedLevel {
   Data data;
   int moves = 0;  // optimal move count, proven by the solver
+  std::vector<BoardMove> line;  // one line of that many moves
   LevelShape shape;
   LevelMeasures measures;
 };

@@ -20,14 +20,14 @@ std::string ProblemWith(const std::filesystem::path& file, const std::string& wh
 
 }  // namespace
 
-FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits) {
+FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits, ManifestLines lines) {
   FolderCheck check;
   std::optional<LevelFolder> folder = ListLevelFolder(dir, check.problem);
   if (!folder) return check;
   const std::map<int, std::filesystem::path>& files = folder->levels;
   const std::optional<std::filesystem::path>& manifestPath = folder->manifest;
 
-  std::map<std::string, int> recorded;
+  std::map<std::string, ManifestEntry> recorded;
   if (manifestPath) {
     std::string error;
     auto bytes = ReadFileBytes(*manifestPath, error);
@@ -37,7 +37,7 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
       check.problem = ProblemWith(*manifestPath, error);
       return check;
     }
-    for (const ManifestEntry& e : manifest->levels) recorded[e.name] = e.moves;
+    for (ManifestEntry& e : manifest->levels) recorded[e.name] = std::move(e);
   }
 
   // Every level is read and solved on its own core; the problems are then
@@ -87,13 +87,22 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
         check.problem = ProblemWith(path, "not listed in " + std::string(kManifestFileName));
         return check;
       }
-      if (it->second != r.moves) {
+      const ManifestEntry& entry = it->second;
+      if (entry.moves != r.moves) {
         check.problem = ProblemWith(path, "needs " + std::to_string(r.moves) + " moves, the manifest says " +
-                                              std::to_string(it->second));
+                                              std::to_string(entry.moves));
+        return check;
+      }
+      const bool lineSorts = static_cast<int>(entry.line.size()) == r.moves &&
+                             LineSorts(Board::FromData(*proofs[i].level), entry.line);
+      if (lines == ManifestLines::Check && !entry.line.empty() && !lineSorts) {
+        check.problem = ProblemWith(path, "the line in " + std::string(kManifestFileName) + " does not sort it in " +
+                                              std::to_string(r.moves) + " moves");
         return check;
       }
       recorded.erase(it);
     }
+    check.lines[name] = r.path;
     check.fewestMoves = check.levels == 0 ? r.moves : std::min(check.fewestMoves, r.moves);
     check.mostMoves = std::max(check.mostMoves, r.moves);
     ++check.levels;

@@ -5,11 +5,14 @@
 // laid out on the board, not already solved, solved by the solver); none past
 // the first may be solved in one move, and no two may be the same up to
 // renaming colours and reordering posts. With a manifest beside them, each
-// level's optimal move count must
-// match the one recorded there and every recorded level must exist.
+// level's optimal move count must match the one recorded there, a line
+// recorded there must sort the level in that many moves, and every recorded
+// level must exist.
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "levels/playable.h"
 #include "levels/solver.h"
@@ -22,8 +25,15 @@ struct FolderCheck {
   int levels = 0;       // levels proven before it stopped
   int fewestMoves = 0, mostMoves = 0;
   SolveStats total;     // summed over the levels solved; peakBytes is the largest one
+  // An optimal line of every level proven, by name ("data12").
+  std::map<std::string, std::vector<SolveMove>> lines;
 };
 
-FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits = kPlayableSolveLimits);
+// Whether the lines the manifest records are checked (Ignore: they are about
+// to be written afresh).
+enum class ManifestLines { Check, Ignore };
+
+FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits& limits = kPlayableSolveLimits,
+                             ManifestLines lines = ManifestLines::Check);
 
 }  // namespace hoopsort

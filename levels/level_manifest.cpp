@@ -30,6 +30,11 @@ std::string ManifestToJson(const LevelManifest& manifest) {
       item["playerMoves"] = Rounded(m.player.meanMoves, 10);
       item["score"] = Rounded(m.score, 10);
     }
+    if (!e.line.empty()) {
+      nlohmann::ordered_json line = nlohmann::ordered_json::array();
+      for (BoardMove m : e.line) line.push_back({m.from, m.to});
+      item["line"] = std::move(line);
+    }
     levels.push_back(std::move(item));
   }
   nlohmann::ordered_json doc = {{"seed", manifest.seed}, {"levels", levels}};
@@ -82,6 +87,23 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
       m.status = SolveStatus::Solved;
       m.complete = true;
       e.measures = m;
+    }
+    if (item.contains("line")) {
+      const nlohmann::json& line = item["line"];
+      auto post = [](const nlohmann::json& v) {
+        return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 256;
+      };
+      bool ok = line.is_array();
+      for (size_t k = 0; ok && k < line.size(); ++k) {
+        const nlohmann::json& m = line[k];
+        ok = m.is_array() && m.size() == 2 && post(m[0]) && post(m[1]);
+        if (ok) e.line.push_back({m[0].get<int>(), m[1].get<int>()});
+      }
+      if (!ok) {
+        error = "manifest entry " + std::to_string(manifest.levels.size()) + " (" + e.name +
+                "): \"line\" must be a list of [from, to] post pairs";
+        return std::nullopt;
+      }
     }
     manifest.levels.push_back(std::move(e));
   }

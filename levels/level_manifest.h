@@ -1,13 +1,14 @@
 #pragma once
 // The manifest beside a generated level set (manifest.json): per level its
-// name and the optimal move count the solver proved, plus what the generator
-// made it from. Its name must not start with "data", since every file of the
+// name, the optimal move count the solver proved and one line that long,
+// plus what the generator made it from. Its name must not start with "data", since every file of the
 // assets folder whose name does is counted as a level.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/board.h"
 #include "levels/level_measures.h"
 
 namespace hoopsort {
@@ -24,6 +25,10 @@ struct ManifestEntry {
   // The level's measures (see level_measures.h), when the generator
   // recorded them.
   std::optional<LevelMeasures> measures;
+  // One line of that many moves that sorts the level (post indices in row
+  // order), when recorded: the game's hints from the start follow it
+  // without a search.
+  std::vector<BoardMove> line;
 };
 
 struct LevelManifest {

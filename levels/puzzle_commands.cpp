@@ -148,7 +148,7 @@ int RunGenerate(const std::vector<std::string>& args) {
       return kRejected;
     }
     manifest.levels.push_back({name, level.moves, level.shape.colours, PostsIn(level.data),
-                               level.shape.LargestCapacity(), level.shape.element, level.measures});
+                               level.shape.LargestCapacity(), level.shape.element, level.measures, level.line});
     std::cout << name << ": " << level.shape.colours << " colours, " << PostsIn(level.data) << " posts of "
               << level.shape.capacity << (level.shape.tallColours > 0 ? " and " + std::to_string(level.shape.capacity + 1) : "")
               << ", " << level.moves << " moves, score " << std::lround(level.measures.score)
@@ -176,6 +176,34 @@ int RunCheck(const std::vector<std::string>& args) {
   return 0;
 }
 
+int RunLines(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage("lines DIR");
+  const std::filesystem::path dir = args[0];
+  const std::filesystem::path path = dir / kManifestFileName;
+  std::string error;
+  std::optional<std::vector<unsigned char>> bytes = ReadFileBytes(path, error);
+  std::optional<LevelManifest> manifest;
+  if (bytes) manifest = ManifestFromJson(std::string(bytes->begin(), bytes->end()), error);
+  if (!manifest) {
+    std::cerr << "lines: " << path.string() << ": " << error << "\n";
+    return kRejected;
+  }
+  // The same proof as check's, which also holds each listed level to its
+  // recorded move count; only the old lines are not held against it.
+  const FolderCheck check = CheckLevelFolder(dir, kPlayableSolveLimits, ManifestLines::Ignore);
+  if (!check.ok) {
+    std::cerr << "lines: " << check.problem << "\n";
+    return kRejected;
+  }
+  for (ManifestEntry& e : manifest->levels) e.line = check.lines.at(e.name);
+  const std::string text = ManifestToJson(*manifest);
+  if (!WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()), error)) {
+    std::cerr << "lines: " << error << "\n";
+    return kRejected;
+  }
+  std::cout << "lines: " << check.levels << " optimal lines recorded in " << path.string() << "\n";
+  return 0;
+}
 
 int RunServe(const std::vector<std::string>& args) {
   constexpr const char* kUsageText = "serve --port P --dir DIR [--host H]";

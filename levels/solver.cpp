@@ -1206,6 +1206,13 @@ std::string Validate(const Board& b) {
 
 bool IsSorted(const Board& board) { return board.Position().LevelComplete(); }
 
+bool LineSorts(const Board& board, const std::vector<SolveMove>& line) {
+  Board b = board.Position();
+  for (SolveMove m : line)
+    if (!b.ApplyMove(m)) return false;
+  return b.LevelComplete();
+}
+
 Puzzle PuzzleFromData(const Data& level) {
   const Board b = Board::FromData(level);
   return {std::vector<int>(b.capacity.begin(), b.capacity.end()), b.Stacks()};
@@ -1483,15 +1490,26 @@ bool HintSearch::Continue(double seconds) {
 void HintSearch::Finish(SolveResult r) {
   answer_ = std::move(r);
   done_ = true;
-  if (answer_.status != SolveStatus::Solved || !answer_.optimal) return;
-  lineCapacity_ = position_.capacity;
+  if (answer_.status == SolveStatus::Solved && answer_.optimal) KeepLine(position_, answer_.path);
+}
+
+void HintSearch::KeepLine(const Board& from, const std::vector<SolveMove>& line) {
+  lineCapacity_ = from.capacity;
   linePositions_.clear();
-  lineMoves_ = answer_.path;
-  Board at = position_;
+  lineMoves_ = line;
+  Board at = from;
   for (SolveMove m : lineMoves_) {
     linePositions_.push_back(at.Stacks());
     at.ApplyMove(m);
   }
+}
+
+bool HintSearch::AdoptLine(const Board& position, const std::vector<SolveMove>& line) {
+  Board start = position.Position();
+  start.moves.clear();
+  if (!LineSorts(start, line)) return false;
+  KeepLine(start, line);
+  return true;
 }
 
 bool HintSearch::AnswerFromLine() {

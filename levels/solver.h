@@ -29,6 +29,9 @@ using SolveMove = BoardMove;
 
 // Every post empty or full of one colour (of the board's resting position).
 bool IsSorted(const Board& board);
+// Each move of `line` is legal in turn from the board's resting position,
+// and the last leaves it sorted.
+bool LineSorts(const Board& board, const std::vector<SolveMove>& line);
 
 // A position in colours alone: per post its capacity and its hoops' colours,
 // bottom first. The level tools measure and compare positions in this form;
@@ -150,9 +153,11 @@ inline constexpr SolveLimits kHintFallbackLimits{
 // moves it finds are not the fewest), or a proof that there is none.
 inline constexpr SolveLimits kWayOutLimits = kHintFallbackLimits;
 
-// A level's start whose fewest moves are known (its par) is checked for no
-// shorter line and then searched for a line of that length, each within
-// these limits; the answer is then proven here, not taken on trust.
+// A level's start whose fewest moves are known (its par) and whose line was
+// not recorded with it is checked for no shorter line and then searched for
+// a line of that length, each within these limits; the answer is then
+// proven here, not taken on trust. (A recorded line is proven by the level
+// tool's check of the set and replayed on the board before it is taken.)
 inline constexpr SolveLimits kKnownFewestLimits{
     .maxStates = 100'000, .maxBytes = Solver::kRetainBytes, .maxSeconds = 1.0};
 
@@ -173,6 +178,10 @@ class HintSearch {
   const SolveResult& Run(const Board& position);
   // Drops the proven line (a new level).
   void Forget();
+  // Takes `line` as the proven line from `position` (a level set records an
+  // optimal line of each level, proven when the set was checked) when it
+  // sorts the board; false, and nothing kept, when it does not.
+  bool AdoptLine(const Board& position, const std::vector<SolveMove>& line);
   // The answer came from the proven line, without a search.
   bool FromLine() const { return fromLine_; }
   // The position was one move off the proven line and answered from there.
@@ -182,6 +191,7 @@ class HintSearch {
   enum class Stage { NearShorter, NearAsLong, Below, Known, Proof, Fallback, WayOut };
   void Begin(Stage stage, const SolveLimits& limits);
   void Finish(SolveResult r);
+  void KeepLine(const Board& from, const std::vector<SolveMove>& line);
   bool AnswerFromLine();
   bool NextToLine();
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "levels/level_check.h"
+#include "levels/level_files.h"
 #include "levels/level_manifest.h"
 #include "levels/level_writer.h"
 #include "tests/levels/command_outcome.h"
@@ -80,6 +81,13 @@ TEST_F(Commands, GeneratedFolderPassesCheck) {
   ASSERT_EQ(o.code, 0) << o.err;
   for (int n = 1; n <= 8; ++n) EXPECT_TRUE(fs::exists(out / ("data" + std::to_string(n) + ".bytes")));
   EXPECT_TRUE(fs::exists(out / kManifestFileName));
+  std::string error;
+  const auto bytes = ReadFileBytes(out / kManifestFileName, error);
+  ASSERT_TRUE(bytes) << error;
+  const auto manifest = ManifestFromJson(std::string(bytes->begin(), bytes->end()), error);
+  ASSERT_TRUE(manifest) << error;
+  for (const ManifestEntry& e : manifest->levels)
+    EXPECT_EQ(static_cast<int>(e.line.size()), e.moves) << e.name << ": the generator records each level's line";
   o = RunCommand(RunCheck, {out.string()});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("8 levels"), std::string::npos) << o.out;
@@ -123,6 +131,48 @@ TEST_F(CheckFolder, AcceptsAGoodFolder) {
   EXPECT_TRUE(tutorial.ok) << tutorial.problem;
 }
 
+// lines records an optimal line of every level, which check then holds the
+// levels to; a stale line is replaced, not held against the folder.
+TEST_F(CheckFolder, LinesRecordsAnOptimalLineOfEveryLevel) {
+  LevelManifest stale{0, {{"data1", 2}, {"data2", 3}, {"data3", 3}}};
+  stale.levels[2].line = {{0, 1}, {1, 0}, {0, 1}};
+  WriteText(dir.path() / kManifestFileName, ManifestToJson(stale));
+  Outcome o = RunCommand(RunLines, {dir.path().string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("3 optimal lines"), std::string::npos) << o.out;
+
+  std::string error;
+  const auto bytes = ReadFileBytes(dir.path() / kManifestFileName, error);
+  ASSERT_TRUE(bytes) << error;
+  const auto manifest = ManifestFromJson(std::string(bytes->begin(), bytes->end()), error);
+  ASSERT_TRUE(manifest) << error;
+  ASSERT_EQ(manifest->levels.size(), 3u);
+  for (int n = 1; n <= 3; ++n) {
+    const ManifestEntry& e = manifest->levels[n - 1];
+    EXPECT_EQ(static_cast<int>(e.line.size()), e.moves) << e.name;
+    const auto level = ReadLevelFile(Level(n), error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_TRUE(LineSorts(Board::FromData(*level), e.line)) << e.name;
+  }
+  const FolderCheck check = CheckLevelFolder(dir.path());
+  EXPECT_TRUE(check.ok) << check.problem;
+
+  // A folder without a manifest, or one that does not check, is left alone.
+  fs::remove(dir.path() / kManifestFileName);
+  o = RunCommand(RunLines, {dir.path().string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find(kManifestFileName), std::string::npos) << o.err;
+  WriteManifest({{"data1", 2}, {"data2", 4}, {"data3", 3}});
+  const std::string before = ManifestToJson({0, {{"data1", 2}, {"data2", 4}, {"data3", 3}}});
+  o = RunCommand(RunLines, {dir.path().string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("the manifest says 4"), std::string::npos) << o.err;
+  const auto after = ReadFileBytes(dir.path() / kManifestFileName, error);
+  ASSERT_TRUE(after) << error;
+  EXPECT_EQ(std::string(after->begin(), after->end()), before);
+  EXPECT_EQ(RunCommand(RunLines, {}).code, 2);
+}
+
 TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
   const struct {
     const char* name;
@@ -144,6 +194,19 @@ TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
        "data2.bytes", "the manifest says 4"},
       {"unlisted", [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}}); },
        "data3.bytes", "not listed"},
+      {"a recorded line that does not sort it",
+       [](CheckFolder& f) {
+         LevelManifest m{0, {{"data1", 2}, {"data2", 3}, {"data3", 3}}};
+         m.levels[1].line = {{0, 1}, {1, 0}, {0, 1}};
+         WriteText(f.dir.path() / kManifestFileName, ManifestToJson(m));
+       },
+       "data2.bytes", "does not sort it in 3 moves"},
+      {"a line that is not a list of moves",
+       [](CheckFolder& f) {
+         WriteText(f.dir.path() / kManifestFileName,
+                   R"({"levels":[{"name":"data1","moves":2,"line":[[0,1],[2]]}]})");
+       },
+       "manifest.json", "\"line\" must be a list of [from, to] post pairs"},
       {"listed, no file",
        [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 3}, {"data4", 5}}); },
        "manifest.json", "data4"},

@@ -93,6 +93,12 @@ TEST_F(ShippedSet, ScoreRisesWithARestAfterEachClimb) {
   EXPECT_GE(restful, rests * 9 / 10) << restful << " of " << rests << " rests are easier than their climb";
 }
 
+// The game's hints from a level's start follow the manifest's line (the
+// level check holds each line to its level and par).
+TEST_F(ShippedSet, EveryLevelRecordsALineOfItsPar) {
+  for (const ManifestEntry& e : manifest.levels) EXPECT_EQ(static_cast<int>(e.line.size()), e.moves) << e.name;
+}
+
 TEST_F(ShippedSet, NoBoardIsLargerThanTheLargestTheGameIsMeasuredOn) {
   // The hint search and the frame rate are measured on the largest level:
   // at most 40 hoops, 14 posts and 6 places a post, and a board of three
