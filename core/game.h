@@ -186,9 +186,14 @@ class Game : public engine::BehaviourOf<Game> {
   void UpdateMoveTexts();
   // At the solving frame: the ending page's counts, and the best one stored.
   void ShowMovesOnEnding();
-  // The optimal move counts of the shipped level files, by file name, from
-  // their manifest; and the file the level on the board came from (0 = none).
-  std::map<std::string, int, std::less<>> manifestMoves;
+  // The optimal move counts of the shipped level files and a line of that
+  // many moves, by file name, from their manifest; and the file the level on
+  // the board came from (0 = none).
+  struct ManifestPar {
+    int moves = -1;
+    std::vector<SolveMove> line;  // empty when the manifest records none
+  };
+  std::map<std::string, ManifestPar, std::less<>> manifestPars;
   int playedFile = 0;
 
   // Hooks for sounds and other listeners: called when an undo starts its
@@ -228,6 +233,9 @@ class Game : public engine::BehaviourOf<Game> {
   void PutHandBack();
   void ShowNotice(std::string_view line);
   void StartAssist();  // a level start: history, search and marks afresh
+  // The manifest's line for the level on the board, taken as its proven
+  // line when it sorts this board in par moves.
+  void AdoptManifestLine(const std::vector<SolveMove>& line);
   bool undoPending_ = false;
   bool hintWanted_ = false;
   bool noticeShown_ = false;

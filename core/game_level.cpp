@@ -22,9 +22,9 @@ namespace SOE = SceneObjectExtension;
 
 namespace {
 
-// The optimal move counts the level set's manifest lists, by file name.
-std::map<std::string, int, std::less<>> ReadManifestMoves(engine::ResourceStore& store) {
-  std::map<std::string, int, std::less<>> moves;
+// The optimal move counts and lines the level set's manifest lists, by file name.
+std::map<std::string, Game::ManifestPar, std::less<>> ReadManifestPars(engine::ResourceStore& store) {
+  std::map<std::string, Game::ManifestPar, std::less<>> moves;
   std::shared_ptr<const engine::TextAsset> asset = store.Load("manifest");
   if (!asset) return moves;
   std::string error;
@@ -34,7 +34,7 @@ std::map<std::string, int, std::less<>> ReadManifestMoves(engine::ResourceStore&
     engine::Log("the level manifest cannot be read (" + error + "); par comes from the solver");
     return moves;
   }
-  for (const ManifestEntry& e : manifest->levels) moves[e.name] = e.moves;
+  for (ManifestEntry& e : manifest->levels) moves[e.name] = {e.moves, std::move(e.line)};
   return moves;
 }
 
@@ -42,7 +42,7 @@ std::map<std::string, int, std::less<>> ReadManifestMoves(engine::ResourceStore&
 
 void Game::Start() {
   levelCount = CountLevels(engine::ResourceStore::Default());
-  manifestMoves = ReadManifestMoves(engine::ResourceStore::Default());
+  manifestPars = ReadManifestPars(engine::ResourceStore::Default());
   engine::ResourceStore::Default().UnloadUnusedAssets();
   EstablishUI();
   StartLevel();
@@ -149,8 +149,10 @@ void Game::StartLevel() {
   StartBoard();
   StartAssist();
   if (playedFile > 0)
-    if (auto it = manifestMoves.find("data" + std::to_string(playedFile)); it != manifestMoves.end())
-      par = it->second;
+    if (auto it = manifestPars.find("data" + std::to_string(playedFile)); it != manifestPars.end()) {
+      par = it->second.moves;
+      AdoptManifestLine(it->second.line);
+    }
   UpdateMoveTexts();
 
   text("level#", "level " + std::to_string(levelNum));

@@ -4,6 +4,10 @@
 // move of an optimal solution) and, for a position with no way out, one
 // quiet line under the title.
 //
+// A shipped level's manifest records an optimal line of it; the level start
+// takes it as the proven line, so hints from the start, and along the line,
+// come without a search.
+//
 // Every move can be taken straight back (any hoop may go onto any post with
 // room), so once one position of a level is proven solvable, every position
 // reached from it is too. From then on the board is searched only when the
@@ -13,6 +17,7 @@
 
 #include "core/game.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -97,6 +102,13 @@ void Game::StartAssist() {
     solver_->Preallocate(kHintTableStates, kHintTableKeyBytes);
     hintSearch_ = std::make_shared<HintSearch>(*solver_);
   }
+}
+
+void Game::AdoptManifestLine(const std::vector<SolveMove>& line) {
+  if (line.empty()) return;
+  if (static_cast<int>(line.size()) == par && hintSearch_->AdoptLine(board, line)) return;
+  engine::Log("the manifest's line for data" + std::to_string(playedFile) + " does not sort it in " +
+              std::to_string(par) + " moves; its hints are searched");
 }
 
 void Game::StepAssist() {

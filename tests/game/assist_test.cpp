@@ -8,8 +8,10 @@
 
 #include "engine/assets/resource_store.h"
 #include "levels/board_layout.h"
+#include "levels/level_manifest.h"
 #include "levels/level_writer.h"
 #include "tests/game/play_helpers.h"
+#include "tests/support/shipped_levels.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -163,6 +165,32 @@ TEST_F(Assist, HintsFromAMidLevelPositionLeadToTheSolution) {
   EXPECT_EQ(game().MovesMade(), 2 + remaining);
 }
 
+// From a shipped level's start the hints follow the line its manifest
+// records, so a player who asks at every move solves it in par. Level 156's
+// start is one the search cannot prove within a hint's budget; the largest
+// level is there for its size.
+TEST(HintsFromTheStart, FollowTheRecordedLineAndSolveInPar) {
+  for (const int level : {156, LevelWithMostHoops()}) {
+    Started s{level};
+    s.Begin();
+    Game& game = s.game();
+    ASSERT_GT(game.par, 0) << "level " << level;
+    int asked = 0;
+    while (!game.completed && asked <= game.par) {
+      ASSERT_TRUE(s.h->PressButton("hint"));
+      ASSERT_TRUE(game.shownHint) << "level " << level << ": hint " << asked << " comes at once, from the line";
+      const BoardMove m = *game.shownHint;
+      s.h->TapPost(m.from);
+      s.h->TapPost(m.to);
+      ASSERT_TRUE(s.h->RunUntil([&] { return (AllLanded() && game.board.Settled()) || game.completed; }, 120));
+      s.h->Frames(1);
+      ++asked;
+    }
+    EXPECT_TRUE(game.completed) << "level " << level;
+    EXPECT_EQ(game.MovesMade(), game.par) << "level " << level;
+  }
+}
+
 TEST_F(Assist, TheTutorialsHandPointsAtTheHoopThenGlidesToThePostAndGoesOnTheNextTouch) {
   engine::SceneObject* hand = game().image("tutfinger").front();
   ASSERT_FALSE(hand->activeSelf()) << "past level 1 the tutorial's hand rests hidden";
@@ -300,6 +328,63 @@ class DeadEnd : public ::testing::Test {
   std::unique_ptr<engine::ResourceStore> store;
   std::unique_ptr<GameHarness> h;
 };
+
+// A manifest whose line does not sort the level on the board (the file was
+// changed after the set was checked): the game says so and searches.
+TEST(ManifestLine, OneThatDoesNotSortTheBoardIsSaidAndTheHintIsSearched) {
+  char name[] = "/tmp/hoopsort-staleline-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::filesystem::path dir = name;
+  const std::filesystem::path real = engine::DefaultAssetsRoot();
+  for (const char* f : {"hoopsort.scene", "ui.scene", "pictures"}) std::filesystem::create_symlink(real / f, dir / f);
+  std::filesystem::create_directory(dir / "levels");
+  using C = BallColor;
+  Data level;
+  level.vialContents = {{C::Blue, C::Red, C::Red}, {C::Null, C::Blue, C::Red}, {C::Null, C::Null, C::Blue}};
+  level.vialPositions = *LayoutPosts(3, 3);
+  const SolveResult best = Solve(level);
+  ASSERT_EQ(best.status, SolveStatus::Solved);
+  ASSERT_GE(best.moves, 3);
+  LevelManifest manifest;
+  for (const char* file : {"data1", "data2"}) {
+    const std::vector<unsigned char> bytes = EncodeLevel(level);
+    std::FILE* f = std::fopen((dir / "levels" / (std::string(file) + ".bytes")).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    // As many moves as par, but the first one backwards.
+    std::vector<BoardMove> line = best.path;
+    std::swap(line[0].from, line[0].to);
+    manifest.levels.push_back({file, best.moves, 2, 3, 3, "", std::nullopt, line});
+  }
+  {
+    const std::string text = ManifestToJson(manifest);
+    std::FILE* f = std::fopen((dir / "levels" / kManifestFileName).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  {
+    engine::ResourceStore store(dir);
+    engine::ResourceStore::SetDefault(&store);
+    engine::SetLogEcho(false);
+    engine::LogCapture log;
+    GameHarness h;
+    ASSERT_TRUE(h.loaded()) << h.error();
+    Util::Int("level", 2);
+    h.Frames(30);
+    Game& game = h.game();
+    EXPECT_EQ(game.par, best.moves);
+    EXPECT_TRUE(log.Contains("does not sort it in " + std::to_string(best.moves) + " moves; its hints are searched"));
+    ASSERT_TRUE(h.PressButton("hint"));
+    ASSERT_TRUE(h.RunUntil([&] { return game.shownHint.has_value(); }, 120));
+    Board after = game.board;
+    ASSERT_TRUE(after.ApplyMove(*game.shownHint));
+    EXPECT_EQ(Solve(after).moves, best.moves - 1) << "the searched hint is a move of an optimal solution";
+  }
+  engine::ResourceStore::SetDefault(nullptr);
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(DeadEnd, APositionWithNoWayOutIsSaidOnceAndTheHintSaysSoToo) {
   h->Frames(2);
