@@ -5,10 +5,12 @@
 // how many hints were proven optimal (and how many came from the proven
 // line), the moves a weighted answer may have to spare, and the tables'
 // memory kept between searches; the hint runs in the game's slices, and the
-// longest slice is reported too. A third benchmark follows the hints from
+// longest slice is reported too. The same is measured over the positions a
+// simulated player passes through, with the level's recorded line in hand. A third benchmark follows the hints from
 // each position to the end, as a player who keeps asking would.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 
 #include "core/level_file.h"
 #include "engine/assets/resource_store.h"
+#include "levels/level_manifest.h"
+#include "levels/simulated_player.h"
 #include "levels/solver.h"
 #include "tests/support/shipped_levels.h"
 
@@ -71,13 +75,22 @@ void Times(benchmark::State& state, std::vector<double> ms) {
   state.counters["worst_ms"] = ms.back();
 }
 
-// Args: which level (0 the most hoops, 1 the most posts), positions, most random moves.
-void BM_Hint(benchmark::State& state) {
-  const int level = LevelOf(state);
-  const Board start = ShippedLevel(level);
-  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
-  const std::vector<Board> positions =
-      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
+// The line the level set's manifest records for level `number`.
+std::vector<SolveMove> ManifestLine(int number) {
+  auto asset = engine::ResourceStore::Default().Load("manifest");
+  if (!asset) return {};
+  std::string error;
+  const auto manifest = ManifestFromJson(std::string(asset->bytes.begin(), asset->bytes.end()), error);
+  if (!manifest) return {};
+  for (const ManifestEntry& e : manifest->levels)
+    if (e.name == "data" + std::to_string(number)) return e.line;
+  return {};
+}
+
+// One hint of each position, as the game runs it: `prime` sets the search up
+// for the position first (untimed), then the search runs in slices.
+void HintOver(benchmark::State& state, const std::vector<Board>& positions,
+              const std::function<void(HintSearch&)>& prime) {
   Solver solver;
   HintSearch hint(solver);
   std::vector<double> ms;
@@ -87,7 +100,7 @@ void BM_Hint(benchmark::State& state) {
     ms.clear();
     optimal = unsolved = spare = worstSpare = 0;
     for (const Board& b : positions) {
-      hint.Forget();  // each position on its own: no line of an earlier one helps
+      prime(hint);
       const auto t0 = std::chrono::steady_clock::now();
       // In slices of a frame's share, as the game runs it.
       hint.Start(b);
@@ -110,7 +123,6 @@ void BM_Hint(benchmark::State& state) {
   }
   Times(state, ms);
   const size_t weighted = positions.size() - optimal - unsolved;
-  state.counters["level"] = level;
   state.counters["positions"] = static_cast<double>(positions.size());
   state.counters["proven_optimal"] = static_cast<double>(optimal);
   state.counters["not_solved"] = static_cast<double>(unsolved);
@@ -120,6 +132,48 @@ void BM_Hint(benchmark::State& state) {
   // The longest a slice ran, against a share of kSliceSeconds.
   state.counters["worst_slice_ms"] = worstSlice;
   state.counters["tables_kept_MB"] = static_cast<double>(solver.RetainedBytes()) / 1e6;
+}
+
+// Args: which level (0 the most hoops, 1 the most posts), positions, most random moves.
+void BM_Hint(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  if (start.capacity.empty()) return state.SkipWithError("no shipped levels found");
+  const std::vector<Board> positions =
+      RandomPositions(start, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), 17);
+  // Each position on its own: no line of an earlier one helps.
+  HintOver(state, positions, [](HintSearch& hint) { hint.Forget(); });
+  state.counters["level"] = level;
+}
+
+// The positions a player who plays by eye passes through (the level tool's
+// simulated player, every position of `runs` seeded runs), each hinted as
+// the game would: with the level's recorded line in hand, as after its start
+// (or, to see what the line is worth, without).
+// Args: which level, runs, the line in hand (0 or 1).
+void BM_HintOnPlayedPositions(benchmark::State& state) {
+  const int level = LevelOf(state);
+  const Board start = ShippedLevel(level);
+  const std::vector<SolveMove> line = ManifestLine(level);
+  if (start.capacity.empty() || line.empty()) return state.SkipWithError("no shipped levels found");
+  const Puzzle puzzle{std::vector<int>(start.capacity.begin(), start.capacity.end()), start.Stacks()};
+  PlayerDef def;
+  def.par = static_cast<int>(line.size());
+  std::vector<Board> positions;
+  for (int run = 0; run < state.range(1); ++run) {
+    Board b = start;
+    for (SolveMove m : PlayedMoves(puzzle, def, run)) {
+      if (IsSorted(b) || !b.ApplyMove(m)) break;
+      b.moves.clear();
+      if (!IsSorted(b)) positions.push_back(b);
+    }
+  }
+  const bool withLine = state.range(2) != 0;
+  HintOver(state, positions, [&](HintSearch& hint) {
+    hint.Forget();
+    if (withLine) hint.AdoptLine(start, line);
+  });
+  state.counters["level"] = level;
 }
 
 void BM_DeadEndCheck(benchmark::State& state) {
@@ -330,6 +384,12 @@ BENCHMARK(BM_Hint)
     ->Args({1, 100, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_HintOnPlayedPositions)
+    ->Args({0, 12, 1})
+    ->Args({0, 12, 0})
+    ->Args({1, 12, 1})
+    ->Args({1, 12, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeadEndCheck)
     ->Args({0, 200, 40})
     ->Args({0, 100, 200})

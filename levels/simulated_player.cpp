@@ -115,8 +115,9 @@ int MoveValue(Table& t, int from, int to) {
   return best;
 }
 
-// One run: the number of moves it took, or -1 when the player gave up.
-int PlayOnce(const Puzzle& start, int patience, std::mt19937_64& rng) {
+// One run: the number of moves it took, or -1 when the player gave up; the
+// moves go to `played` when it is given.
+int PlayOnce(const Puzzle& start, int patience, std::mt19937_64& rng, std::vector<SolveMove>* played = nullptr) {
   Table t(start);
   const int n = t.Posts();
   SolveMove last{-1, -1};
@@ -136,17 +137,31 @@ int PlayOnce(const Puzzle& start, int patience, std::mt19937_64& rng) {
     if (ties.empty()) return -1;  // no move at all but the undo (or none)
     last = ties[Below(rng, static_cast<int>(ties.size()))];
     t.Move(last.from, last.to);
+    if (played) played->push_back(last);
   }
   return t.Judge() == -1 ? patience : -1;
+}
+
+int Patience(const PlayerDef& def) { return def.patience > 0 ? def.patience : 2 * def.par + 4; }
+
+std::mt19937_64 RunRng(const PlayerDef& def, int run) {
+  return std::mt19937_64(def.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(run));
 }
 
 }  // namespace
 
 int HoopsOutOfPlace(const Puzzle& puzzle) { return std::max(0, Table(puzzle).Judge()); }
 
+std::vector<SolveMove> PlayedMoves(const Puzzle& start, const PlayerDef& def, int run) {
+  std::mt19937_64 rng = RunRng(def, run);
+  std::vector<SolveMove> played;
+  PlayOnce(start, Patience(def), rng, &played);
+  return played;
+}
+
 PlayerOutcome SimulatePlayer(const Puzzle& start, const PlayerDef& def, double deadlineSeconds) {
   const auto began = std::chrono::steady_clock::now();
-  const int patience = def.patience > 0 ? def.patience : 2 * def.par + 4;
+  const int patience = Patience(def);
   PlayerOutcome out;
   long total = 0;
   for (int r = 0; r < def.runs; ++r) {
@@ -154,7 +169,7 @@ PlayerOutcome SimulatePlayer(const Puzzle& start, const PlayerDef& def, double d
       const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
       if (spent.count() > deadlineSeconds) break;
     }
-    std::mt19937_64 rng(def.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(r));
+    std::mt19937_64 rng = RunRng(def, r);
     const int moves = PlayOnce(start, patience, rng);
     ++out.runs;
     if (moves >= 0) ++out.solved, total += moves;

@@ -6,6 +6,7 @@
 // and gives up after a patience of moves. Many seeded runs stand for how a
 // person who plays by eye gets on with a level.
 #include <cstdint>
+#include <vector>
 
 #include "levels/solver.h"
 
@@ -29,6 +30,10 @@ struct PlayerOutcome {
 // another colour, and for each colour every hoop of its bottom runs but the
 // longest (those posts cannot all end with that colour).
 int HoopsOutOfPlace(const Puzzle& puzzle);
+
+// The moves of run `run` of `def`, as SimulatePlayer plays it: to the
+// sorted board, or as far as the player got before giving up.
+std::vector<SolveMove> PlayedMoves(const Puzzle& start, const PlayerDef& def, int run);
 
 // Plays the runs; stops early (with the runs played so far) once
 // `deadlineSeconds` of wall-clock time have passed, when it is above 0.

@@ -175,6 +175,31 @@ TEST(SimulatedPlayer, SeededRunsRepeatAndSeedsDiffer) {
   EXPECT_TRUE(differs);
 }
 
+// The moves of each run are the ones the outcome counts: a solved run's
+// moves sort the board, in as many moves as its count.
+TEST(SimulatedPlayer, PlayedMovesAreTheRunsOwn) {
+  const Puzzle level{{3, 3, 3, 3, 3}, {{R, B, G}, {G, R, B}, {B, G, R}, {}, {}}};
+  PlayerDef def;
+  def.par = Solve(level).moves;
+  def.seed = 7;
+  int solved = 0;
+  for (int run = 0; run < 20; ++run) {
+    const std::vector<SolveMove> moves = PlayedMoves(level, def, run);
+    Board b = BoardOf(level);
+    bool legal = true;
+    for (SolveMove m : moves) legal = legal && b.ApplyMove(m);
+    EXPECT_TRUE(legal) << "run " << run;
+    if (!IsSorted(b)) {
+      EXPECT_EQ(static_cast<int>(moves.size()), 2 * def.par + 4) << "run " << run << " gave up at its patience";
+      continue;
+    }
+    ++solved;
+    EXPECT_TRUE(LineSorts(BoardOf(level), moves)) << "run " << run;
+  }
+  def.runs = 20;
+  EXPECT_EQ(solved, SimulatePlayer(level, def).solved);
+}
+
 TEST(SimulatedPlayer, GivesUpAfterItsPatience) {
   const Puzzle level{{3, 3, 3, 3, 3}, {{R, B, G}, {G, R, B}, {B, G, R}, {}, {}}};
   PlayerDef def;
