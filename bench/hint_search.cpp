@@ -20,6 +20,7 @@
 #include "core/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "levels/level_manifest.h"
+#include "levels/playable.h"
 #include "levels/simulated_player.h"
 #include "levels/solver.h"
 #include "tests/support/shipped_levels.h"
@@ -295,38 +296,59 @@ void BM_HintOneMoveOffTheLine(benchmark::State& state) {
 }
 
 // What a level start costs, over every shipped level: the playability check
-// (a search of the start with the default limits, tables of its own) and
-// the game's first search of the start with its par known (the solver the
-// game keeps). Reports the median and worst of each and how many starts the
-// par search did not prove.
+// and the game's first search of the start, each as the game runs them for a
+// level whose manifest records its line (the line replayed, then answered
+// from it) and for one without (a search of the start with the default
+// limits, tables of its own; then the par search with the solver the game
+// keeps). Reports the median and worst of each and how many starts the par
+// search did not prove.
 void BM_LevelStart(benchmark::State& state) {
-  std::vector<Board> levels;
+  std::vector<Data> levels;
+  std::vector<std::vector<SolveMove>> lines;
   for (int n = 1;; ++n) {
-    Board b = ShippedLevel(n);
-    if (b.capacity.empty()) break;
-    levels.push_back(std::move(b));
+    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
+    if (!asset) break;
+    LevelDecodeResult r = DecodeLevel(asset->bytes);
+    if (!r.data) break;
+    levels.push_back(std::move(*r.data));
+    lines.push_back(ManifestLine(n));
   }
   if (levels.empty()) return state.SkipWithError("no shipped levels found");
   Solver solver;
   solver.Preallocate(40'000, 40);
   HintSearch hint(solver);
-  std::vector<double> check, start;
-  size_t unproven = 0;
+  std::vector<double> check, start, lineCheck, lineStart;
+  size_t unproven = 0, unlined = 0;
   for (auto _ : state) {
     check.clear();
     start.clear();
-    unproven = 0;
-    for (const Board& b : levels) {
+    lineCheck.clear();
+    lineStart.clear();
+    unproven = unlined = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const Board b = Board::FromData(levels[i]);
       auto t0 = std::chrono::steady_clock::now();
-      const SolveResult par = Solve(b);
+      const PlayableVerdict par = CheckPlayable(levels[i]);
       check.push_back(Ms(t0));
       hint.Forget();
       t0 = std::chrono::steady_clock::now();
-      hint.Start(b, par.status == SolveStatus::Solved ? par.moves : -1);
+      hint.Start(b, par.solve.status == SolveStatus::Solved ? par.solve.moves : -1);
       while (!hint.Continue(3600)) {
       }
       start.push_back(Ms(t0));
       unproven += !(hint.result().status == SolveStatus::Solved && hint.result().optimal);
+
+      t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(WhyUnplayable(levels[i], lines[i]));
+      lineCheck.push_back(Ms(t0));
+      hint.Forget();
+      t0 = std::chrono::steady_clock::now();
+      hint.AdoptLine(b, lines[i]);
+      hint.Start(b, static_cast<int>(lines[i].size()));
+      while (!hint.Continue(3600)) {
+      }
+      lineStart.push_back(Ms(t0));
+      unlined += !hint.FromLine();
     }
   }
   auto put = [&](const std::string& name, std::vector<double> ms) {
@@ -339,8 +361,12 @@ void BM_LevelStart(benchmark::State& state) {
   };
   put("check", check);
   put("start", start);
+  put("line_check", lineCheck);
+  put("line_start", lineStart);
   state.counters["levels"] = static_cast<double>(levels.size());
   state.counters["start_unproven"] = static_cast<double>(unproven);
+  // Starts with a recorded line not answered from it (a line that does not sort its level).
+  state.counters["line_start_searched"] = static_cast<double>(unlined);
 }
 
 // The two bounds at the hint's state budget, over the same positions: how

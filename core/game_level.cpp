@@ -70,7 +70,9 @@ std::optional<Data> Game::GetData(int levelNum) {
 std::optional<Data> Game::GetPlayableData(int levelNum) {
   std::optional<Data> data = GetData(levelNum);
   if (!data || !levelCheck) return data;
-  if (std::optional<std::string> problem = levelCheck(*data)) {
+  const auto known = manifestPars.find("data" + std::to_string(playedFile));
+  if (std::optional<std::string> problem = levelCheck(*data, known != manifestPars.end() ? known->second.line
+                                                                                          : std::vector<SolveMove>{})) {
     engine::Log("level " + std::to_string(levelNum) + " cannot be played: " + *problem);
     return std::nullopt;
   }

@@ -4,15 +4,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/board.h"
 #include "core/level_data.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort {
 
 // Why a decoded level cannot be played (nothing when it can). The game asks it
-// of every level it loads; the level tools install their playability check.
-using LevelCheck = std::function<std::optional<std::string>(const Data& level)>;
+// of every level it loads, with the line the level set records for it (empty
+// when none); the level tools install their playability check.
+using LevelCheck = std::function<std::optional<std::string>(const Data& level, const std::vector<BoardMove>& line)>;
 
 // The level count scan: the number of text assets whose name starts with "data".
 int CountLevels(engine::ResourceStore& store);

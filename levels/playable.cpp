@@ -5,13 +5,20 @@
 
 namespace hoopsort {
 
-PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits) {
+PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits, const std::vector<SolveMove>& line) {
   PlayableVerdict verdict;
   if ((verdict.problem = ValidateLevel(level))) return verdict;
   if ((verdict.problem = LayoutProblem(level))) return verdict;
   const Puzzle puzzle = PuzzleFromData(level);
   if (IsSorted(puzzle)) {
     verdict.problem = "already solved: every post is empty or full of one colour";
+    return verdict;
+  }
+  if (!line.empty() && LineSorts(Board::FromData(level), line)) {
+    verdict.solve.status = SolveStatus::Solved;
+    verdict.solve.path = line;
+    verdict.solve.moves = static_cast<int>(line.size());
+    verdict.solve.optimal = false;
     return verdict;
   }
   verdict.solve = Solve(puzzle, limits);
@@ -31,6 +38,8 @@ PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits) {
   return verdict;
 }
 
-std::optional<std::string> WhyUnplayable(const Data& level) { return CheckPlayable(level).problem; }
+std::optional<std::string> WhyUnplayable(const Data& level, const std::vector<SolveMove>& line) {
+  return CheckPlayable(level, kPlayableSolveLimits, line).problem;
+}
 
 }  // namespace hoopsort

@@ -9,9 +9,11 @@
 // - every post stands inside the board the camera shows, no taller than it
 //   fits, and no two posts overlap (LayoutProblem);
 // - it is not already sorted (it would pay for nothing);
-// - the solver proves it solvable within the limits given.
+// - a line known to sort it does (the one a level set records), or else the
+//   solver proves it solvable within the limits given.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/level_data.h"
 #include "levels/solver.h"
@@ -29,9 +31,12 @@ struct PlayableVerdict {
   bool ok() const { return !problem; }
 };
 
-PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits = kPlayableSolveLimits);
+// With a `line` that sorts the level, `solve` is that line (not proven the
+// fewest); a line that does not is passed over for the solver.
+PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits = kPlayableSolveLimits,
+                              const std::vector<SolveMove>& line = {});
 
 // The problem alone, for callers that only need the verdict (the game).
-std::optional<std::string> WhyUnplayable(const Data& level);
+std::optional<std::string> WhyUnplayable(const Data& level, const std::vector<SolveMove>& line = {});
 
 }  // namespace hoopsort

@@ -9,6 +9,7 @@
 #include "engine/assets/resource_store.h"
 #include "levels/board_layout.h"
 #include "levels/level_manifest.h"
+#include "levels/playable.h"
 #include "levels/level_writer.h"
 #include "tests/game/play_helpers.h"
 #include "tests/support/shipped_levels.h"
@@ -328,6 +329,21 @@ class DeadEnd : public ::testing::Test {
   std::unique_ptr<engine::ResourceStore> store;
   std::unique_ptr<GameHarness> h;
 };
+
+// The level check at a level start is given the level's recorded line, so a
+// shipped level is proven solvable by its line instead of by a search.
+TEST(ManifestLine, TheLevelCheckIsGivenTheRecordedLine) {
+  Started s{kLevel};
+  std::vector<std::vector<SolveMove>> given;
+  s.game().levelCheck = [&](const Data& level, const std::vector<SolveMove>& line) {
+    given.push_back(line);
+    return WhyUnplayable(level, line);
+  };
+  s.Begin();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(static_cast<int>(given[0].size()), s.game().par);
+  EXPECT_TRUE(LineSorts(s.game().board, given[0]));
+}
 
 // A manifest whose line does not sort the level on the board (the file was
 // changed after the set was checked): the game says so and searches.

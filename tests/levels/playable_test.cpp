@@ -97,6 +97,21 @@ TEST(Playable, RefusesLevelsThatCannotBePlayedAndSaysWhy) {
   ASSERT_FALSE(v.ok());
   EXPECT_EQ(v.problem->rfind("not proven solvable within the solver's budget", 0), 0u) << *v.problem;
   EXPECT_TRUE(CheckPlayable(big).ok());
+
+  // A line that sorts it proves it solvable, with no search at all; one that
+  // does not is passed over for the solver.
+  const std::vector<SolveMove> line = Solve(big).path;
+  const PlayableVerdict lined = CheckPlayable(big, tiny, line);
+  EXPECT_TRUE(lined.ok()) << *lined.problem;
+  EXPECT_EQ(lined.solve.path, line);
+  EXPECT_EQ(lined.solve.stats.statesExpanded, 0u);
+  std::vector<SolveMove> wrong = line;
+  wrong.pop_back();
+  EXPECT_FALSE(CheckPlayable(big, tiny, wrong).ok());
+  EXPECT_TRUE(CheckPlayable(big, kPlayableSolveLimits, wrong).ok());
+  // A line does not excuse any other fault.
+  for (const Unplayable& c : UnplayableLevels())
+    EXPECT_EQ(WhyUnplayable(c.level, line), WhyUnplayable(c.level)) << c.what;
 }
 
 TEST(Playable, TheFolderCheckAndTheBridgeRefuseTheSameFilesForTheSameReasons) {
