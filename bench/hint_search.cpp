@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,16 +77,27 @@ void Times(benchmark::State& state, std::vector<double> ms) {
   state.counters["worst_ms"] = ms.back();
 }
 
+// The lines the level set's manifest records, by level file name ("data12"),
+// read once.
+const std::map<std::string, std::vector<SolveMove>>& ManifestLines() {
+  static const std::map<std::string, std::vector<SolveMove>> lines = [] {
+    std::map<std::string, std::vector<SolveMove>> out;
+    auto asset = engine::ResourceStore::Default().Load("manifest");
+    if (!asset) return out;
+    std::string error;
+    auto manifest = ManifestFromJson(std::string(asset->bytes.begin(), asset->bytes.end()), error);
+    if (!manifest) return out;
+    for (ManifestEntry& e : manifest->levels) out[e.name] = std::move(e.line);
+    return out;
+  }();
+  return lines;
+}
+
 // The line the level set's manifest records for level `number`.
 std::vector<SolveMove> ManifestLine(int number) {
-  auto asset = engine::ResourceStore::Default().Load("manifest");
-  if (!asset) return {};
-  std::string error;
-  const auto manifest = ManifestFromJson(std::string(asset->bytes.begin(), asset->bytes.end()), error);
-  if (!manifest) return {};
-  for (const ManifestEntry& e : manifest->levels)
-    if (e.name == "data" + std::to_string(number)) return e.line;
-  return {};
+  const auto& lines = ManifestLines();
+  auto it = lines.find("data" + std::to_string(number));
+  return it != lines.end() ? it->second : std::vector<SolveMove>{};
 }
 
 // One hint of each position, as the game runs it: `prime` sets the search up
