@@ -26,3 +26,20 @@ if(TARGET hoopsort)
     COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DDATA_DIR=${CMAKE_BINARY_DIR}/bad-arguments
             -P ${CMAKE_SOURCE_DIR}/app/bad_arguments_check.cmake)
 endif()
+# The manual pages keep up with the programs' options and commands, and the
+# desktop entry and the metainfo pass their validators.
+if(TARGET hoopsort AND TARGET hoopsort-levels)
+  add_test(NAME manual_pages_describe_every_option
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DLEVELS_TOOL=$<TARGET_FILE:hoopsort-levels>
+            -DMANUAL_DIR=${CMAKE_SOURCE_DIR}/app/desktop -P ${CMAKE_SOURCE_DIR}/app/desktop/manual_check.cmake)
+endif()
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop_entry_valid
+    COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/app/desktop/${HOOPSORT_APP_ID}.desktop)
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  add_test(NAME metainfo_valid
+    COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${CMAKE_BINARY_DIR}/desktop/${HOOPSORT_APP_ID}.metainfo.xml)
+endif()

@@ -19,6 +19,7 @@
 #include "levels/level_manifest.h"
 #include "levels/level_measures.h"
 #include "levels/level_writer.h"
+#include "engine/assets/resource_store.h"
 
 namespace hoopsort {
 namespace {
@@ -151,10 +152,8 @@ std::optional<int> LevelNumberOf(std::string_view name) {
 }
 
 LevelEditor::LevelEditor(EditorOptions options) : options_(std::move(options)) {
-  if (options_.pageDir.empty()) options_.pageDir = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "levels/editor";
-  if (options_.sceneFile.empty()) {
-    options_.sceneFile = std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets/hoopsort.scene";
-  }
+  if (options_.pageDir.empty()) options_.pageDir = engine::ProgramRoot() / "levels/editor";
+  if (options_.sceneFile.empty()) options_.sceneFile = engine::DefaultAssetsRoot() / "hoopsort.scene";
   colours_ = SceneColours(options_.sceneFile, coloursProblem_);
 }
 

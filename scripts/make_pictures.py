@@ -11,6 +11,9 @@ grey so that the scene can tint them.
     scripts/make_pictures.py [OUT_DIR]     (default: assets/pictures)
     scripts/make_pictures.py --app-icons OUT_DIR
         the installable web app's icons: icon-192.png and icon-512.png
+    scripts/make_pictures.py --theme-icons OUT_DIR NAME
+        the desktop's icons in the hicolor theme's layout:
+        OUT_DIR/SIZExSIZE/apps/NAME.png for the usual launcher sizes
 """
 import math
 import os
@@ -429,7 +432,18 @@ def app_icon(path, size):
     pic.save(path)
 
 
+# The sizes desktop launchers and menus ask the hicolor theme for.
+THEME_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--theme-icons":
+        out, name = sys.argv[2], sys.argv[3]
+        for size in THEME_ICON_SIZES:
+            folder = os.path.join(out, "%dx%d" % (size, size), "apps")
+            os.makedirs(folder, exist_ok=True)
+            app_icon(os.path.join(folder, name + ".png"), size)
+        return
     if len(sys.argv) == 3 and sys.argv[1] == "--app-icons":
         out = sys.argv[2]
         os.makedirs(out, exist_ok=True)

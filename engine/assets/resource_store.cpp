@@ -22,9 +22,27 @@ ResourceStore* g_override = nullptr;
 
 }  // namespace
 
+std::filesystem::path InstalledRoot(const std::filesystem::path& program) {
+  std::error_code ec;
+  const std::filesystem::path root = program.parent_path().parent_path() / "share" / "hoopsort";
+  return std::filesystem::is_directory(root / "assets", ec) ? root : std::filesystem::path();
+}
+
+std::filesystem::path ProgramRoot() {
+  // An installed program runs from PREFIX/bin and finds its files under
+  // PREFIX/share/hoopsort, wherever the prefix is; a program of a build tree
+  // finds none there and plays from the checkout it was built from.
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && !program.empty()) {
+    if (std::filesystem::path installed = InstalledRoot(program); !installed.empty()) return installed;
+  }
+  return HOOPSORT_SOURCE_DIR;
+}
+
 std::filesystem::path DefaultAssetsRoot() {
   if (const char* env = std::getenv("HOOPSORT_ASSETS"); env && *env) return env;
-  return std::filesystem::path(HOOPSORT_SOURCE_DIR) / "assets";
+  return ProgramRoot() / "assets";
 }
 
 ResourceStore::ResourceStore(std::filesystem::path root) : root_(std::move(root)), textRoot_(root_) {}

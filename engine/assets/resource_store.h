@@ -69,7 +69,14 @@ class ResourceStore {
   std::map<std::string, size_t, std::less<>> byName_;  // first entry of a name
 };
 
-// The assets folder of this checkout (or $HOOPSORT_ASSETS when set).
+// Where the program's own files are: PREFIX/share/hoopsort for a program
+// installed as PREFIX/bin/NAME (the installed layout holds an assets folder
+// there), the checkout it was built from otherwise. `InstalledRoot` is that
+// test for one program path: the folder, or empty when it is not installed.
+std::filesystem::path ProgramRoot();
+std::filesystem::path InstalledRoot(const std::filesystem::path& program);
+
+// The assets folder: $HOOPSORT_ASSETS when set, else ProgramRoot()/assets.
 std::filesystem::path DefaultAssetsRoot();
 
 }  // namespace engine

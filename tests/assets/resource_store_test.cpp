@@ -101,5 +101,19 @@ TEST_F(ResourceStoreTest, AFileTooLargeForAnAssetIsListedButNotRead) {
   EXPECT_EQ(store.Load("data1")->text(), "one");
 }
 
+TEST_F(ResourceStoreTest, AnInstalledProgramFindsItsFilesUnderItsPrefix) {
+  // PREFIX/bin/hoopsort with PREFIX/share/hoopsort/assets: installed there.
+  Write("usr/share/hoopsort/assets/data1.bytes", "x");
+  EXPECT_EQ(InstalledRoot(folder.path() / "usr/bin/hoopsort"), folder.path() / "usr/share/hoopsort");
+  // A build tree's program has no such folder beside it, nor has a prefix
+  // whose share/hoopsort lacks the assets.
+  Write("build/bin/.keep", "");
+  Write("opt/share/hoopsort/levels/editor/index.html", "");
+  EXPECT_TRUE(InstalledRoot(folder.path() / "build/bin/hoopsort").empty());
+  EXPECT_TRUE(InstalledRoot(folder.path() / "opt/bin/hoopsort").empty());
+  // This test runs from the build tree: its files are the checkout's.
+  EXPECT_EQ(ProgramRoot(), std::filesystem::path(HOOPSORT_SOURCE_DIR));
+}
+
 }  // namespace
 }  // namespace engine
