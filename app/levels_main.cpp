@@ -6,6 +6,7 @@
 
 #include "levels/level_commands.h"
 #include "levels/puzzle_commands.h"
+#include "levels/share_commands.h"
 #include "levels/stats_command.h"
 
 namespace {
@@ -19,6 +20,10 @@ struct Command {
 constexpr Command kCommands[] = {
     {"decode", "decode FILE              print a level file as JSON", hoopsort::RunDecode},
     {"encode", "encode IN.json OUT       write a JSON level as a level file", hoopsort::RunEncode},
+    {"code", "code FILE                print a level file's code (for a link)", hoopsort::RunCode},
+    {"decode-code", "decode-code CODE         check a level code and print its level as JSON", hoopsort::RunDecodeCode},
+    {"daily", "daily YYYY-MM-DD         print that day's daily puzzle as JSON (par and code on stderr)",
+     hoopsort::RunDaily},
     {"solve", "solve FILE [--max-states N] [--max-seconds S]  print the optimal move count and moves", hoopsort::RunSolve},
     {"generate", "generate --count N --seed S --out DIR  write a solver-proven level set",
      hoopsort::RunGenerate},

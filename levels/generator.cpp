@@ -7,33 +7,12 @@
 #include <set>
 
 #include "levels/board_layout.h"
+#include "levels/deal.h"
 #include "levels/level_folder.h"
 #include "levels/position_key.h"
 
 namespace hoopsort {
 namespace {
-
-// A uniform draw in [0, n): rejection sampling on the raw 64-bit output, so a
-// seed gives the same levels with every standard library.
-int Below(LevelRng& rng, int n) {
-  const uint64_t bound = static_cast<uint64_t>(n);
-  const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-  uint64_t x = rng();
-  while (x >= limit) x = rng();
-  return static_cast<int>(x % bound);
-}
-
-template <class T>
-void Shuffle(std::vector<T>& v, LevelRng& rng) {
-  for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[Below(rng, i + 1)]);
-}
-
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 
 constexpr int kCurveEnd = 1000;
 
@@ -169,50 +148,6 @@ LevelShape Gentle(const std::string& element, const Unlocked& u) {
   return s;
 }
 
-// Rows list places from the top down; free places come first.
-std::vector<BallColor> RowOf(const std::vector<BallColor>& bottomFirst, int capacity) {
-  std::vector<BallColor> row(capacity - bottomFirst.size(), BallColor::Null);
-  row.insert(row.end(), bottomFirst.rbegin(), bottomFirst.rend());
-  return row;
-}
-
-Data LevelOf(const Puzzle& p) {
-  Data level;
-  int maxCapacity = 0;
-  for (size_t i = 0; i < p.stacks.size(); ++i) {
-    level.vialContents.push_back(RowOf(p.stacks[i], p.capacity[i]));
-    maxCapacity = std::max(maxCapacity, p.capacity[i]);
-  }
-  std::optional<std::vector<V2>> layout = LayoutPosts(static_cast<int>(p.stacks.size()), maxCapacity);
-  assert(layout && "the curve asks only for shapes that fit the board");
-  level.vialPositions = std::move(*layout);
-  return level;
-}
-
-// Scrambles a sorted board with `moves` random moves, never straight back.
-// Every move can be taken back, so the board stays solvable however far it
-// goes.
-void Scramble(Puzzle& p, int moves, LevelRng& rng) {
-  const int posts = static_cast<int>(p.capacity.size());
-  std::vector<std::pair<int, int>> legal;
-  std::pair<int, int> back{-1, -1};
-  for (int m = 0; m < moves; ++m) {
-    legal.clear();
-    for (int from = 0; from < posts; ++from) {
-      if (p.stacks[from].empty()) continue;
-      for (int to = 0; to < posts; ++to) {
-        if (to == from || static_cast<int>(p.stacks[to].size()) >= p.capacity[to]) continue;
-        if (std::pair{from, to} != back) legal.emplace_back(from, to);
-      }
-    }
-    if (legal.empty()) return;
-    const auto [from, to] = legal[Below(rng, static_cast<int>(legal.size()))];
-    p.stacks[to].push_back(p.stacks[from].back());
-    p.stacks[from].pop_back();
-    back = {to, from};
-  }
-}
-
 Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
   std::vector<BallColor> palette;
   for (int c = 0; c < kColorCount; ++c) palette.push_back(static_cast<BallColor>(c));
@@ -251,15 +186,7 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
     }
   }
   // The posts may stand in any order.
-  std::vector<size_t> order(p.capacity.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  Shuffle(order, rng);
-  Puzzle shuffled;
-  for (size_t i : order) {
-    shuffled.capacity.push_back(p.capacity[i]);
-    shuffled.stacks.push_back(std::move(p.stacks[i]));
-  }
-  return shuffled;
+  return ShufflePosts(std::move(p), rng);
 }
 
 std::optional<GeneratedLevel> PickLevel(const LevelShape& shape, std::vector<GeneratedLevel> found) {

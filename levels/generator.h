@@ -11,17 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/level_data.h"
 #include "levels/level_measures.h"
+#include "levels/deal.h"
 #include "levels/solver.h"
 
 namespace hoopsort {
-
-using LevelRng = std::mt19937_64;
 
 // What one level of the curve looks like. Every colour fills exactly one
 // post: `colours - tallColours` of them posts of `capacity` places, the other
