@@ -25,7 +25,6 @@ struct CivilDate {
   int month = 1;  // 1..12
   int day = 1;    // 1..31
   bool operator==(const CivilDate&) const = default;
-  auto operator<=>(const CivilDate&) const = default;
 };
 
 // Days since 1970-01-01 and back.
