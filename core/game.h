@@ -17,6 +17,8 @@
 #include "core/level_loading.h"
 #include "core/post.h"
 #include "engine/math/math.h"
+#include "engine/prefs/preferences.h"
+#include "play/kept_position.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 
@@ -127,6 +129,9 @@ class Game : public engine::BehaviourOf<Game> {
   // The level to build as levelNum: GetData's, when `levelCheck` finds it
   // playable; a refused one is logged with the reason and gives nothing.
   std::optional<Data> GetPlayableData(int levelNum);
+  // `data` (the level built as levelNum from playedFile) when `levelCheck`
+  // finds it playable; a refused one is logged and gives nothing.
+  std::optional<Data> CheckPlayable(std::optional<Data> data, int levelNum);
   LevelCheck levelCheck;  // set by the session; empty plays whatever decodes
 
   // The board of the level just built, read off its posts
@@ -201,6 +206,19 @@ class Game : public engine::BehaviourOf<Game> {
   std::function<void()> onUndo;
   std::function<void()> onHint;
 
+  // Resume after a quit (play/resume.cpp). The level in play is kept in the
+  // preferences with every move, undo and hint, in one write together with
+  // `counted` (the statistics that step adds to) and the time played so far;
+  // a level start finds it again and plays on from the same position, with
+  // its history, counts and hints. A solve, a restart or another level
+  // drops it.
+  void KeepPosition(std::vector<engine::PreferenceWrite> counted = {});
+  void DropKeptPosition();
+  // Time played and not stored yet; whole seconds go with the next write.
+  float unsavedPlaySeconds = 0.0f;
+  void CountPlayTime(float seconds);
+  std::vector<engine::PreferenceWrite> PlayTimeWrites();
+
   // Level completion (play/level_completion.cpp).
   engine::Routine End();
   engine::Routine Confetti();
@@ -236,6 +254,7 @@ class Game : public engine::BehaviourOf<Game> {
   // The manifest's line for the level on the board, taken as its proven
   // line when it sorts this board in par moves.
   void AdoptManifestLine(const std::vector<SolveMove>& line);
+  std::string keptStart_;  // StartPrint of the level's board as built
   bool undoPending_ = false;
   bool hintWanted_ = false;
   bool noticeShown_ = false;
@@ -253,6 +272,14 @@ class Game : public engine::BehaviourOf<Game> {
   engine::Vec3 handHome_{0.0f};
   bool handWasActive_ = false;
   float handShownAt_ = 0.0f;
+  // The kept position of level `levelNum`, when one is stored for it (one
+  // of another level is dropped).
+  std::optional<KeptPosition> KeptFor(int levelNum);
+  // The kept level's file, decoded and checked as a level start does.
+  std::optional<Data> GetKeptData(const KeptPosition& kept);
+  // Plays the kept moves on the board just built; false (and the board as
+  // built) when they do not replay on it.
+  bool RestoreKept(const KeptPosition& kept);
   // Shows or hides every post and hoop of the level (store, settings).
   static void SetBoardVisible(bool visible);
   // The landing of a drop; the board knows where the hoop was sent.

@@ -67,8 +67,9 @@ std::optional<Data> Game::GetData(int levelNum) {
   return data;
 }
 
-std::optional<Data> Game::GetPlayableData(int levelNum) {
-  std::optional<Data> data = GetData(levelNum);
+std::optional<Data> Game::GetPlayableData(int levelNum) { return CheckPlayable(GetData(levelNum), levelNum); }
+
+std::optional<Data> Game::CheckPlayable(std::optional<Data> data, int levelNum) {
   if (!data || !levelCheck) return data;
   const auto known = manifestPars.find("data" + std::to_string(playedFile));
   if (std::optional<std::string> problem = levelCheck(*data, known != manifestPars.end() ? known->second.line
@@ -114,7 +115,17 @@ void Game::StartLevel() {
   if (auto fingers = image("tutfinger"); !fingers.empty()) fingers.front()->SetActive(tutorial);
   UpdateGems();
 
-  std::optional<Data> data = GetPlayableData(levelNum);
+  // A level left in the middle plays on from its kept position, on the
+  // file it was playing.
+  std::optional<KeptPosition> kept = KeptFor(levelNum);
+  std::optional<Data> data = kept ? GetKeptData(*kept) : std::nullopt;
+  if (kept && !data) {
+    engine::Log("level " + std::to_string(levelNum) + ": the kept position's file data" +
+                std::to_string(kept->file) + " cannot be played; the level starts afresh");
+    kept.reset();
+    DropKeptPosition();
+  }
+  if (!data) data = GetPlayableData(levelNum);
   if (!data) {
     // Never leave the player without a board: play another level that reads
     // and can be played.
@@ -149,12 +160,14 @@ void Game::StartLevel() {
   }
   Post::CreateLevel(*data, skin);
   StartBoard();
+  keptStart_ = StartPrint(board);
   StartAssist();
   if (playedFile > 0)
     if (auto it = manifestPars.find("data" + std::to_string(playedFile)); it != manifestPars.end()) {
       par = it->second.moves;
       AdoptManifestLine(it->second.line);
     }
+  if (kept && !RestoreKept(*kept)) kept.reset();
   UpdateMoveTexts();
 
   text("level#", "level " + std::to_string(levelNum));
@@ -168,6 +181,7 @@ void Game::StartLevel() {
 }
 
 void Game::ToNextLevel() {
+  DropKeptPosition();
   Util::Add(Keys::level, 1);
   StartLevel();
 }

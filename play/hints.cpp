@@ -126,6 +126,7 @@ void Game::StepAssist() {
 void Game::Hint() {
   if (completed) return;
   ++hints;
+  KeepPosition({Util::Added(Keys::statHints, 1)});
   hintWanted_ = true;
   ShowAnalysis();
 }

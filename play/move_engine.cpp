@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/time.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 
@@ -49,8 +50,10 @@ Hoop* Game::heldHoop() const {
 }
 
 void Game::Update() {
+  CountPlayTime(engine::Time::unscaledDeltaTime());
   if (completed) return;
   if (board.LevelComplete()) {
+    DropKeptPosition();
     engine::Log("level " + std::to_string(Util::Get(Keys::level)) + " solved in " + std::to_string(MovesMade()) +
                 (MovesMade() == 1 ? " move" : " moves"));
     StartRoutine(End());
@@ -144,8 +147,10 @@ void Game::TouchReleased() {
 
 void Game::DropHeld(DropTarget drop) {
   const HoopId id = board.held;
+  const size_t movesBefore = board.moves.size();
   if (!board.Send(drop.destination)) return;
   SyncBoardView();
+  if (board.moves.size() > movesBefore) KeepPosition({Util::Added(Keys::statMoves, 1)});
   UpdateMoveTexts();
   if (drop.flight == FlightKind::ShortPutBack)
     ToPostShort(drop.destination, id);

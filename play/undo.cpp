@@ -9,6 +9,7 @@
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
+#include "services/util.h"
 
 namespace hoopsort {
 
@@ -35,6 +36,7 @@ void Game::RunPendingUndo() {
   if (!undo) return;
   SyncBoardView();
   ++undos;
+  KeepPosition({Util::Added(Keys::statUndos, 1)});
   ClearHint();
   UpdateMoveTexts();
   if (onUndo) onUndo();

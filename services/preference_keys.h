@@ -62,6 +62,28 @@ inline constexpr KeyFamily<BoolKey> unlock{{"unlock", false}};
 // "best"N: the fewest moves level N was solved in; 0 = not solved yet.
 inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
 
+// The level in play, kept after every move so a closed, killed or crashed
+// game comes back to the same position (play/kept_position.h): the level's
+// number (0 = nothing kept), its file (the file drawn, past the last one),
+// the print of that file's starting board, the moves from the start and the
+// level's hints and undos. Written together, with every move.
+inline constexpr IntKey keptLevel{"keptLevel", 0, 0};
+inline constexpr IntKey keptFile{"keptFile", 0, 0};
+inline constexpr StringKey keptStart{"keptStart", ""};
+inline constexpr StringKey keptMoves{"keptMoves", ""};
+inline constexpr IntKey keptHints{"keptHints", 0, 0};
+inline constexpr IntKey keptUndos{"keptUndos", 0, 0};
+
+// Counted as play happens, for the statistics page: moves made (undone ones
+// too), hints asked for, undos, whole seconds played, gems earned (rewards,
+// videos) and gems spent in the store.
+inline constexpr IntKey statMoves{"statMoves", 0, 0};
+inline constexpr IntKey statHints{"statHints", 0, 0};
+inline constexpr IntKey statUndos{"statUndos", 0, 0};
+inline constexpr IntKey statSeconds{"statSeconds", 0, 0};
+inline constexpr IntKey statGemsEarned{"statGemsEarned", 0, 0};
+inline constexpr IntKey statGemsSpent{"statGemsSpent", 0, 0};
+
 // The desktop window's size in screen points, as the player last left it
 // (not full screen).
 inline constexpr IntKey windowWidth{"windowWidth", 540, 200, 16384};

@@ -114,10 +114,18 @@ std::string Util::Get(const StringKey& key) { return GString(key.name, key.defau
 
 void Util::Set(const IntKey& key, int value) { Int(key.name, value); }
 int Util::Add(const IntKey& key, int amount) {
+  const engine::PreferenceWrite w = Added(key, amount);
+  Int(key.name, std::get<int>(w.value));
+  return std::get<int>(w.value);
+}
+
+engine::PreferenceWrite Util::Added(const IntKey& key, int amount) {
   const long long sum = static_cast<long long>(Get(key)) + amount;
-  const int value = static_cast<int>(std::clamp<long long>(sum, key.min, key.max));
-  Int(key.name, value);
-  return value;
+  return {std::string(key.name), static_cast<int>(std::clamp<long long>(sum, key.min, key.max))};
+}
+
+bool Util::Together(const std::vector<engine::PreferenceWrite>& writes) {
+  return writes.empty() || Prefs().WriteTogether(writes);
 }
 void Util::Set(const BoolKey& key, bool value) { Bool(key.name, value); }
 void Util::Set(const FloatKey& key, float value) { Float(key.name, value); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/prefs/preferences.h"
 #include "engine/scene/ref.h"
 #include "services/preference_keys.h"
 
@@ -72,6 +73,12 @@ class Util {
     key.name = name;
     Set(key, value);
   }
+
+  // Writes of several keys stored as one step (all of them or, after a
+  // crash, none); false when the store could not take them. Added gives the
+  // write of `key` counted on by `amount` within its range, as Add stores it.
+  static bool Together(const std::vector<engine::PreferenceWrite>& writes);
+  static engine::PreferenceWrite Added(const IntKey& key, int amount);
 
   static int GInt(std::string_view key, int defaultValue);
   static void Int(std::string_view key, int value);

@@ -33,6 +33,8 @@ engine::Routine Game::Wait() {
     co_await engine::NextFrame{};
     if (!transfering) break;
   }
+  // A restart plays the level from its start.
+  DropKeptPosition();
   StartLevel();
 }
 

@@ -26,7 +26,7 @@ void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game
   if (game)
     game->LandRewardGem();
   else
-    Util::Add(Keys::gemcount, 1);
+    Util::Together({Util::Added(Keys::gemcount, 1), Util::Added(Keys::statGemsEarned, 1)});
 }
 
 // A reward that cannot show its remaining gems (the gem or the canvas is
@@ -127,7 +127,7 @@ void Game::LandRewardGem() {
   if (gemsPrepaid > 0) {
     --gemsPrepaid;
   } else {
-    Util::Add(Keys::gemcount, 1);
+    Util::Together({Util::Added(Keys::gemcount, 1), Util::Added(Keys::statGemsEarned, 1)});
     if (gemsOwed > 0) --gemsOwed;
   }
   UpdateGems();
@@ -135,17 +135,22 @@ void Game::LandRewardGem() {
 
 void Game::PayGemsOwed() {
   if (gemsOwed <= 0) return;
-  Util::Add(Keys::gemcount, gemsOwed);
+  Util::Together({Util::Added(Keys::gemcount, gemsOwed), Util::Added(Keys::statGemsEarned, gemsOwed)});
   gemsPrepaid += gemsOwed;
   gemsOwed = 0;
   UpdateGems();
 }
 
 void Game::OnApplicationPause(bool paused) {
-  if (paused) PayGemsOwed();
+  if (!paused) return;
+  PayGemsOwed();
+  Util::Together(PlayTimeWrites());
 }
 
-void Game::OnApplicationQuit() { PayGemsOwed(); }
+void Game::OnApplicationQuit() {
+  PayGemsOwed();
+  Util::Together(PlayTimeWrites());
+}
 
 void Game::RewardGemsForLevel() {
   auto r = std::make_shared<LevelReward>();

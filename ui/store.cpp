@@ -206,7 +206,8 @@ void Game::UnlockRandom() {
   int winner = locked[(start + kHopCount) % n];
   Util::Ints({{std::string(Keys::gemcount.name), gems - kUnlockPrice},
               {Keys::unlock.Name(winner), 1},
-              {std::string(Keys::paperIndex.name), winner}});
+              {std::string(Keys::paperIndex.name), winner},
+              {std::string(Keys::statGemsSpent.name), std::get<int>(Util::Added(Keys::statGemsSpent, kUnlockPrice).value)}});
   UpdateGems();
   UpdateUnlockButtons();
   rolling = true;

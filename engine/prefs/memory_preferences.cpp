@@ -45,4 +45,11 @@ void MemoryPreferences::DeleteKey(std::string_view key) {
 
 void MemoryPreferences::DeleteAll() { values_.clear(); }
 
+std::vector<std::string> MemoryPreferences::KeyNames() const {
+  std::vector<std::string> names;
+  names.reserve(values_.size());
+  for (const auto& [key, value] : values_) names.push_back(key);
+  return names;
+}
+
 }  // namespace engine

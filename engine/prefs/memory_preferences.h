@@ -20,6 +20,7 @@ class MemoryPreferences : public Preferences {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  std::vector<std::string> KeyNames() const override;
 
   size_t Size() const { return values_.size(); }
 

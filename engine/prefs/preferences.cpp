@@ -6,11 +6,35 @@ namespace engine {
 namespace {
 Preferences* g_current = nullptr;
 
+void Apply(Preferences& store, const PreferenceWrite& w) {
+  struct Visit {
+    Preferences& store;
+    const std::string& key;
+    void operator()(std::monostate) const { store.DeleteKey(key); }
+    void operator()(int v) const { store.SetInt(key, v); }
+    void operator()(float v) const { store.SetFloat(key, v); }
+    void operator()(const std::string& v) const { store.SetString(key, v); }
+  };
+  std::visit(Visit{store, w.key}, w.value);
+}
+
 Preferences& BuiltIn() {
   static MemoryPreferences store;
   return store;
 }
 }  // namespace
+
+bool Preferences::WriteTogether(const std::vector<PreferenceWrite>& writes) {
+  for (const PreferenceWrite& w : writes) Apply(*this, w);
+  return true;
+}
+
+void Preferences::SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) {
+  std::vector<PreferenceWrite> writes;
+  writes.reserve(values.size());
+  for (const auto& [key, value] : values) writes.push_back({key, value});
+  WriteTogether(writes);
+}
 
 Preferences& Preferences::Current() { return g_current ? *g_current : BuiltIn(); }
 

@@ -9,9 +9,17 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace engine {
+
+// One write of a batch: `value` stored under `key`, or the key removed when
+// the value is std::monostate.
+struct PreferenceWrite {
+  std::string key;
+  std::variant<std::monostate, int, float, std::string> value;
+};
 
 class Preferences {
  public:
@@ -23,12 +31,16 @@ class Preferences {
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
-  // Several integers written as one step: after a crash either all of them
-  // are stored or none is. The default writes them one by one (fine for
-  // stores that cannot crash half-way, such as the in-memory one).
-  virtual void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) {
-    for (const auto& [key, value] : values) SetInt(key, value);
-  }
+  // Several writes (of any type, removals too) as one step, in order: after
+  // a crash either all of them are stored or none is. False when the store
+  // could not take them (then none is stored). The default applies them one
+  // by one, which suits stores that cannot stop half-way, such as the
+  // in-memory one.
+  virtual bool WriteTogether(const std::vector<PreferenceWrite>& writes);
+  // Several integers written as one step (WriteTogether).
+  void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values);
+  // Every key the store holds, in byte order.
+  virtual std::vector<std::string> KeyNames() const = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;

@@ -266,7 +266,7 @@ bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
   return found;
 }
 
-void SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
+bool SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
                               std::string_view s) {
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -278,9 +278,10 @@ void SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
       sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
       break;
   }
-  Step(upsert_, "writing");
+  const bool ok = Step(upsert_, "writing");
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  return ok;
 }
 
 int SqlitePreferences::GetInt(std::string_view key, int defaultValue) const {
@@ -326,22 +327,33 @@ void SqlitePreferences::SetInt(std::string_view key, int value) {
   Write(key, kInt, value, 0, {});
 }
 
-void SqlitePreferences::SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) {
-  if (!db_) return Preferences::SetIntsTogether(values);
+bool SqlitePreferences::WriteTogether(const std::vector<PreferenceWrite>& writes) {
+  if (!db_) return Preferences::WriteTogether(writes);
   // One transaction: the journal makes it all or nothing, and the commit is
   // durable when it returns, as a single write is.
   char* err = nullptr;
   if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, &err) != SQLITE_OK) {
-    LogError(std::string("preferences: starting a combined write failed: ") + (err ? err : "?"));
+    LogError(std::string("preferences: starting a combined write failed: ") + (err ? std::string(err) : SqliteMessage(db_)));
     sqlite3_free(err);
-    return;
+    return false;
   }
-  for (const auto& [key, value] : values) Write(key, kInt, value, 0, {});
-  if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, &err) != SQLITE_OK) {
-    LogError(std::string("preferences: a combined write failed: ") + (err ? err : "?"));
-    sqlite3_free(err);
-    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  bool ok = true;
+  for (const PreferenceWrite& w : writes) {
+    if (std::holds_alternative<std::monostate>(w.value))
+      ok = Remove(w.key);
+    else if (const int* i = std::get_if<int>(&w.value))
+      ok = Write(w.key, kInt, *i, 0, {});
+    else if (const float* f = std::get_if<float>(&w.value))
+      ok = Write(w.key, kFloat, 0, *f, {});
+    else
+      ok = Write(w.key, kString, 0, 0, std::get<std::string>(w.value));
+    if (!ok) break;
   }
+  if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, &err) == SQLITE_OK) return true;
+  if (err) LogError(std::string("preferences: a combined write failed: ") + err);
+  sqlite3_free(err);
+  sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  return false;
 }
 
 void SqlitePreferences::SetFloat(std::string_view key, float value) {
@@ -362,11 +374,26 @@ bool SqlitePreferences::HasKey(std::string_view key) const {
 
 void SqlitePreferences::DeleteKey(std::string_view key) {
   if (!db_) return fallback_.DeleteKey(key);
+  Remove(key);
+}
+
+bool SqlitePreferences::Remove(std::string_view key) {
   sqlite3_reset(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  Step(delete_, "deleting");
+  const bool ok = Step(delete_, "deleting");
   sqlite3_reset(delete_);
   sqlite3_clear_bindings(delete_);
+  return ok;
+}
+
+std::vector<std::string> SqlitePreferences::KeyNames() const {
+  if (!db_) return fallback_.KeyNames();
+  std::vector<std::string> names;
+  detail::Statement rows(db_, "SELECT key FROM prefs ORDER BY key");
+  int rc = rows ? rows.Step() : SQLITE_ERROR;
+  for (; rc == SQLITE_ROW; rc = rows.Step()) names.push_back(rows.Text(0));
+  if (rc != SQLITE_DONE) LogError("preferences: listing the keys failed: " + SqliteMessage(db_));
+  return names;
 }
 
 void SqlitePreferences::DeleteAll() {

@@ -38,12 +38,13 @@ class SqlitePreferences : public Preferences {
   float GetFloat(std::string_view key, float defaultValue) const override;
   std::string GetString(std::string_view key, std::string_view defaultValue) const override;
   void SetInt(std::string_view key, int value) override;
-  void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values) override;
+  bool WriteTogether(const std::vector<PreferenceWrite>& writes) override;
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  std::vector<std::string> KeyNames() const override;
   std::string WhyNotSaved() const override { return whyNotSaved_; }
 
   const std::filesystem::path& File() const { return file_; }
@@ -64,7 +65,8 @@ class SqlitePreferences : public Preferences {
   bool Prepare();
   void SetAside(const std::string& why);
   bool Read(std::string_view key, Kind kind, Row* row) const;
-  void Write(std::string_view key, Kind kind, int i, double f, std::string_view s);
+  bool Write(std::string_view key, Kind kind, int i, double f, std::string_view s);
+  bool Remove(std::string_view key);
   bool Step(sqlite3_stmt* stmt, const char* what) const;
 
   std::filesystem::path file_;

@@ -36,6 +36,24 @@ class PreferencesContract : public testing::TestWithParam<StoreMaker> {
   std::unique_ptr<Preferences> store_ = GetParam().make(folder_.path());
 };
 
+TEST_P(PreferencesContract, WritesTogetherApplyInOrderAndKeyNamesListWhatIsHeld) {
+  Preferences& p = *store_;
+  p.SetInt("gone", 1);
+  p.SetString("kept", "old");
+  EXPECT_TRUE(p.WriteTogether({{"level", 3},
+                               {"volume", 0.25f},
+                               {"kept", std::string("new")},
+                               {"gone", std::monostate{}},
+                               {"level", 4},
+                               {"never", std::monostate{}}}));
+  EXPECT_EQ(p.GetInt("level", 0), 4);
+  EXPECT_EQ(p.GetFloat("volume", 0), 0.25f);
+  EXPECT_EQ(p.GetString("kept", ""), "new");
+  EXPECT_FALSE(p.HasKey("gone"));
+  EXPECT_EQ(p.KeyNames(), (std::vector<std::string>{"kept", "level", "volume"}));
+  EXPECT_TRUE(p.WriteTogether({}));
+}
+
 TEST_P(PreferencesContract, AbsentKeyGivesTheDefaultAndWritesNothing) {
   Preferences& p = *store_;
   EXPECT_EQ(p.GetInt("level", 1), 1);
@@ -150,6 +168,7 @@ TEST(SqlitePreferences, EveryWriteAndNoReadReachesTheCommitListener) {
       {"SetFloat", [](Preferences& s) { s.SetFloat("volume", 0.5f); }, 1},
       {"SetString", [](Preferences& s) { s.SetString("name", "hoops"); }, 1},
       {"SetIntsTogether", [](Preferences& s) { s.SetIntsTogether({{"gemcount", 9}, {"level", 4}}); }, 1},
+      {"WriteTogether", [](Preferences& s) { s.WriteTogether({{"moves", std::string("0-1")}, {"gemcount", {}}}); }, 1},
       {"reads", [](Preferences& s) { (void)(s.GetInt("level", 1) + s.GetString("name", "").size() +
                                             s.HasKey("volume")); }, 0},
       {"DeleteKey", [](Preferences& s) { s.DeleteKey("name"); }, 1},

@@ -63,3 +63,33 @@ TEST(StoredValues, AnIntegerKeyHoldingSomethingElseReadsSafely) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(StoredValues, WritesTogetherThatFailHalfWayLeaveEveryKeyAsItWas) {
+  TempFolder folder;
+  const auto file = SqlitePreferences::FileIn(folder.path());
+  SqlitePreferences store(file);
+  store.SetInt("level", 7);
+  store.SetString("keptMoves", "0-1");
+  // A write the file refuses, standing for a full disk in the middle of the
+  // transaction.
+  RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'statMoves'"
+               " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  LogCapture log;
+  EXPECT_FALSE(store.WriteTogether({{"level", 8},
+                                    {"keptMoves", std::monostate{}},
+                                    {"statMoves", 1},
+                                    {"gemcount", 5}}));
+  EXPECT_EQ(store.GetInt("level", 0), 7);
+  EXPECT_EQ(store.GetString("keptMoves", ""), "0-1");
+  EXPECT_FALSE(store.HasKey("gemcount"));
+  EXPECT_TRUE(log.Contains("refused"));
+  // The store takes the next write.
+  EXPECT_TRUE(store.WriteTogether({{"level", 9}}));
+  EXPECT_EQ(SqlitePreferences(file).GetInt("level", 0), 9);
+}
+
+}  // namespace
+}  // namespace engine
