@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/level_loading.h"
+#include "core/level_name.h"
 #include "levels/level_manifest.h"
 #include "engine/assets/resource_store.h"
 #include "engine/diagnostics/memory_use.h"
@@ -55,13 +56,14 @@ std::optional<Data> Game::GetData(int levelNum) {
   bool asked = false;
   if (levelNum > 0 && levelNum == askedLevel) {
     const std::vector<std::string> names = store.Names("");
-    asked = std::find(names.begin(), names.end(), "data" + std::to_string(levelNum)) != names.end();
+    asked = std::find(names.begin(), names.end(), LevelName(levelNum)) != names.end();
   }
-  // Past the last file a random earlier one plays; drawn here, so the file
-  // on the board (and its par) is known.
-  if (!asked && levelNum >= levelCount && levelCount > 1) levelNum = engine::Random::Range(1, levelCount);
-  playedFile = levelNum;
-  std::optional<Data> data = hoopsort::GetData(store, levelNum, asked ? levelNum + 1 : levelCount);
+  // Past the last file a random one plays; drawn here, so the file on the
+  // board (and its par) is known.
+  playedFile = asked ? levelNum : LevelFileFor(levelNum, levelCount, [](int minInclusive, int maxExclusive) {
+    return engine::Random::Range(minInclusive, maxExclusive);
+  });
+  std::optional<Data> data = LoadLevelFile(store, playedFile);
   // The level file is decoded: its bytes need not stay cached for the run.
   store.UnloadUnusedAssets();
   return data;
@@ -71,7 +73,7 @@ std::optional<Data> Game::GetPlayableData(int levelNum) { return CheckPlayable(G
 
 std::optional<Data> Game::CheckPlayable(std::optional<Data> data, int levelNum) {
   if (!data || !levelCheck) return data;
-  const auto known = manifestPars.find("data" + std::to_string(playedFile));
+  const auto known = manifestPars.find(LevelName(playedFile));
   if (std::optional<std::string> problem = levelCheck(*data, known != manifestPars.end() ? known->second.line
                                                                                           : std::vector<SolveMove>{})) {
     engine::Log("level " + std::to_string(levelNum) + " cannot be played: " + *problem);
@@ -130,7 +132,7 @@ void Game::StartLevel() {
     // Never leave the player without a board: play another level that reads
     // and can be played.
     for (int attempt = 0; attempt < 8 && !data && levelCount > 1; ++attempt) {
-      int other = engine::Random::Range(1, levelCount);
+      int other = engine::Random::Range(1, levelCount + 1);
       engine::Log("level " + std::to_string(levelNum) + " could not be loaded; trying level " +
                   std::to_string(other));
       data = GetPlayableData(other);
@@ -163,7 +165,7 @@ void Game::StartLevel() {
   keptStart_ = StartPrint(board);
   StartAssist();
   if (playedFile > 0)
-    if (auto it = manifestPars.find("data" + std::to_string(playedFile)); it != manifestPars.end()) {
+    if (auto it = manifestPars.find(LevelName(playedFile)); it != manifestPars.end()) {
       par = it->second.moves;
       AdoptManifestLine(it->second.line);
     }
@@ -172,7 +174,7 @@ void Game::StartLevel() {
 
   text("level#", "level " + std::to_string(levelNum));
   engine::Log("level " + std::to_string(levelNum) + " started: " +
-              (playedFile > 0 ? "data" + std::to_string(playedFile) : std::string("the built-in level")));
+              (playedFile > 0 ? LevelName(playedFile) : std::string("the built-in level")));
   // The level check's search tables are free already and the old level's
   // scene goes at the end of this frame. The allocator would keep their
   // pages, scattered between live blocks, and a long session would keep

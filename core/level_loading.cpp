@@ -13,7 +13,7 @@ int CountLevels(engine::ResourceStore& store) {
   // By name alone: counting reads no file.
   engine::LogDebug("-----------------");
   for (const std::string& name : store.Names(""))
-    if (name.compare(0, 4, "data") == 0 && name.size() >= 4) ++levelCount;
+    if (LevelNumberOfName(name)) ++levelCount;
   engine::LogDebug("-----------------");
   store.UnloadUnusedAssets();
   return levelCount;
@@ -25,8 +25,11 @@ std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int leve
 }
 
 std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount, const RangeDraw& draw) {
-  if (levelNum >= levelCount) levelNum = draw(1, levelCount);
-  std::string name = "data" + std::to_string(levelNum);
+  return LoadLevelFile(store, LevelFileFor(levelNum, levelCount, draw));
+}
+
+std::optional<Data> LoadLevelFile(engine::ResourceStore& store, int fileNumber) {
+  const std::string name = LevelName(fileNumber);
   auto asset = store.Load(name);
   if (!asset) {
     engine::Log("no level file " + name);

@@ -1,6 +1,7 @@
 #pragma once
 // Which level files the game has and which one a level number plays: the
-// levels 1 .. levelCount-1 in order, and from levelCount on a random one of them.
+// levels 1 .. levelCount in order, and past levelCount a random one of them
+// (LevelFileFor).
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/board.h"
 #include "core/level_data.h"
+#include "core/level_name.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort {
@@ -17,17 +19,17 @@ namespace hoopsort {
 // when none); the level tools install their playability check.
 using LevelCheck = std::function<std::optional<std::string>(const Data& level, const std::vector<BoardMove>& line)>;
 
-// The level count scan: the number of text assets whose name starts with "data".
+// The level count scan: the number of text assets named as levels (data1,
+// data2, ...; see level_name.h).
 int CountLevels(engine::ResourceStore& store);
 
-// A draw of an integer in [minInclusive, maxExclusive).
-using RangeDraw = std::function<int(int minInclusive, int maxExclusive)>;
+// The level file data<fileNumber>, decoded. A file that cannot be decoded is
+// logged ("error deserializing: " + message), a missing one too; both give
+// nothing.
+std::optional<Data> LoadLevelFile(engine::ResourceStore& store, int fileNumber);
 
-// The level to play as levelNum: the file "data<levelNum>", or for
-// levelNum >= levelCount the file of a random level 1 .. levelCount-1 (a new
-// draw each call, by engine::Random unless `draw` is given). A file that
-// cannot be decoded is logged ("error deserializing: " + message), a missing
-// one too; both give nothing.
+// The level to play as levelNum: the file LevelFileFor picks (a new draw each
+// call past the last file, by engine::Random unless `draw` is given), loaded.
 std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount);
 std::optional<Data> GetData(engine::ResourceStore& store, int levelNum, int levelCount, const RangeDraw& draw);
 

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "core/level_file.h"
+#include "core/level_name.h"
 #include "levels/playable.h"
 
 namespace hoopsort {
@@ -169,14 +170,6 @@ thread_local Connection* t_connection = nullptr;
 
 }  // namespace
 
-bool IsLevelLabel(std::string_view label) {
-  constexpr std::string_view kPrefix = "data";
-  if (label.size() < kPrefix.size()) return false;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(label[i])) != kPrefix[i]) return false;
-  return true;
-}
-
 std::optional<std::string> StoredNameFor(std::string_view label, std::string& why) {
   if (label.empty()) {
     why = "the media_name is empty";
@@ -203,7 +196,11 @@ BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label
   if (content.size() > kMaxUploadBytes) {
     return {413, "the file is larger than " + std::to_string(kMaxUploadBytes) + " bytes"};
   }
-  if (IsLevelLabel(label)) {
+  if (LooksLikeLevelName(label)) {
+    if (!LevelNumberOfName(label)) {
+      return {400, "a level's media_name is data followed by its number (data1, data2, ...), not " +
+                       std::string(label)};
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
     LevelDecodeResult decoded = DecodeLevel(std::span(bytes, content.size()));
     if (!decoded.data) return {422, "error deserializing: " + decoded.error};

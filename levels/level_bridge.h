@@ -9,9 +9,9 @@
 // separators, control characters or anything else), and the file is stored
 // as "<label>.bytes" (so "data7" lands as "data7.bytes", ready for the
 // assets folder). A label starting with "data" in any case ("DATA7" lands on
-// a file system that ignores case as the game's "data7") must carry a level
-// file that decodes and is playable (CheckPlayable), or it is refused with
-// the check's reason. Uploads larger than kMaxUploadBytes are refused. A
+// a file system that ignores case as the game's "data7") must be a level
+// name exactly (level_name.h) and carry a level file that decodes and is
+// playable (CheckPlayable), or it is refused with the reason. Uploads larger than kMaxUploadBytes are refused. A
 // refused upload gets a 4xx answer and stores nothing; a stored one replaces
 // any earlier file of that name in one rename, so readers never see half a
 // file.
@@ -48,9 +48,6 @@ inline constexpr size_t kMaxRequestBytes = kMaxUploadBytes + 64 * 1024;
 // The file name an upload label is stored under, or nothing (with `why`)
 // when the label is not acceptable.
 std::optional<std::string> StoredNameFor(std::string_view label, std::string& why);
-
-// Whether an upload label names a level file: it starts with "data" in any case.
-bool IsLevelLabel(std::string_view label);
 
 // Whether a page of `origin` (scheme://host[:port], from the request's Origin
 // header) may read the bridge's answers: pages served from this machine

@@ -1,6 +1,6 @@
 #pragma once
 // Proving a folder of level files: every file whose name starts with "data"
-// (as the game counts them) must be named dataN, the numbers must run from 1
+// in any case must be a level name (level_name.h), the numbers must run from 1
 // without a gap, and every level must decode and be playable (CheckPlayable:
 // laid out on the board, not already solved, solved by the solver); none past
 // the first may be solved in one move, and no two may be the same up to

@@ -12,7 +12,9 @@
 #include <iterator>
 
 #include "core/level_file.h"
+#include "core/level_name.h"
 #include "levels/board_layout.h"
+#include "levels/json_number.h"
 #include "levels/level_bridge.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
@@ -101,7 +103,7 @@ std::optional<EditorReply> RefuseLevel(const json& body, LevelRequest& out) {
   if (!parsed.data) return Refused(400, "level: " + parsed.error);
   out.level = std::move(*parsed.data);
   if (body.contains("name") && !body["name"].is_null()) {
-    if (!body["name"].is_string() || !LevelNumberOf(body["name"].get<std::string>())) {
+    if (!body["name"].is_string() || !LevelNumberOfName(body["name"].get<std::string>())) {
       return Refused(400, "\"name\" must be a level name dataN");
     }
     out.name = body["name"].get<std::string>();
@@ -141,16 +143,6 @@ void AddRoute(httplib::Server& s, bool post, const std::string& pattern,
 
 }  // namespace
 
-std::optional<int> LevelNumberOf(std::string_view name) {
-  if (name.rfind("data", 0) != 0) return std::nullopt;
-  const std::string_view digits = name.substr(4);
-  if (digits.empty() || digits.size() > 6 || digits[0] == '0') return std::nullopt;
-  int n = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return n;
-}
-
 LevelEditor::LevelEditor(EditorOptions options) : options_(std::move(options)) {
   if (options_.pageDir.empty()) options_.pageDir = engine::ProgramRoot() / "levels/editor";
   if (options_.sceneFile.empty()) options_.sceneFile = engine::DefaultAssetsRoot() / "hoopsort.scene";
@@ -189,7 +181,7 @@ std::map<int, std::filesystem::path> LevelEditor::LevelFiles() const {
   for (const auto& entry : std::filesystem::directory_iterator(options_.dir, ec)) {
     const std::filesystem::path& p = entry.path();
     if (p.extension() != ".bytes" || !entry.is_regular_file(ec)) continue;
-    if (std::optional<int> n = LevelNumberOf(p.stem().string())) files.emplace(*n, p);
+    if (std::optional<int> n = LevelNumberOfName(p.stem().string())) files.emplace(*n, p);
   }
   return files;
 }
@@ -197,7 +189,7 @@ std::map<int, std::filesystem::path> LevelEditor::LevelFiles() const {
 FolderKeys LevelEditor::Keys() {
   FolderKeys keys;
   for (const auto& [n, path] : LevelFiles()) {
-    const std::string name = "data" + std::to_string(n);
+    const std::string name = LevelName(n);
     std::error_code ec;
     const auto stamp = std::filesystem::last_write_time(path, ec);
     const uintmax_t size = std::filesystem::file_size(path, ec);
@@ -242,7 +234,7 @@ EditorReply LevelEditor::Folder() {
   }
   json levels = json::array();
   for (const auto& [n, path] : LevelFiles()) {
-    const std::string name = "data" + std::to_string(n);
+    const std::string name = LevelName(n);
     json item = {{"name", name}, {"number", n}, {"posted", posted.count(name) > 0}, {"play", PlayCommand(n)}};
     auto it = recorded.find(name);
     item["par"] = it != recorded.end() ? json(it->second.moves) : json(nullptr);
@@ -259,7 +251,7 @@ EditorReply LevelEditor::Folder() {
 }
 
 EditorReply LevelEditor::Level(std::string_view name) {
-  std::optional<int> n = LevelNumberOf(name);
+  std::optional<int> n = LevelNumberOfName(name);
   if (!n) return Refused(400, "a level is named dataN");
   const auto files = LevelFiles();
   auto it = files.find(*n);
@@ -300,10 +292,9 @@ EditorReply LevelEditor::Layout(std::string_view body) {
   }
   int tallest = 0;
   for (const json& c : doc["capacities"]) {
-    if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > kMaxCapacity) {
-      return Refused(400, "a capacity is a whole number from 0 to " + std::to_string(kMaxCapacity));
-    }
-    tallest = std::max(tallest, c.get<int>());
+    const std::optional<int64_t> capacity = IntegerIn(c, 0, kMaxCapacity);
+    if (!capacity) return Refused(400, "a capacity is a whole number from 0 to " + std::to_string(kMaxCapacity));
+    tallest = std::max(tallest, static_cast<int>(*capacity));
   }
   const int posts = static_cast<int>(doc["capacities"].size());
   std::optional<std::vector<V2>> at = LayoutPosts(posts, tallest);
@@ -388,13 +379,13 @@ EditorReply LevelEditor::Save(std::string_view body) {
   const auto files = LevelFiles();
   int number = 0;
   if (request.name) {
-    number = *LevelNumberOf(*request.name);
+    number = *LevelNumberOfName(*request.name);
     if (!files.count(number)) return Refused(404, "no level " + *request.name + " in the folder to change");
   } else {
     number = 1;
     while (files.count(number)) ++number;
   }
-  const std::string name = "data" + std::to_string(number);
+  const std::string name = LevelName(number);
   const std::vector<unsigned char> bytes = EncodeLevel(request.level);
   const BridgeReply stored = StoreUpload(options_.dir, name, std::string(bytes.begin(), bytes.end()));
   if (stored.status != 200) return Refused(stored.status, stored.message);
@@ -409,7 +400,7 @@ EditorReply LevelEditor::Save(std::string_view body) {
 }
 
 void LevelEditor::NotePosted(const std::string& label) {
-  std::optional<int> n = LevelNumberOf(label);
+  std::optional<int> n = LevelNumberOfName(label);
   if (!n) return;
   std::string error;
   std::optional<Data> level = ReadLevelFile(options_.dir / (label + ".bytes"), error);

@@ -52,9 +52,6 @@ struct EditorReply {
 // `word` as one word of a POSIX shell command line.
 std::string ShellWord(const std::string& word);
 
-// N of a level name "dataN" (N from 1, plain decimal), or nothing.
-std::optional<int> LevelNumberOf(std::string_view name);
-
 class LevelEditor {
  public:
   explicit LevelEditor(EditorOptions options);

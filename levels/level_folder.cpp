@@ -2,27 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <thread>
 #include <vector>
 
+#include "core/level_name.h"
 #include "levels/level_manifest.h"
 
 namespace hoopsort {
-namespace {
-
-// N of a level name "dataN" (N a positive decimal without leading zeros).
-std::optional<int> LevelNumber(const std::string& name) {
-  const std::string_view digits = std::string_view(name).substr(4);
-  if (digits.empty() || digits.size() > 6 || digits[0] == '0') return std::nullopt;
-  int n = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return n;
-}
-
-}  // namespace
-
 std::optional<LevelFolder> ListLevelFolder(const std::filesystem::path& dir, std::string& problem) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
@@ -40,10 +26,10 @@ std::optional<LevelFolder> ListLevelFolder(const std::filesystem::path& dir, std
   for (const std::filesystem::path& path : entries) {
     const std::string name = path.stem().string();
     if (path.filename() == kManifestFileName) folder.manifest = path;
-    if (name.rfind("data", 0) != 0) continue;
-    std::optional<int> n = LevelNumber(name);
+    if (!LooksLikeLevelName(name)) continue;
+    std::optional<int> n = LevelNumberOfName(name);
     if (!n) {
-      problem = path.string() + ": counted as a level by the game but not named dataN";
+      problem = path.string() + ": named like a level but not named dataN (data and its number, no sign or leading zero)";
       return std::nullopt;
     }
     if (!folder.levels.emplace(*n, path).second) {

@@ -1,7 +1,7 @@
 #pragma once
-// The level files of a folder as the game counts them: every file whose name
-// (without its extension) starts with "data" is a level, and must be named
-// dataN with the numbers running from 1 without a gap.
+// The level files of a folder as the game counts them: the files named as
+// levels (level_name.h), numbered from 1 without a gap. Any other file whose
+// name starts with "data" in any case is refused as a misnamed level.
 #include <filesystem>
 #include <functional>
 #include <map>

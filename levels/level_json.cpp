@@ -1,7 +1,11 @@
 #include "levels/level_json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "levels/json_number.h"
 
 namespace hoopsort {
 
@@ -50,9 +54,9 @@ struct JsonError {
 
 BallColor ColorFrom(const json& e, const std::string& where) {
   if (e.is_number_integer()) {
-    auto v = e.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) Fail(where + ": colour " + e.dump() + " is out of range");
-    return static_cast<BallColor>(v);
+    const std::optional<int64_t> v = IntegerIn(e, INT32_MIN, INT32_MAX);
+    if (!v) Fail(where + ": colour " + e.dump() + " is out of range");
+    return static_cast<BallColor>(*v);
   }
   if (e.is_null()) return BallColor::Null;
   if (e.is_string()) {
@@ -66,7 +70,9 @@ BallColor ColorFrom(const json& e, const std::string& where) {
 
 float CoordinateFrom(const json& c, const std::string& where) {
   if (!c.is_number()) Fail(where + ": expected a number, got " + c.dump());
-  return static_cast<float>(c.get<double>());
+  const double v = c.get<double>();
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) Fail(where + ": " + c.dump() + " is out of range");
+  return static_cast<float>(v);
 }
 
 V2 PositionFrom(const json& p, const std::string& where) {

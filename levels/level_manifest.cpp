@@ -1,13 +1,19 @@
 #include "levels/level_manifest.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "levels/json_number.h"
 
 namespace hoopsort {
 namespace {
 
 double Rounded(double v, double per) { return std::round(v * per) / per; }
+
+// The largest count an entry field holds.
+constexpr int64_t kMaxManifestCount = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -62,25 +68,41 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
     }
     ManifestEntry e;
     e.name = item["name"].get<std::string>();
-    e.moves = item["moves"].get<int>();
-    auto optional = [&](const char* key) {
-      return item.contains(key) && item[key].is_number_integer() ? item[key].get<int>() : 0;
+    // Counts are held to their range before they are converted: a number
+    // too large is refused, never cut down to another one.
+    std::string outOfRange;
+    auto count = [&](const char* key, int64_t most) {
+      if (!item.contains(key) || !item[key].is_number_integer()) return 0;
+      const std::optional<int64_t> v = IntegerIn(item[key], 0, most);
+      if (!v && outOfRange.empty()) outOfRange = key;
+      return v ? static_cast<int>(*v) : 0;
     };
-    e.colours = optional("colours");
-    e.posts = optional("posts");
-    e.capacity = optional("capacity");
+    e.moves = count("moves", kMaxManifestCount);
+    e.colours = count("colours", kMaxManifestCount);
+    e.posts = count("posts", kMaxManifestCount);
+    e.capacity = count("capacity", kMaxManifestCount);
+    if (!outOfRange.empty()) {
+      error = "manifest entry " + std::to_string(manifest.levels.size()) + " (" + e.name + "): \"" + outOfRange +
+              "\" must be a whole number from 0 to " + std::to_string(kMaxManifestCount);
+      return std::nullopt;
+    }
     if (item.contains("element") && item["element"].is_string()) e.element = item["element"].get<std::string>();
     if (item.contains("score") && item["score"].is_number()) {
       LevelMeasures m;
       auto number = [&](const char* key) { return item.contains(key) && item[key].is_number() ? item[key].get<double>() : 0.0; };
+      // Converted only within the range of the field; anything else reads as 0.
+      auto whole = [&](const char* key, double most) {
+        const double v = number(key);
+        return v >= 0 && v <= most ? v : 0.0;
+      };
       m.par = e.moves;
-      m.reachable = static_cast<size_t>(number("positions"));
+      m.reachable = static_cast<size_t>(whole("positions", 9e15));
       m.reachableAll = item.contains("allPositions") && item["allPositions"].is_boolean() && item["allPositions"].get<bool>();
       m.deadEndShare = number("deadEnds");
-      m.openFirstMoves = static_cast<int>(number("openFirstMoves"));
-      m.firstMoves = static_cast<int>(number("firstMoves"));
-      m.closedFirstMoves = static_cast<int>(number("closedFirstMoves"));
-      m.freePlaces = static_cast<int>(number("freePlaces"));
+      m.openFirstMoves = static_cast<int>(whole("openFirstMoves", kMaxManifestCount));
+      m.firstMoves = static_cast<int>(whole("firstMoves", kMaxManifestCount));
+      m.closedFirstMoves = static_cast<int>(whole("closedFirstMoves", kMaxManifestCount));
+      m.freePlaces = static_cast<int>(whole("freePlaces", kMaxManifestCount));
       m.player.successRate = number("playerSolves");
       m.player.meanMoves = number("playerMoves");
       m.score = number("score");

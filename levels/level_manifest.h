@@ -2,8 +2,8 @@
 // The manifest beside a generated level set (manifest.json): per level its
 // name, the optimal move count the solver proved and one line that long,
 // plus what the generator made it from. Its name must not start with
-// "data", since every file of the assets folder whose name does is counted
-// as a level.
+// "data", since the folder check takes every file whose name does for a
+// level.
 #include <filesystem>
 #include <optional>
 #include <string>

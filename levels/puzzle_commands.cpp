@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/level_name.h"
 #include "levels/generator.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
@@ -118,8 +119,8 @@ int RunGenerate(const std::vector<std::string>& args) {
   // A level file beyond the new count would be counted by the game too.
   for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
     const std::string stem = entry.path().stem().string();
-    if (stem.rfind("data", 0) != 0) continue;
-    auto n = Number<int>(stem.substr(4));
+    if (!LooksLikeLevelName(stem)) continue;
+    std::optional<int> n = LevelNumberOfName(stem);
     if (!n || *n > *count) {
       std::cerr << entry.path().string() << ": already there and not one of the " << *count
                 << " levels; remove it or generate more\n";
@@ -141,7 +142,7 @@ int RunGenerate(const std::vector<std::string>& args) {
   LevelManifest manifest{*seed, {}};
   for (size_t i = 0; i < set.levels.size(); ++i) {
     const GeneratedLevel& level = set.levels[i];
-    const std::string name = "data" + std::to_string(i + 1);
+    const std::string name = LevelName(static_cast<int>(i + 1));
     std::string error;
     if (!WriteFileBytes(out / (name + ".bytes"), EncodeLevel(level.data), error)) {
       std::cerr << error << "\n";

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/level_name.h"
+
 namespace hoopsort {
 
 std::filesystem::path LevelFolderDataDir(const std::filesystem::path& base, const std::filesystem::path& levelsDir) {
@@ -33,7 +35,7 @@ bool HoldsLevelFiles(const std::filesystem::path& dir, std::string& error) {
     return false;
   }
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.is_regular_file(ec) && entry.path().stem().string().rfind("data", 0) == 0) return true;
+    if (entry.is_regular_file(ec) && LevelNumberOfName(entry.path().stem().string())) return true;
   }
   error = dir.string() + ": no level files (data1, data2, ...)";
   return false;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/level_name.h"
 #include "engine/log/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/http.h"
@@ -157,9 +158,10 @@ void Util::PostToBridge(std::string name, std::string path) {
 
 void Util::PostLevel(int levelNum) {
   const std::string folder = engine::DataFolder().string();
-  const std::string n = std::to_string(levelNum);
-  PostToBridge("data" + n, folder + "/data" + n + ".dat");
-  PostToBridge("edit" + n, folder + "/edit" + n + ".dat");
+  const std::string level = LevelName(levelNum);
+  const std::string edit = "edit" + std::to_string(levelNum);
+  PostToBridge(level, folder + "/" + level + ".dat");
+  PostToBridge(edit, folder + "/" + edit + ".dat");
 }
 
 int Util::BridgeFailures() { return g_bridgeFailures; }

@@ -53,23 +53,27 @@ TEST(LevelLoading, CountsAssetsNamedDataExactly) {
   EXPECT_EQ(CountLevels(f.Store()), 30);
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"-----------------", "-----------------"}));
 
+  // Only level names count: a file named "data" with junk after it would
+  // stand in the place of a level the count says is there.
   LevelFolder g;
   g.WriteLevels(2);
-  g.Write("data.txt", {1});  // the bare name counts
-  EXPECT_EQ(CountLevels(g.Store()), 3);
+  for (const char* junk : {"levels/data.txt", "levels/data-1.bytes", "levels/data-0.bytes", "levels/data07.bytes",
+                           "levels/data3x.bytes"})
+    g.Write(junk, {1});
+  EXPECT_EQ(CountLevels(g.Store()), 2);
 
   LevelFolder none;
   EXPECT_EQ(CountLevels(none.Store()), 0);
 }
 
-TEST(LevelLoading, NumbersBelowTheCountPlayTheirOwnFile) {
+TEST(LevelLoading, NumbersUpToTheCountPlayTheirOwnFileTheLastOneToo) {
   LevelFolder f;
   f.WriteLevels(30);
   auto noDraw = [](int, int) -> int { ADD_FAILURE() << "no draw expected"; return 1; };
-  for (int n = 1; n < 30; ++n) EXPECT_EQ(PlayedNumber(GetData(f.Store(), n, 30, noDraw)), n);
+  for (int n = 1; n <= 30; ++n) EXPECT_EQ(PlayedNumber(GetData(f.Store(), n, 30, noDraw)), n);
 }
 
-TEST(LevelLoading, NumbersFromTheCountOnPlayARandomEarlierLevel) {
+TEST(LevelLoading, NumbersPastTheCountPlayARandomLevelOfAllTheFiles) {
   LevelFolder f;
   f.WriteLevels(30);
   std::vector<std::pair<int, int>> draws;
@@ -77,20 +81,22 @@ TEST(LevelLoading, NumbersFromTheCountOnPlayARandomEarlierLevel) {
     draws.emplace_back(lo, hi);
     return 17;
   };
-  EXPECT_EQ(PlayedNumber(GetData(f.Store(), 30, 30, draw)), 17);
+  EXPECT_EQ(PlayedNumber(GetData(f.Store(), 31, 30, draw)), 17);
   EXPECT_EQ(PlayedNumber(GetData(f.Store(), 500, 30, draw)), 17);
-  EXPECT_EQ(draws, (std::vector<std::pair<int, int>>{{1, 30}, {1, 30}}));
+  EXPECT_EQ(draws, (std::vector<std::pair<int, int>>{{1, 31}, {1, 31}}));
 
-  // The engine's own draw: every pick is one of the levels 1 to 29, and they vary.
+  // The engine's own draw: every pick is one of the levels 1 to 30, the
+  // last among them, and they vary.
   engine::Random::Seed(7);
   std::set<int> seen;
   for (int i = 0; i < 300; ++i) {
-    int n = PlayedNumber(GetData(f.Store(), 30 + i, 30));
+    int n = PlayedNumber(GetData(f.Store(), 31 + i, 30));
     ASSERT_GE(n, 1);
-    ASSERT_LE(n, 29);
+    ASSERT_LE(n, 30);
     seen.insert(n);
   }
   EXPECT_GT(seen.size(), 20u);
+  EXPECT_TRUE(seen.count(30)) << "the last file is drawn too";
 }
 
 TEST(LevelLoading, UnreadableOrMissingFilesAreLoggedAndGiveNothing) {

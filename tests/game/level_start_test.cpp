@@ -2,6 +2,7 @@
 // missing or unreadable, and what the first frames show.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/assets/resource_store.h"
 #include "levels/level_writer.h"
@@ -181,9 +182,10 @@ TEST_F(LevelFiles, WithNoLevelThatReadsTheBuiltInLevelIsPlayed) {
   }
 }
 
-// The game's rule plays a random earlier level from the level count on, so a
-// folder's last file is reached only when a designer asks for it by number.
-TEST_F(LevelFiles, ALevelAskedForByNumberPlaysItsOwnFileEvenTheLast) {
+// Every file plays as its own level, the last one too, whether asked for by
+// number or reached in play; past the files a level plays one of all of them,
+// and a number asked for that has no file of its own follows that rule.
+TEST_F(LevelFiles, EveryFileIsPlayedAsItsLevelAndLaterLevelsDrawFromAllFiles) {
   CopyShipped(4, "data1.bytes");
   CopyShipped(5, "data2.bytes");
   CopyShipped(6, "data3.bytes");
@@ -192,7 +194,7 @@ TEST_F(LevelFiles, ALevelAskedForByNumberPlaysItsOwnFileEvenTheLast) {
     int level, asked;
     bool ownFile;
   };
-  for (const Case& c : {Case{"the last file, asked for", 3, 3, true}, Case{"the last file, reached in play", 3, 0, false},
+  for (const Case& c : {Case{"the last file, asked for", 3, 3, true}, Case{"the last file, reached in play", 3, 0, true},
                         Case{"a number past the files, asked for", 7, 7, false}}) {
     SCOPED_TRACE(c.what);
     engine::ResourceStore store(dir);
@@ -204,19 +206,27 @@ TEST_F(LevelFiles, ALevelAskedForByNumberPlaysItsOwnFileEvenTheLast) {
     EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level));
     if (c.ownFile) {
       EXPECT_EQ(s.game().playedFile, c.level);
+      EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " started: data" + std::to_string(c.level)));
       s.game().StartLevel();  // a restart plays it again
       EXPECT_EQ(s.game().playedFile, c.level);
     } else {
       EXPECT_GE(s.game().playedFile, 1);
-      EXPECT_LE(s.game().playedFile, 2);
+      EXPECT_LE(s.game().playedFile, 3);
     }
     EXPECT_FALSE(log.Contains("could not be loaded"));
-    // The level after it follows the usual rule.
-    s.game().ToNextLevel();
-    EXPECT_EQ(Shown(s.game(), "level#"), "level " + std::to_string(c.level + 1));
-    EXPECT_GE(s.game().playedFile, 1);
-    EXPECT_LE(s.game().playedFile, 2);
   }
+  // Past the last file, every file is drawn in time, the last one too.
+  std::set<int> played;
+  for (int i = 0; i < 40; ++i) {
+    engine::ResourceStore store(dir);
+    Started s(4 + i, 0, static_cast<uint32_t>(100 + i));
+    UseStore use(&store);
+    s.Begin();
+    ASSERT_GE(s.game().playedFile, 1);
+    ASSERT_LE(s.game().playedFile, 3);
+    played.insert(s.game().playedFile);
+  }
+  EXPECT_EQ(played, (std::set<int>{1, 2, 3}));
 }
 
 TEST(LevelStart, TheFirstFramesShowTheLevelNumberAndTheTutorialOnlyOnLevelOne) {

@@ -174,6 +174,9 @@ TEST_F(BridgeServer, RefusesBadUploadsAndStoresNothing) {
   EXPECT_EQ(Upload("..", level), 400);
   EXPECT_EQ(Upload("a/../../x", level), 400);
   EXPECT_EQ(Upload("data7", "not a level file"), 422) << "a level upload must decode";
+  // A label that reads as a level is a level name exactly.
+  for (const char* label : {"data-1", "data-0", "data07", "data0", "DATA7", "Data7", "data", "data7x"})
+    EXPECT_EQ(Upload(label, level), 400) << label;
   EXPECT_EQ(Upload("edit7", std::string(kMaxUploadBytes + 1, 'x')), 413);
   EXPECT_EQ(Upload("edit7", std::string(kMaxUploadBytes + 200'000, 'x')), 413);
 

@@ -214,6 +214,18 @@ TEST_F(Editor, SavingWritesThroughTheCheckedPathAndKeepsTheManifestInStep) {
   EXPECT_TRUE(Snapshot(dir) == before) << "a refused save changed the folder";
 }
 
+TEST_F(Editor, OnlyLevelNamesAreListedAsLevels) {
+  std::string error;
+  for (const char* junk : {"data-0.bytes", "data-1.bytes", "data01.bytes", "data+3.bytes"})
+    ASSERT_TRUE(WriteFileBytes(dir / junk, EncodeLevel(kFresh), error)) << error;
+  std::vector<std::string> listed;
+  const json folder = json::parse(editor->Folder().body);
+  for (const json& level : folder["levels"]) listed.push_back(level["name"]);
+  EXPECT_EQ(listed, (std::vector<std::string>{"data1", "data2"}));
+  EXPECT_EQ(editor->Level("data-1").status, 400);
+  EXPECT_EQ(editor->Level("data-0").status, 400);
+}
+
 TEST(EditorPlayCommand, FolderPathsAreOneShellWord) {
   struct Case {
     const char* path;
@@ -248,6 +260,9 @@ TEST_F(Editor, HostileRequestsAreRefusedAndChangeNothing) {
       {"GET", "/edit/api/level/manifest", "", "", "", 400},
       {"GET", "/edit/api/level/data99999999", "", "", "", 400},
       {"GET", "/edit/api/level/data7", "", "", "", 404},
+      {"GET", "/edit/api/level/data-1", "", "", "", 400},
+      {"GET", "/edit/api/level/data+1", "", "", "", 400},
+      {"GET", "/edit/api/level/data-0", "", "", "", 400},
       {"GET", "/edit/api/level/..%2F..%2Fetc%2Fpasswd", "", "", "", 404},
       {"GET", "/edit/api/level/%2e%2e", "", "", "", 400},
       // the page's files only
@@ -266,15 +281,21 @@ TEST_F(Editor, HostileRequestsAreRefusedAndChangeNothing) {
       {"POST", "/edit/api/save", "{\"level\": {\"vialContents\": [[12]], \"vialPositions\": [[0, 0]]}}", json, "",
        422},
       {"POST", "/edit/api/save", "{\"level\": {\"vialContents\": [[0]], \"vialPositions\": [[1e99, 0]]}}", json, "",
-       422},
+       400},
+      {"POST", "/edit/api/save", "{\"level\": {\"vialContents\": [[18446744073709551615]], \"vialPositions\": [[0, 0]]}}",
+       json, "", 400},
       {"POST", "/edit/api/save", "{\"level\": {\"vialContents\": [], \"vialPositions\": []}}", json, "", 422},
       {"POST", "/edit/api/save", Body(kFresh, "../data1"), json, "", 400},
       {"POST", "/edit/api/save", Body(kFresh, "data1/../../x"), json, "", 400},
+      {"POST", "/edit/api/save", Body(kFresh, "data-1"), json, "", 400},
+      {"POST", "/edit/api/save", Body(kFresh, "data 1"), json, "", 400},
       {"POST", "/edit/api/verdict", "{\"level\": {\"vialContents\": [[0, 0, 0]], \"vialPositions\": [[0]]}}", json,
        "", 400},
       {"POST", "/edit/api/measures", good, "text/plain", "", 415},
       {"POST", "/edit/api/measures", "{\"level\": []}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": [-1]}", json, "", 400},
+      {"POST", "/edit/api/layout", "{\"capacities\": [4294967299]}", json, "", 400},
+      {"POST", "/edit/api/layout", "{\"capacities\": [18446744073709551619]}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": \"4\"}", json, "", 400},
       {"POST", "/edit/api/layout", "{\"capacities\": [4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4]}",
        json, "", 422},

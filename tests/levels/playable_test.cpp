@@ -133,11 +133,9 @@ TEST(Playable, TheFolderCheckAndTheBridgeRefuseTheSameFilesForTheSameReasons) {
 
     const fs::path uploads = root.path() / "uploads";
     fs::create_directories(uploads);
-    for (const char* label : {"data1", "DATA1", "Data1"}) {
-      const BridgeReply reply = StoreUpload(uploads, label, std::string(bytes.begin(), bytes.end()));
-      EXPECT_EQ(reply.status, 422) << label;
-      EXPECT_EQ(reply.message, reason) << label;
-    }
+    const BridgeReply reply = StoreUpload(uploads, "data1", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(reply.status, 422);
+    EXPECT_EQ(reply.message, reason);
     EXPECT_TRUE(fs::is_empty(uploads));
   }
 }

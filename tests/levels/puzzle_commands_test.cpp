@@ -187,6 +187,17 @@ TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
       {"gap", [](CheckFolder& f) { fs::remove(f.Level(2)); }, "data3.bytes", "level 2 is missing"},
       {"bad name", [](CheckFolder& f) { WriteText(f.dir.path() / "data_extra.txt", "x"); },
        "data_extra.txt", "not named dataN"},
+      {"a sign in the name", [](CheckFolder& f) { WriteBytes(f.dir.path() / "data-4.bytes", EncodeLevel(kOneMove)); },
+       "data-4.bytes", "not named dataN"},
+      {"a leading zero", [](CheckFolder& f) { WriteBytes(f.dir.path() / "data04.bytes", EncodeLevel(kOneMove)); },
+       "data04.bytes", "not named dataN"},
+      {"a move count too large for its field",
+       [](CheckFolder& f) {
+         WriteText(f.dir.path() / kManifestFileName,
+                   R"({"levels":[{"name":"data1","moves":4294967298},{"name":"data2","moves":3},)"
+                   R"({"name":"data3","moves":3}]})");
+       },
+       "manifest.json", "\"moves\" must be a whole number from 0 to"},
       {"same name twice",
        [](CheckFolder& f) { WriteBytes(f.dir.path() / "data1.txt", EncodeLevel(kTwoMoves)); },
        "data1", "a second file"},
