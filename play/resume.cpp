@@ -109,7 +109,7 @@ std::optional<Data> Game::GetKeptData(const KeptPosition& kept) {
   }
   engine::ResourceStore& store = engine::ResourceStore::Default();
   // The file itself, never a new draw.
-  std::optional<Data> data = hoopsort::GetData(store, kept.file, kept.file + 1);
+  std::optional<Data> data = LoadLevelFile(store, kept.file);
   store.UnloadUnusedAssets();
   if (!data) return std::nullopt;
   playedFile = kept.file;
