@@ -94,10 +94,17 @@ class Game : public engine::BehaviourOf<Game> {
   Registry<engine::Image> images;
 
   void EstablishUI();
+  // Touches that begin this soon after a page appears or goes are dropped
+  // whole, so a tap meant for one page never reaches the page after it.
+  static constexpr float kPageChangeGuard = 0.35f;  // seconds
   // The page registered under `name`; null (with an error in the log) when
   // the canvas has none.
   engine::SceneObject* page(std::string_view name) const;
   void ShowPage(std::string_view name, bool visible);
+  bool PageShown(std::string_view name) const;
+  // A dialog over the board is open (the settings, the restart question):
+  // it takes every press and the board takes none.
+  bool DialogOpen() const;
   void text(std::string_view name, std::string_view value);
   void text(std::string_view name, bool active);
   std::vector<engine::SceneObject*> image(std::string_view name) const;
@@ -107,6 +114,9 @@ class Game : public engine::BehaviourOf<Game> {
 
   // Button dispatcher (ui/button_dispatcher.cpp).
   void OnButton(engine::SceneObject* go);
+  // The restart button: at once when no move would be lost, otherwise the
+  // restart question first ("restart level" restarts, "keep playing" not).
+  void AskRestart();
   engine::Routine Wait();
 
   // Store and unlocks (ui/store.cpp).

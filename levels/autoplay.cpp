@@ -159,6 +159,8 @@ class Bot {
   }
 
   void Tap(engine::Vec3 world) {
+    // As a player does, the bot taps once the page it looks at has settled.
+    Frames([] { return !engine::Input::TouchesGuarded(); }, 120);
     engine::Camera* cam = engine::Camera::main();
     engine::Vec3 s = cam->WorldToScreenPoint(world);
     touches_.PushTap({s.x, s.y});

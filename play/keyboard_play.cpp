@@ -1,8 +1,8 @@
 #include "play/keyboard_play.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <numeric>
 
 #include "core/game.h"
@@ -47,15 +47,69 @@ int PostKeyIndex(engine::Key key) {
 
 namespace {
 
-bool SettingsOpen(const Game& game) {
-  auto it = game.pages.find("settings");
-  return it != game.pages.end() && it->second && it->second->activeSelf();
+// Each page's keys: the buttons a key presses there, the first one on
+// screen. Enter and Escape leave every page that is not the board.
+struct KeyButton {
+  engine::Key key;
+  std::array<std::string_view, 2> buttons;
+};
+struct PageKeys {
+  std::string_view page;
+  std::vector<KeyButton> keys;
+};
+
+using engine::Key;
+
+// Topmost first: a dialog over the board before the board.
+const std::vector<PageKeys>& Pages() {
+  static const std::vector<PageKeys> pages = {
+      {"restart", {{Key::Enter, {"restart level"}}, {Key::Escape, {"keep playing"}}}},
+      {"settings", {{Key::Enter, {"resume"}}, {Key::Escape, {"resume", "x"}}}},
+      {"tutorial", {{Key::Enter, {"tutorial"}}, {Key::Escape, {"tutorial"}}, {Key::Space, {"tutorial"}}}},
+      {"store", {{Key::Enter, {"home"}}, {Key::Escape, {"home"}}}},
+      // Before the gems have landed the way on is not there yet.
+      {"ending",
+       {{Key::Enter, {"nextlevel"}},
+        {Key::Escape, {"nextlevel"}},
+        {Key::Space, {"nextlevel"}},
+        {Key::N, {"nextlevel"}},
+        {Key::Right, {"nextlevel"}}}},
+      {"game",
+       {{Key::R, {"reset"}},
+        {Key::S, {"store"}},
+        {Key::U, {"undo"}},
+        {Key::H, {"hint"}},
+        {Key::M, {"mute"}},
+        {Key::Escape, {"burger"}}}},
+  };
+  return pages;
+}
+
+const PageKeys* TopPage(const Game& game) {
+  for (const PageKeys& p : Pages())
+    if (game.PageShown(p.page)) return &p;
+  return nullptr;
 }
 
 // The first button of that name a player can see, or null.
 engine::SceneObject* VisibleButton(const Game& game, std::string_view name) {
   for (engine::SceneObject* b : game.button(name))
     if (b->activeInHierarchy()) return b;
+  return nullptr;
+}
+
+// A page of no entry above that is open: its close or back button, which
+// Enter and Escape press; null when none shows.
+engine::SceneObject* WayOutOfOtherPage(const Game& game) {
+  static constexpr std::string_view kWaysOut[] = {"x", "close", "back", "home", "resume", "done"};
+  for (const auto& [name, page] : game.pages) {
+    if (!page || !page->activeSelf()) continue;
+    const bool known = std::any_of(Pages().begin(), Pages().end(), [&](const PageKeys& p) { return p.page == name; });
+    if (known) continue;
+    for (std::string_view way : kWaysOut)
+      for (engine::SceneObject* b : game.button(way))
+        if (b->activeInHierarchy() && b->IsChildOf(page.Get())) return b;
+  }
   return nullptr;
 }
 
@@ -93,7 +147,7 @@ void KeyboardPlay::Update() {
 
 void KeyboardPlay::PressPost(Game& game, int index) {
   // The same gate as a touch on the board.
-  if (game.completed || !game.interactable || SettingsOpen(game)) return;
+  if (game.completed || !game.interactable || game.DialogOpen() || !game.PageShown("game")) return;
   std::vector<engine::Vec2> positions;
   std::vector<Post*> posts;
   for (const auto& p : Post::pool) {
@@ -111,23 +165,21 @@ void KeyboardPlay::PressPost(Game& game, int index) {
 }
 
 void KeyboardPlay::PressPage(Game& game, engine::Key key) {
-  auto press = [&game](std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names)
-      if (engine::SceneObject* b = VisibleButton(game, name)) {
-        game.OnButton(b);
-        return true;
-      }
-    return false;
-  };
-  switch (key) {
-    case engine::Key::R: press({"reset"}); break;
-    case engine::Key::S: press({"store"}); break;
-    case engine::Key::U: press({"undo"}); break;
-    case engine::Key::H: press({"hint"}); break;
-    // The open page's own way out first; on the board, the settings.
-    case engine::Key::Escape: press({"x", "resume", "home", "tutorial", "burger"}); break;
-    default: break;
-  }
+  const PageKeys* top = TopPage(game);
+  if ((!top || top->page == "game") && (key == Key::Enter || key == Key::Escape))
+    if (engine::SceneObject* out = WayOutOfOtherPage(game)) {
+      game.OnButton(out);
+      return;
+    }
+  if (!top) return;
+  for (const KeyButton& k : top->keys)
+    if (k.key == key)
+      for (std::string_view name : k.buttons)
+        if (!name.empty())
+          if (engine::SceneObject* b = VisibleButton(game, name)) {
+            game.OnButton(b);
+            return;
+          }
 }
 
 Post* KeyboardPlay::marked() const { return Post::Go(marked_); }

@@ -4,10 +4,12 @@
 // to right, then the next): `1`…`9`, `0`, `-`, `=` (and `[`, `]` for the
 // boards of thirteen and fourteen posts) lift the top hoop of that
 // post, the same key again puts it back and another post's key drops it
-// there, exactly as tapping the posts would. `R`, `S`, `U` (or Ctrl+Z), `H`
-// and `Esc` press the buttons a player would click (restart, store, undo,
-// hint, close the open page or open the settings), and only while that
-// button is on screen. While a key holds
+// there, exactly as tapping the posts would. On the board `R`, `S`, `U` (or
+// Ctrl+Z), `H`, `M` and `Esc` press the buttons a player would click
+// (restart, store, undo, hint, sound, the settings), only while that button
+// is on screen. Every other page is left by Enter or Escape through its own
+// button (the ending also by Space, N and the right arrow); a dialog over
+// the board answers its keys and the board none. While a key holds
 // a hoop, a ring marks the picked post.
 #include <vector>
 

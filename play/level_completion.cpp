@@ -22,6 +22,7 @@ engine::Routine Game::End() {
                                                {{"af_level", std::to_string(n)}});
   LevelTicket ticket = Ticket();
   ClearHint();
+  if (PageShown("restart")) ShowPage("restart", false);  // nothing is left to restart
   button("undo", false);
   ShowMovesOnEnding();
   StartRoutine(Confetti());

@@ -63,7 +63,7 @@ void Game::Update() {
   }
   if (!interactable) return;
   StepAssist();
-  if (auto it = pages.find("settings"); it != pages.end() && it->second && it->second->activeSelf()) return;
+  if (DialogOpen()) return;
   if (!Util::touches || Util::touches->empty()) return;
   const engine::TouchPoint t = Util::touches->front();
   if (!camera) return;

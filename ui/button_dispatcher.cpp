@@ -38,6 +38,16 @@ engine::Routine Game::Wait() {
   StartLevel();
 }
 
+void Game::AskRestart() {
+  const int moves = MovesMade();
+  if (moves == 0) {
+    StartRoutine(Wait());
+    return;
+  }
+  text("restartlost", "your " + std::to_string(moves) + (moves == 1 ? " move" : " moves") + " will be lost");
+  ShowPage("restart", true);
+}
+
 void Game::OnButton(engine::SceneObject* go) {
   const std::string name = go->name;
   engine::LogDebug(name);
@@ -52,7 +62,13 @@ void Game::OnButton(engine::SceneObject* go) {
 
   engine::Ref<Game> self(this);
   if (name == "reset") {
-    StartRoutine(Wait());
+    AskRestart();
+  } else if (name == "restart level") {
+    ShowPage("restart", false);
+    // A flight that was landing may have solved the level meanwhile.
+    if (!completed) StartRoutine(Wait());
+  } else if (name == "keep playing") {
+    ShowPage("restart", false);
   } else if (name == "undo") {
     Undo();
   } else if (name == "hint") {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/game.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/events.h"
@@ -107,8 +108,20 @@ engine::SceneObject* Game::page(std::string_view name) const {
 }
 
 void Game::ShowPage(std::string_view name, bool visible) {
-  if (engine::SceneObject* p = page(name)) p->SetActive(visible);
+  engine::SceneObject* p = page(name);
+  if (!p) return;
+  // The finger that changed the page may already be on its way down again
+  // (a double tap): what it meant for the old page must not land on the new.
+  if (p->activeSelf() != visible) engine::Input::GuardNewTouches(kPageChangeGuard);
+  p->SetActive(visible);
 }
+
+bool Game::PageShown(std::string_view name) const {
+  auto it = pages.find(name);
+  return it != pages.end() && it->second && it->second->activeSelf();
+}
+
+bool Game::DialogOpen() const { return PageShown("settings") || PageShown("restart"); }
 
 void Game::text(std::string_view name, std::string_view value) {
   if (auto it = texts.find(name); it != texts.end())

@@ -13,6 +13,7 @@ std::optional<Key> KeyFromDom(std::string_view code, std::string_view key) {
       {"Numpad7", Key::Num7}, {"Numpad8", Key::Num8}, {"Numpad9", Key::Num9}, {"Numpad0", Key::Num0},
       {"Minus", Key::Minus}, {"Equal", Key::Equals}, {"BracketLeft", Key::LeftBracket},
       {"BracketRight", Key::RightBracket}, {"Escape", Key::Escape}, {"F11", Key::F11},
+      {"Enter", Key::Enter}, {"NumpadEnter", Key::Enter}, {"Space", Key::Space}, {"ArrowRight", Key::Right},
   };
   for (const auto& [name, k] : kByPlace)
     if (code == name) return k;
@@ -23,6 +24,8 @@ std::optional<Key> KeyFromDom(std::string_view code, std::string_view key) {
     case 'u': case 'U': return Key::U;
     case 'h': case 'H': return Key::H;
     case 'z': case 'Z': return Key::Z;
+    case 'n': case 'N': return Key::N;
+    case 'm': case 'M': return Key::M;
     default: return std::nullopt;
   }
 }

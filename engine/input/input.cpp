@@ -1,5 +1,9 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+
+#include "engine/time/time.h"
+
 namespace engine {
 
 void ScriptedTouches::Poll(std::vector<TouchPoint>& out) {
@@ -53,6 +57,8 @@ struct State {
   std::vector<TouchPoint> touches;
   bool down = false, held = false, up = false;
   Vec2 position{0.0f};
+  float guardUntil = -1.0f;    // unscaled time
+  std::vector<int> dropped;    // fingers whose touch began under the guard
 };
 State& S() {
   static State s;
@@ -73,10 +79,32 @@ void ConsumeTouches() {
   s.down = s.held = s.up = false;
 }
 
+void GuardNewTouches(float seconds) {
+  State& s = S();
+  s.guardUntil = std::max(s.guardUntil, Time::unscaledTime() + seconds);
+}
+
+bool TouchesGuarded() { return Time::unscaledTime() < S().guardUntil; }
+
+namespace {
+void DropGuarded(State& s) {
+  const bool guarded = TouchesGuarded();
+  std::erase_if(s.touches, [&](const TouchPoint& t) {
+    auto it = std::find(s.dropped.begin(), s.dropped.end(), t.fingerId);
+    const bool drop = it != s.dropped.end() || (guarded && t.phase == TouchPhase::Began);
+    const bool last = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (drop && last && it != s.dropped.end()) s.dropped.erase(it);
+    else if (drop && !last && it == s.dropped.end()) s.dropped.push_back(t.fingerId);
+    return drop;
+  });
+}
+}  // namespace
+
 namespace detail {
 void Publish(std::vector<TouchPoint>& frame) {
   State& s = S();
   s.touches.swap(frame);
+  DropGuarded(s);
   s.down = s.up = false;
   if (!s.touches.empty()) {
     const TouchPoint& t = s.touches.front();

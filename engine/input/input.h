@@ -59,6 +59,14 @@ Vec2 pointerPosition();  // last known position
 // frame sees none. A modal overlay that owns the screen (the ad simulator's
 // video) calls it after reading them itself.
 void ConsumeTouches();
+// Drops every touch that begins within `seconds` (unscaled) from now, from
+// its first frame to its last, so no reader sees it. A screen that changes
+// under the player's finger calls it: the second tap of a double tap, meant
+// for what was there, never reaches what replaced it. A later call extends
+// the guard, never shortens it.
+void GuardNewTouches(float seconds);
+// Whether a touch beginning now would be dropped.
+bool TouchesGuarded();
 
 namespace detail {
 // Publishes the frame's touches (swapped in, so no allocation per frame).

@@ -29,6 +29,8 @@ bool KeyPressed(Key key, bool ctrl) {
   return false;
 }
 
+void ConsumeKeys() { Presses().clear(); }
+
 namespace detail {
 void PublishKeys(std::vector<KeyPress>& frame) { Presses().swap(frame); }
 void ResetKeys() { Presses().clear(); }

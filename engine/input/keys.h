@@ -15,8 +15,8 @@ namespace engine {
 enum class Key {
   Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Num0, Minus, Equals,
   LeftBracket, RightBracket,
-  R, S, U, H, Z,
-  Escape,
+  R, S, U, H, Z, N, M,
+  Escape, Enter, Space, Right,
   F11,
 };
 
@@ -51,6 +51,9 @@ namespace Input {
 const std::vector<KeyPress>& keyPresses();
 // Whether `key` was pressed this frame (with Control down when `ctrl`).
 bool KeyPressed(Key key, bool ctrl = false);
+// Takes the rest of this frame's presses: a dialog that answered a key keeps
+// what lies under it from answering the same key.
+void ConsumeKeys();
 
 namespace detail {
 void PublishKeys(std::vector<KeyPress>& frame);  // swapped in

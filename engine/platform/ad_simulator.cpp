@@ -4,6 +4,7 @@
 
 #include "engine/app/screen.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/behaviour.h"
@@ -24,6 +25,7 @@ class AdSimulatorDriver : public BehaviourOf<AdSimulatorDriver> {
   void Update() override {
     if (!simulator) return;
     simulator->TakeTouches();
+    simulator->TakeKeys();
     simulator->Tick(Time::unscaledDeltaTime());
   }
 };
@@ -175,6 +177,13 @@ void AdSimulator::TakeTouches() {
     }
   }
   Input::ConsumeTouches();
+}
+
+void AdSimulator::TakeKeys() {
+  if (state_ != State::Showing) return;
+  // Escape or Enter is the close button: the video ends without a reward.
+  if (Input::KeyPressed(Key::Escape) || Input::KeyPressed(Key::Enter)) Close();
+  Input::ConsumeKeys();
 }
 
 void AdSimulator::BuildOverlay() {

@@ -57,6 +57,9 @@ class AdSimulator : public AdService {
   // Reads the frame's touches while the overlay is shown: a press and
   // release on the close button closes the video; every touch is consumed.
   void TakeTouches();
+  // Escape or Enter while the overlay is shown closes it as its close
+  // button would; every key is consumed meanwhile.
+  void TakeKeys();
 
   State state() const { return state_; }
   bool paused() const { return paused_; }

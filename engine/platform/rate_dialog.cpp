@@ -5,6 +5,7 @@
 
 #include "engine/app/screen.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/behaviour.h"
@@ -25,6 +26,7 @@ class RateDialogDriver : public BehaviourOf<RateDialogDriver> {
     if (!dialog) return;
     dialog->Layout();
     dialog->TakeTouches();
+    if (dialog) dialog->TakeKeys();  // a tap may have closed it
   }
 };
 
@@ -144,6 +146,16 @@ void RateDialog::TakeTouches() {
     }
   }
   Input::ConsumeTouches();
+}
+
+void RateDialog::TakeKeys() {
+  if (!dialog_) return;
+  if (Input::KeyPressed(Key::Enter))
+    Close(true);
+  else if (Input::KeyPressed(Key::Escape))
+    Close(false);
+  // Nothing under the dialog answers a key while it is open.
+  Input::ConsumeKeys();
 }
 
 void RateDialog::Close(bool rate) {

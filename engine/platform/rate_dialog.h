@@ -3,7 +3,8 @@
 // the engine's own UI: "Enjoying hoopsort?" on a card over a dimmed screen,
 // with a "rate" and a "not now" button that both close it (nothing comes
 // back to the game; the answer is a log line). While it is open it takes
-// every touch, so neither the UI under it nor the board sees them; the ad
+// every touch and key, so neither the UI under it nor the board sees them
+// (Enter rates, Escape is "not now"); the ad
 // simulator's overlay, when shown, sits above it.
 //
 // The dialog is a scene object of the active scene ("rate prompt"), made
@@ -38,6 +39,7 @@ class RateDialog : public RatePrompt {
 
   // The dialog's behaviour calls these each frame, before the UI and the game.
   void TakeTouches();
+  void TakeKeys();
   void Layout();
   // Closes the dialog; `rate` says which button did it.
   void Close(bool rate);

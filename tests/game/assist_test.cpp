@@ -129,6 +129,7 @@ TEST_F(Assist, RestartClearsTheHistory) {
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(ButtonShown(game(), "undo"));
   ASSERT_TRUE(h().PressButton("reset"));
+  ASSERT_TRUE(h().PressButton("restart level"));
   h().Frames(3);
   EXPECT_TRUE(game().board.moves.empty());
   EXPECT_EQ(game().undos, 0);

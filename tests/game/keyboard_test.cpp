@@ -158,7 +158,8 @@ TEST_F(KeyboardOnBoard, RestartPutsTheLevelBack) {
   h().PressKey(KeyOfPost(to));
   ASSERT_TRUE(h().RunUntil(AllLanded, 120));
   ASSERT_EQ(P(to)->hoops.size(), before + 1);
-  h().PressKey(Key::R);
+  h().PressKey(Key::R);  // asks first: a move would be lost
+  h().PressKey(Key::Enter);
   h().Frames(30);
   EXPECT_EQ(P(to)->hoops.size(), before);
 }

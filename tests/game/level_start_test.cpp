@@ -33,11 +33,15 @@ TEST(LevelStart, ResetRestartsOneFrameAfterThePressWhileHoopsFly) {
   engine::SceneObject* reset = game.button("reset").front();
   ASSERT_TRUE(reset->activeInHierarchy());
   engine::LogCapture log{engine::DebugLines::kKeep};  // the press logs the button's name
+  // Moves would be lost: the restart asks, and the answer comes from the
+  // keyboard while the hoops still fly.
   h.touches().PushTap(h.ToScreen(reset->position()));
+  h.keys().PushEmptyFrames(2);
+  h.keys().PushKey(engine::Key::Enter);
   int pressed = -1, restarted = -1;
   for (int frame = 0; frame < 10 && restarted < 0; ++frame) {
     h.Frames(1);
-    if (pressed < 0 && log.Count("reset") > 0) pressed = frame;
+    if (pressed < 0 && log.Count("restart level") > 0) pressed = frame;
     if (!oldPost) restarted = frame;
   }
   ASSERT_GE(pressed, 0);

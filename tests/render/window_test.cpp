@@ -121,11 +121,14 @@ TEST(Window, KeyPressesByPlaceAndByLetter) {
   PushKey(SDL_SCANCODE_R, SDLK_r);
   PushKey(SDL_SCANCODE_Q, SDLK_q);
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  PushKey(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER);
+  PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
   window->Poll(touches);
   window->PollKeys(keys);
   const std::vector<std::pair<Key, bool>> want = {{Key::Num1, false},   {Key::Equals, false},
                                                   {Key::RightBracket, false}, {Key::Z, true},
-                                                  {Key::R, false},      {Key::Escape, false}};
+                                                  {Key::R, false},      {Key::Escape, false},
+                                                  {Key::Enter, false}};
   std::vector<std::pair<Key, bool>> got;
   for (const KeyPress& k : keys) got.emplace_back(k.key, k.ctrl);
   EXPECT_EQ(got, want);

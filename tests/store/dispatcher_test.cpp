@@ -102,6 +102,10 @@ TEST_F(Dispatcher, ResetRestartsOneFrameAfterThePressWithAHoopInFlight) {
 
   const engine::Ref<engine::SceneObject> before = Post::pool.front()->go;  // a handle: addresses get reused
   ASSERT_TRUE(h.PressButton("reset"));
+  ASSERT_TRUE(game().PageShown("restart")) << "a move would be lost: the restart asks first";
+  EXPECT_TRUE(Post::pool.front()->go == before);
+  // Answered at once, while the hoop still flies.
+  game().OnButton(game().button("restart level").front());
   EXPECT_TRUE(Post::pool.front()->go == before) << "not in the frame of the press";
   h.Frames(1);
   EXPECT_FALSE(Post::pool.front()->go == before) << "one frame after the press";

@@ -60,11 +60,19 @@ engine::Vec3 GameHarness::PostPoint(int post) const {
   return p.go->position();
 }
 
+void GameHarness::WaitForTouches() {
+  // A player's next tap comes after the screen has settled; tests of the
+  // guard itself push their touches straight to touches().
+  RunUntil([] { return !engine::Input::TouchesGuarded(); }, 120);
+}
+
 void GameHarness::Touch(engine::Vec3 world, engine::TouchPhase phase, int fingerId) {
+  if (phase == engine::TouchPhase::Began) WaitForTouches();
   touches_.PushTouch(ToScreen(world), phase, fingerId);
 }
 
 void GameHarness::Tap(engine::Vec3 world) {
+  WaitForTouches();
   touches_.PushTap(ToScreen(world));
   Frames(2);
 }

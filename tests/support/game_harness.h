@@ -49,9 +49,13 @@ class GameHarness {
   engine::Vec2 ToScreen(engine::Vec3 world) const;
   // The middle of post i's tap collider.
   engine::Vec3 PostPoint(int post) const;
-  // A touch of one frame at a world point.
+  // Runs frames until a touch beginning now would reach the game (the
+  // guard after a page change is over); none when it already would.
+  void WaitForTouches();
+  // A touch of one frame at a world point (a touch's first frame waits for
+  // the guard after a page change, as a player's next tap would).
   void Touch(engine::Vec3 world, engine::TouchPhase phase, int fingerId = 0);
-  // Down this frame, up the next (two frames run).
+  // Down this frame, up the next (two frames run), once touches are taken.
   void Tap(engine::Vec3 world);
   void TapPost(int post) { Tap(PostPoint(post)); }
   // Taps the first active button of that name (two frames run); false when

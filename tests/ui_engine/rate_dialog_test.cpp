@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/screen.h"
+#include "engine/input/keys.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
@@ -87,6 +88,34 @@ TEST_F(RateDialogFixture, OpensOnceSwallowsTouchesAndEitherButtonClosesIt) {
   EXPECT_FALSE(dialog.open());
   EXPECT_EQ(dialog.rated(), 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// Enter rates and Escape says "not now"; a key the dialog answers or
+// ignores never reaches what lies under it.
+TEST_F(RateDialogFixture, EnterRatesEscapeDeclinesAndTheKeysStayWithTheDialog) {
+  ScriptedKeys keys;
+  h.app().SetKeySource(&keys);
+  RateDialog dialog;
+  struct Case {
+    Key key;
+    bool open;
+    int rated;
+  };
+  dialog.Show();
+  for (const Case& c : {Case{Key::R, true, 0}, Case{Key::Escape, false, 0}, Case{Key::Enter, false, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    if (!dialog.open()) dialog.Show();
+    keys.PushKey(c.key);
+    h.Frames(1);
+    EXPECT_EQ(dialog.open(), c.open);
+    EXPECT_EQ(dialog.rated(), c.rated);
+    EXPECT_TRUE(Input::keyPresses().empty()) << "the key went on past the dialog";
+  }
+  dialog.Close(false);
+  keys.PushKey(Key::Enter);
+  h.Frames(1);
+  EXPECT_EQ(Input::keyPresses().size(), 1u) << "closed, the dialog takes no keys";
+  h.app().SetKeySource(nullptr);
 }
 
 }  // namespace

@@ -86,16 +86,16 @@ TEST_F(UiSceneTest, EveryNameTheGameLooksUpIsThere) {
   EXPECT_NE(events->GetComponent<engine::EventSystem>(), nullptr);
   Keys k = Collect(canvas);
 
-  for (const char* page : {"game", "ending", "store", "settings", "tutorial"}) {
+  for (const char* page : {"game", "ending", "store", "settings", "tutorial", "restart"}) {
     ASSERT_EQ(k.pages[page].size(), 1u) << "page " << page << " (page keys are unique)";
   }
   EXPECT_TRUE(k.pages["game"][0]->activeSelf());
-  for (const char* page : {"ending", "store", "settings", "tutorial"}) EXPECT_FALSE(k.pages[page][0]->activeSelf()) << page;
+  for (const char* page : {"ending", "store", "settings", "tutorial", "restart"}) EXPECT_FALSE(k.pages[page][0]->activeSelf()) << page;
   for (const char* image : {"tutfinger", "grid", "darkpanel", "headerpaper", "gem icon", "gem icon alt"})
     EXPECT_FALSE(k.images[image].empty()) << "image " << image;
-  for (const char* text : {"level#", "tuttext", "gemcount"}) EXPECT_FALSE(k.texts[text].empty()) << "text " << text;
+  for (const char* text : {"level#", "tuttext", "gemcount", "restartlost"}) EXPECT_FALSE(k.texts[text].empty()) << "text " << text;
   for (const char* button : {"reset", "burger", "skip", "x", "resume", "nextlevel", "tutorial", "store", "home",
-                             "watch video", "unlock random"})
+                             "watch video", "unlock random", "restart level", "keep playing"})
     EXPECT_FALSE(k.buttons[button].empty()) << "button " << button;
 
   // The first next-level button is the ending page's; the first gem icon

@@ -40,6 +40,9 @@ std::optional<Key> KeyOf(const SDL_Keysym& k) {
     case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
     case SDL_SCANCODE_ESCAPE: return Key::Escape;
     case SDL_SCANCODE_F11: return Key::F11;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
     default: break;
   }
   switch (k.sym) {
@@ -48,6 +51,8 @@ std::optional<Key> KeyOf(const SDL_Keysym& k) {
     case SDLK_u: return Key::U;
     case SDLK_h: return Key::H;
     case SDLK_z: return Key::Z;
+    case SDLK_n: return Key::N;
+    case SDLK_m: return Key::M;
     default: return std::nullopt;
   }
 }

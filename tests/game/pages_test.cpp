@@ -1,0 +1,181 @@
+// Moving between pages: a tap that changes the page never lands on the page
+// that replaces it, a restart that would lose moves asks first, and every
+// page can be left from the keyboard.
+#include "tests/game/play_helpers.h"
+
+namespace hoopsort::testing {
+namespace {
+
+using engine::Key;
+using engine::TouchPhase;
+
+bool ButtonOnScreen(Game& game, const char* name) {
+  for (engine::SceneObject* b : game.button(name))
+    if (b->activeInHierarchy()) return true;
+  return false;
+}
+
+// Solves the level on the board and waits until its way on shows.
+void SolveToTheWayOn(Started& s) {
+  PlaySolution(*s.h);
+  ASSERT_TRUE(s.h->RunUntil([&] { return ButtonOnScreen(s.game(), "nextlevel"); }, 60 * 10));
+}
+
+// Two taps 90 ms apart, each held for one frame, at a screen point.
+void DoubleTap(GameHarness& h, engine::Vec2 at) {
+  h.touches().PushTouch(at, TouchPhase::Began);
+  h.touches().PushTouch(at, TouchPhase::Ended);
+  h.touches().PushEmptyFrames(3);
+  h.touches().PushTouch(at, TouchPhase::Began);
+  h.touches().PushTouch(at, TouchPhase::Ended);
+  h.Frames(7);
+}
+
+TEST(PageChange, ADoubleTapOnNextLevelReachesTheNextLevelOnly) {
+  Started s(1);
+  s.Begin();
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  SolveToTheWayOn(s);
+  const engine::Vec2 at = h.ToScreen(game.button("nextlevel").front()->position());
+
+  DoubleTap(h, at);
+  EXPECT_EQ(Util::Get(Keys::level), 2);
+  EXPECT_TRUE(game.PageShown("game"));
+  EXPECT_FALSE(game.PageShown("store")) << "the second tap opened the store";
+  h.Frames(60);
+  EXPECT_FALSE(game.PageShown("store"));
+  EXPECT_FALSE(game.completed);
+
+  // The store button of the next level does lie under that point: a tap
+  // there once the page has settled opens it.
+  h.WaitForTouches();
+  h.touches().PushTap(at);
+  h.Frames(3);
+  EXPECT_TRUE(game.PageShown("store")) << "no button of the next level lies under next level; the test shows nothing";
+}
+
+class Restart : public BoardWithAMove {
+ protected:
+  void MakeAMove() {
+    if (start.empty()) start = game().board.hoops;
+    h().TapPost(from);
+    h().TapPost(to);
+    ASSERT_TRUE(h().RunUntil(AllLanded, 120));
+    ASSERT_EQ(game().MovesMade(), 1);
+  }
+  std::vector<std::vector<HoopId>> start;  // the stacks before the first move
+};
+
+TEST_F(Restart, AsksFirstWhenMovesWouldBeLost) {
+  MakeAMove();
+  ASSERT_TRUE(h().PressButton("reset"));
+  ASSERT_TRUE(game().PageShown("restart"));
+  EXPECT_EQ(Shown(game(), "restartlost"), "your 1 move will be lost");
+  EXPECT_EQ(game().MovesMade(), 1) << "nothing is thrown away before the answer";
+
+  ASSERT_TRUE(h().PressButton("keep playing"));
+  EXPECT_FALSE(game().PageShown("restart"));
+  h().Frames(30);
+  EXPECT_EQ(game().MovesMade(), 1);
+  EXPECT_TRUE(game().CanUndo());
+
+  ASSERT_TRUE(h().PressButton("reset"));
+  ASSERT_TRUE(h().PressButton("restart level"));
+  h().Frames(30);
+  EXPECT_FALSE(game().PageShown("restart"));
+  EXPECT_EQ(game().MovesMade(), 0);
+  EXPECT_EQ(game().board.hoops, start) << "the level is back at its start";
+}
+
+TEST_F(Restart, RestartsAtOnceWhenNothingWouldBeLost) {
+  const uint64_t before = game().generation;
+  ASSERT_TRUE(h().PressButton("reset"));
+  h().Frames(5);
+  EXPECT_FALSE(game().PageShown("restart"));
+  EXPECT_GT(game().generation, before);
+}
+
+TEST_F(Restart, TheKeyboardAnswersTheQuestion) {
+  struct Case {
+    Key answer;
+    int movesAfter;
+  };
+  for (const Case& c : {Case{Key::Escape, 1}, Case{Key::Enter, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    if (game().MovesMade() == 0) MakeAMove();
+    h().PressKey(Key::R);
+    ASSERT_TRUE(game().PageShown("restart"));
+    h().PressKey(Key::U);  // the board's keys wait under the question
+    EXPECT_EQ(game().undos, 0);
+    h().PressKey(c.answer);
+    h().Frames(30);
+    EXPECT_FALSE(game().PageShown("restart"));
+    EXPECT_EQ(game().MovesMade(), c.movesAfter);
+  }
+}
+
+// Opens page `name` the way a player would where there is one; any other
+// page (one this test does not know yet) is shown over the board directly.
+void Open(Started& s, const std::string& name) {
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  if (name == "settings") {
+    ASSERT_TRUE(h.PressButton("burger"));
+  } else if (name == "store") {
+    ASSERT_TRUE(h.PressButton("store"));
+  } else if (name == "ending") {
+    SolveToTheWayOn(s);
+  } else if (name == "restart") {
+    int from = -1, to = -1;
+    ASSERT_TRUE(FindMove(game, from, to));
+    h.TapPost(from);
+    h.TapPost(to);
+    ASSERT_TRUE(h.RunUntil(AllLanded, 120));
+    ASSERT_TRUE(h.PressButton("reset"));
+  } else {
+    game.ShowPage(name, true);
+  }
+  h.Frames(2);
+  ASSERT_TRUE(game.PageShown(name));
+}
+
+TEST(PageKeys, EnterAndEscapeLeaveEveryPage) {
+  for (Key key : {Key::Enter, Key::Escape}) {
+    std::vector<std::string> names;
+    {
+      Started probe(10);
+      probe.Begin(2);
+      for (const auto& [name, page] : probe.game().pages)
+        if (name != "game") names.push_back(name);
+    }
+    ASSERT_GE(names.size(), 5u);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name + (key == Key::Enter ? " / Enter" : " / Escape"));
+      Started s(10);
+      s.Begin();
+      Open(s, name);
+      s.h->PressKey(key);
+      s.h->Frames(3);
+      EXPECT_FALSE(s.game().PageShown(name))
+          << "no key leaves this page: give it a way out in play/keyboard_play.cpp";
+      EXPECT_TRUE(s.game().PageShown("game") || name == "ending") << "the board is back";
+    }
+  }
+}
+
+TEST(PageKeys, TheEndingGoesOnWithTheKeysAPlayerTries) {
+  for (Key key : {Key::Space, Key::N, Key::Right}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    Started s(1);
+    s.Begin();
+    SolveToTheWayOn(s);
+    s.h->PressKey(key);
+    s.h->Frames(2);
+    EXPECT_EQ(Util::Get(Keys::level), 2);
+    EXPECT_TRUE(s.game().PageShown("game"));
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
