@@ -102,8 +102,10 @@ engine::SceneObject* VisibleButton(const Game& game, std::string_view name) {
 // Enter and Escape press; null when none shows.
 engine::SceneObject* WayOutOfOtherPage(const Game& game) {
   static constexpr std::string_view kWaysOut[] = {"x", "close", "back", "home", "resume", "done"};
-  for (const auto& [name, page] : game.pages) {
+  for (const auto& entry : game.pages) {
+    const engine::Ref<engine::SceneObject>& page = entry.second;
     if (!page || !page->activeSelf()) continue;
+    const std::string_view name = entry.first;
     const bool known = std::any_of(Pages().begin(), Pages().end(), [&](const PageKeys& p) { return p.page == name; });
     if (known) continue;
     for (std::string_view way : kWaysOut)

@@ -116,6 +116,9 @@ async function openSettings(page) {
 
 async function pressSwitch(page, index, on) {
   const switches = await openSettings(page);
+  // A tap this soon after the page opened is taken for the second tap of a
+  // double tap on the page before; a player's tap comes a moment later.
+  await sleep(500);
   await page.touchscreen.tap(switches[index].x, switches[index].y);
   await until(async () => switchesOn(await grab(page)), (s) => s.length === 4 && s[index].on === on, 10000,
               `switch ${index} shows ${on ? "on" : "off"}`);
