@@ -186,6 +186,7 @@ TEST(Resume, ADrawnFileComesBackAndARestartOrASolveDropsThePosition) {
   ExpectSceneShowsBoard(game);
 
   ASSERT_TRUE(s.h->PressButton("reset"));
+  ASSERT_TRUE(s.h->PressButton("restart level"));  // the restart asks first: a move would be lost
   ASSERT_TRUE(s.h->RunUntil([&] { return game.MovesMade() == 0 && !s.h->prefs().HasKey("keptLevel"); }, 120));
   s.h->Frames(30);
 
