@@ -21,6 +21,8 @@
 #include "engine/platform/attribution.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/memory_preferences.h"
+#include "engine/prefs/sqlite_preferences.h"
+#include "services/backup.h"
 #include "engine/platform/rate_dialog.h"
 #include "engine/platform/sdl/gl_app.h"
 #include "engine/platform/sdl/sdl_haptics.h"
@@ -48,6 +50,8 @@ struct Options {
   int postLevel = 0;
   int width = 0, height = 0;  // --size; 0: the remembered window, or a phone's screen
   std::string levelsDir;
+  std::string exportFile;  // --export: write a backup of the progress there
+  std::string importFile;  // --import: replace the progress with that backup
 };
 
 void Usage() {
@@ -68,6 +72,8 @@ void Usage() {
                "                       window as it was left; pictures 540x960)\n"
                "  --reminders          list pending reminders and deliver the due ones\n"
                "  --data-dir DIR       where progress is stored\n"
+               "  --export FILE        write a backup of the progress to FILE\n"
+               "  --import FILE        replace the progress with the backup in FILE (checked whole first)\n"
                "  --bridge-host HOST   level-bridge server for development uploads\n"
                "  --bridge-port P      its port (default 3000)\n"
                "  --post-level N       headless: post level N's files of the data folder to the bridge\n");
@@ -133,6 +139,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--data-dir") {
       if (!(v = value("--data-dir"))) return false;
       o.dataDir = v;
+    } else if (a == "--export" || a == "--import") {
+      if (!(v = value(argv[i]))) return false;
+      (a == "--export" ? o.exportFile : o.importFile) = v;
     } else if (a == "--levels") {
       if (!(v = value("--levels"))) return false;
       o.levelsDir = v;
@@ -155,6 +164,10 @@ bool Parse(int argc, char** argv, Options& o) {
   }
   if (o.level > 0 && o.screenshot.empty() && o.levelsDir.empty()) {
     std::fprintf(stderr, "hoopsort: --level goes with --screenshot or --levels\n");
+    return false;
+  }
+  if (!o.exportFile.empty() && !o.importFile.empty()) {
+    std::fprintf(stderr, "hoopsort: --export and --import go one at a time\n");
     return false;
   }
   if (o.autoplay > 0 || o.postLevel > 0) o.headless = true;
@@ -181,6 +194,37 @@ int Screenshot(const Options& o) {
   }
   engine::Preferences::SetCurrent(nullptr);
   std::printf("wrote %s\n", o.screenshot.c_str());
+  return 0;
+}
+
+// --export FILE / --import FILE on the data folder's progress.
+int Backup(const Options& o) {
+  engine::SqlitePreferences prefs(engine::SqlitePreferences::FileIn(engine::DataFolder()));
+  if (!o.exportFile.empty()) {
+    const std::string text = hoopsort::ExportBackup(prefs, hoopsort::NowUtc());
+    std::string why;
+    if (!hoopsort::WriteFileWhole(o.exportFile, text, &why)) {
+      std::fprintf(stderr, "hoopsort: cannot write the backup %s: %s\n", o.exportFile.c_str(), why.c_str());
+      return 1;
+    }
+    std::printf("exported the progress to %s\n", o.exportFile.c_str());
+    return 0;
+  }
+  if (!prefs.WhyNotSaved().empty()) {
+    std::fprintf(stderr, "hoopsort: not imported: progress cannot be saved (%s)\n", prefs.WhyNotSaved().c_str());
+    return 1;
+  }
+  std::string text, why;
+  if (!hoopsort::ReadBackupFile(o.importFile, &text, &why)) {
+    std::fprintf(stderr, "hoopsort: cannot read the backup %s: %s\n", o.importFile.c_str(), why.c_str());
+    return 1;
+  }
+  if (!hoopsort::ImportBackup(prefs, text, &why)) {
+    std::fprintf(stderr, "hoopsort: %s: %s\n", o.importFile.c_str(), why.c_str());
+    return 1;
+  }
+  std::printf("imported the progress from %s (level %d, %d gems)\n", o.importFile.c_str(),
+              prefs.GetInt(hoopsort::Keys::level.name, 1), prefs.GetInt(hoopsort::Keys::gemcount.name, 0));
   return 0;
 }
 
@@ -247,6 +291,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!options.exportFile.empty() || !options.importFile.empty()) return Backup(options);
 
   hoopsort::DesktopServicesDef servicesDef;
   servicesDef.dataDir = options.dataDir;

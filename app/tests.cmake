@@ -43,3 +43,9 @@ if(APPSTREAMCLI)
   add_test(NAME metainfo_valid
     COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${CMAKE_BINARY_DIR}/desktop/${HOOPSORT_APP_ID}.metainfo.xml)
 endif()
+# Progress backups through --export and --import; app/backup_check.cmake.
+if(TARGET hoopsort)
+  add_test(NAME backup_export_import
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DWORK_DIR=${CMAKE_BINARY_DIR}/backup-check
+            -P ${CMAKE_SOURCE_DIR}/app/backup_check.cmake)
+endif()
