@@ -71,9 +71,15 @@ class Game : public engine::BehaviourOf<Game> {
   };
   LevelTicket Ticket() { return {engine::Ref<Game>(this), generation}; }
 
+  // The number of the level on the board (shown as "level N").
+  int level = 0;
+
   // Move engine.
   engine::Ref<engine::Camera> camera;
   bool interactable = true;
+  // The level on the board is solved. From its solving frame until the next
+  // level starts, nothing plays it again: it was passed and paid at the
+  // solve, RestartLevel refuses, and the only way on is ToNextLevel.
   bool completed = false;
   // The scene records behind the board's move state; null when none.
   Post* activePost() const;     // the post the held hoop came from
@@ -110,6 +116,10 @@ class Game : public engine::BehaviourOf<Game> {
   std::vector<engine::SceneObject*> image(std::string_view name) const;
   void button(std::string_view name, bool active);
   std::vector<engine::SceneObject*> button(std::string_view name) const;
+  // The gems the player has to see and to spend: the stored count less the
+  // gems of a reward that are paid already and still fly to the counter.
+  int Gems() const;
+  // The counters and every control that depends on the gem count.
   void UpdateGems();
 
   // Button dispatcher (ui/button_dispatcher.cpp).
@@ -132,9 +142,19 @@ class Game : public engine::BehaviourOf<Game> {
   // Level set-up and lifecycle (core/game_level.cpp).
   void Start() override;  // the creation step
   void StartLevel();
+  // The level on the board from its start again (restart, a skin chosen);
+  // nothing once it is solved.
+  void RestartLevel();
+  // A page over the board is open (store, settings).
+  bool OverlayOpen() const;
   // Says once on screen that progress cannot be saved, when so (ui/save_notice.cpp).
   void ShowSaveNotice();
+  // Leaves the level on the board for the next one: a solved level was
+  // passed at its solve, one left unsolved (a skip) is passed now, unpaid.
   void ToNextLevel();
+  // The stored level once the level on the board is passed: the one after
+  // it, or where the player already got further.
+  int NextStoredLevel() const;
   std::optional<Data> GetData(int levelNum);
   // The level to build as levelNum: GetData's, when `levelCheck` finds it
   // playable; a refused one is logged with the reason and gives nothing.
@@ -223,14 +243,21 @@ class Game : public engine::BehaviourOf<Game> {
   // its history, counts and hints. A solve, a restart or another level
   // drops it.
   void KeepPosition(std::vector<engine::PreferenceWrite> counted = {});
-  void DropKeptPosition();
+  // Drops the kept position, in one write with `with`.
+  void DropKeptPosition(std::vector<engine::PreferenceWrite> with = {});
   // Time played and not stored yet; whole seconds go with the next write.
   float unsavedPlaySeconds = 0.0f;
   void CountPlayTime(float seconds);
   std::vector<engine::PreferenceWrite> PlayTimeWrites();
 
-  // Level completion (play/level_completion.cpp).
-  engine::Routine End();
+  // Level completion (play/level_completion.cpp). At the solving frame the
+  // level is passed in one write: its gems (one a hoop), the stored level
+  // moved on and its best count, so a quit, a crash or a reload on the
+  // ending neither replays nor repays it. True when the solve moved the
+  // player's furthest level on (the first time this level was solved).
+  bool PassLevel();
+  // The ending of the level passed; `firstPass` as PassLevel says.
+  engine::Routine End(bool firstPass);
   engine::Routine Confetti();
 
   // Gem rewards (ui/gem_rewards.cpp).

@@ -109,6 +109,7 @@ void Game::StartLevel() {
       if (engine::SceneObject* c = SOE::Child(confettis, "c" + std::to_string(i))) SOE::Off(c);
 
   int levelNum = Util::Get(Keys::level);
+  level = levelNum;
   ShowPage("game", true);
   ShowPage("ending", false);
   text("level#", true);
@@ -182,9 +183,28 @@ void Game::StartLevel() {
   engine::ReturnFreeMemoryAfterFrame();
 }
 
+void Game::RestartLevel() {
+  if (completed) return;
+  StartLevel();
+}
+
+bool Game::OverlayOpen() const {
+  for (std::string_view name : {"store", "settings"})
+    if (auto it = pages.find(name); it != pages.end() && it->second && it->second->activeSelf()) return true;
+  return false;
+}
+
+int Game::NextStoredLevel() const {
+  const int next = level < Keys::level.max ? level + 1 : level;  // the count stops at the top
+  return std::max(Util::Get(Keys::level), next);
+}
+
 void Game::ToNextLevel() {
-  DropKeptPosition();
-  Util::Add(Keys::level, 1);
+  // A level left unsolved (a skip) is passed now, unpaid; a solved one was
+  // passed at its solve.
+  std::vector<engine::PreferenceWrite> passed;
+  if (!completed) passed.push_back({std::string(Keys::level.name), NextStoredLevel()});
+  DropKeptPosition(std::move(passed));
   StartLevel();
 }
 

@@ -1,6 +1,8 @@
 // The ending of a solved level: attribution event, rate prompt, confetti,
 // the gem reward and the ending page.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game.h"
 #include "engine/platform/attribution.h"
@@ -11,19 +13,40 @@
 
 namespace hoopsort {
 
-engine::Routine Game::End() {
-  Sound::Play(Sfx::Complete);
-  Sound::FadeMusic(MusicFade::Ending, true);
-  int level = Util::Get(Keys::level);
-  if (level == 3) engine::RatePrompt::Current().Show();
-  for (int n : {1, 5, 10, 15, 20})
-    if (level == n)
-      engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
-                                               {{"af_level", std::to_string(n)}});
+bool Game::PassLevel() {
+  const bool firstPass = Util::Get(Keys::level) <= level;
+  const int hoops = static_cast<int>(Hoop::pool.size());
+  std::vector<engine::PreferenceWrite> writes{Util::Added(Keys::gemcount, hoops),
+                                              Util::Added(Keys::statGemsEarned, hoops),
+                                              {std::string(Keys::level.name), NextStoredLevel()}};
+  const int best = Util::Get(Keys::best, level);
+  if (best == 0 || MovesMade() < best) writes.push_back({Keys::best.Name(level), MovesMade()});
+  // The position kept for a resume goes in the same write.
+  DropKeptPosition(std::move(writes));
+  // The reward's gems are paid; they still fly to the counter, which shows
+  // each one as it lands.
+  gemsPrepaid += hoops;
+  return firstPass;
+}
+
+engine::Routine Game::End(bool firstPass) {
   LevelTicket ticket = Ticket();
   ClearHint();
   if (PageShown("restart")) ShowPage("restart", false);  // nothing is left to restart
   button("undo", false);
+  // A level solved under the store or the settings (the last hoop landed
+  // after the page opened) ends once the player is back on the board.
+  while (OverlayOpen()) {
+    co_await engine::NextFrame{};
+    if (!ticket) co_return;
+  }
+  Sound::Play(Sfx::Complete);
+  Sound::FadeMusic(MusicFade::Ending, true);
+  if (firstPass && level == 3) engine::RatePrompt::Current().Show();
+  for (int n : {1, 5, 10, 15, 20})
+    if (firstPass && level == n)
+      engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
+                                               {{"af_level", std::to_string(n)}});
   ShowMovesOnEnding();
   StartRoutine(Confetti());
   RewardGemsForLevel();

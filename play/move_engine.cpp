@@ -53,10 +53,9 @@ void Game::Update() {
   CountPlayTime(engine::Time::unscaledDeltaTime());
   if (completed) return;
   if (board.LevelComplete()) {
-    DropKeptPosition();
-    engine::Log("level " + std::to_string(Util::Get(Keys::level)) + " solved in " + std::to_string(MovesMade()) +
+    engine::Log("level " + std::to_string(level) + " solved in " + std::to_string(MovesMade()) +
                 (MovesMade() == 1 ? " move" : " moves"));
-    StartRoutine(End());
+    StartRoutine(End(PassLevel()));
     interactable = false;
     completed = true;
     return;

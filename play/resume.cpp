@@ -58,7 +58,7 @@ void Game::KeepPosition(std::vector<engine::PreferenceWrite> counted) {
   std::vector<engine::PreferenceWrite> writes = std::move(counted);
   for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
   if (!completed) {
-    writes.push_back({std::string(Keys::keptLevel.name), Util::Get(Keys::level)});
+    writes.push_back({std::string(Keys::keptLevel.name), level});
     writes.push_back({std::string(Keys::keptFile.name), playedFile});
     writes.push_back({std::string(Keys::keptStart.name), keptStart_});
     writes.push_back({std::string(Keys::keptMoves.name), EncodeMoves(board.moves)});
@@ -68,8 +68,9 @@ void Game::KeepPosition(std::vector<engine::PreferenceWrite> counted) {
   Util::Together(writes);
 }
 
-void Game::DropKeptPosition() {
-  std::vector<engine::PreferenceWrite> writes = PlayTimeWrites();
+void Game::DropKeptPosition(std::vector<engine::PreferenceWrite> with) {
+  std::vector<engine::PreferenceWrite> writes = std::move(with);
+  for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
   if (engine::Preferences::Current().HasKey(Keys::keptLevel.name))
     for (std::string_view name : {Keys::keptLevel.name, Keys::keptFile.name, Keys::keptStart.name,
                                   Keys::keptMoves.name, Keys::keptHints.name, Keys::keptUndos.name})

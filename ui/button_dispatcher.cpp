@@ -24,6 +24,7 @@ bool IsGamePageButton(const std::string& name) {
 }  // namespace
 
 engine::Routine Game::Wait() {
+  LevelTicket ticket = Ticket();
   bool transfering = false;
   for (;;) {
     transfering = false;
@@ -33,9 +34,12 @@ engine::Routine Game::Wait() {
     co_await engine::NextFrame{};
     if (!transfering) break;
   }
-  // A restart plays the level from its start.
-  DropKeptPosition();
-  StartLevel();
+  // The flight that was landing may have solved the level meanwhile; a
+  // restart plays the level from its start.
+  Game* game = ticket.Get();
+  if (!game || game->completed) co_return;
+  game->DropKeptPosition();
+  game->RestartLevel();
 }
 
 void Game::AskRestart() {
@@ -55,9 +59,11 @@ void Game::OnButton(engine::SceneObject* go) {
   bool storeItem = name.starts_with("paperunlock");
   if (!storeItem) SOE::Pulse(engine::Ref<engine::SceneObject>(go), 1.1f, 0.1f);
 
-  // A solved level's ending is on its way while the game page still shows:
-  // its buttons would play the solved level again (paying it twice) or open
-  // a page under the ending, so they wait for the next level.
+  // From the solving frame until the next level starts the solved level is
+  // over: the game page, still up for a moment, opens no page under the
+  // ending and plays nothing; no route restarts it (RestartLevel refuses),
+  // and a page that was open at the solve closes onto the board, whose
+  // ending then plays.
   if (completed && IsGamePageButton(name)) return;
 
   engine::Ref<Game> self(this);
@@ -79,10 +85,12 @@ void Game::OnButton(engine::SceneObject* go) {
     ShowPage("game", false);
     SetBoardVisible(false);
   } else if (name == "skip") {
-    AdsManager::Rewarded([self] {
+    // The skip is for this level: a video that ends once another has
+    // started moves nothing on.
+    AdsManager::Rewarded([ticket = Ticket()] {
       engine::LogDebug("finished ad => to next level.");
       Sound::Play(Sfx::Reward);
-      if (self) self->ToNextLevel();
+      if (Game* game = ticket.Get()) game->ToNextLevel();
     });
   } else if (name == "x" || name == "resume") {
     ShowPage("settings", false);
@@ -99,7 +107,7 @@ void Game::OnButton(engine::SceneObject* go) {
     UpdateUnlocks();
   } else if (name == "home") {
     HideStore();
-    StartLevel();
+    RestartLevel();
   } else if (name == "watch video") {
     AdsManager::Rewarded([self] {
       Sound::Play(Sfx::Reward);

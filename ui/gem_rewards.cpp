@@ -18,14 +18,15 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
-// Each landing adds its own gem to the stored count, so a purchase or another
-// reward while gems are in flight is kept.
-void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game, float pitch) {
+// Each landing of a video's gem adds it to the stored count, so a purchase
+// or another reward while gems are in flight is kept; a level's gems were
+// paid at its solve and only show as they land.
+void LandGem(engine::Ref<engine::SceneObject> gem, const engine::Ref<Game>& game, float pitch, bool prepaid) {
   engine::Destroy(gem.Get());
   Sound::Play(Sfx::Gem, 1.0f, pitch);
   if (game)
     game->LandRewardGem();
-  else
+  else if (!prepaid)
     Util::Together({Util::Added(Keys::gemcount, 1), Util::Added(Keys::statGemsEarned, 1)});
 }
 
@@ -74,16 +75,17 @@ engine::Routine LevelRewardRoutine(engine::Ref<Game> game, std::shared_ptr<Level
     const float pitch = GemPitch(i, r->gemCount);
     if (hoop) {
       SOE::ToScale(hoop, hoop->localScale() * 0.5f, 0.1f, Motion::ACCELERATE, {}, [hoop, gem, endPos, last, game, pitch] {
-        SOE::Off(hoop.Get());
+        // The next level may have started as it shrank (a skip paid out).
+        if (hoop) SOE::Off(hoop.Get());
         SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, last, game, pitch] {
-          LandGem(gem, game, pitch);
+          LandGem(gem, game, pitch, true);
           if (last && game)
             if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
         });
       });
     } else {
       // The level was left meanwhile: the gem still flies and pays.
-      SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, game, pitch] { LandGem(gem, game, pitch); });
+      SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, game, pitch] { LandGem(gem, game, pitch, true); });
     }
     co_await engine::WaitSeconds{0.1f};
   }
@@ -108,7 +110,7 @@ engine::Routine VideoRewardRoutine(engine::Ref<Game> game, VideoReward r) {
                      engine::Vec3(0, 1, 0) * ((r2 - 0.5f) * 0.7f));
     const float pitch = GemPitch(i, r.amt);
     SOE::To(gem, r.endPos, 0.4f, -1, Motion::SMOOTH, {}, [gem, game, pitch] {
-      LandGem(gem, game, pitch);
+      LandGem(gem, game, pitch, false);
       if (game) game->HapticLight();
     });
     co_await engine::WaitSeconds{0.03f};
@@ -162,7 +164,6 @@ void Game::RewardGemsForLevel() {
     r->hoops.push_back(hoop->go);
   }
   r->gemCount = static_cast<int>(r->startPositions.size());
-  gemsOwed += r->gemCount;
   StartRoutine(LevelRewardRoutine(engine::Ref<Game>(this), r));
 }
 

@@ -2,6 +2,7 @@
 // count) beside the level's par; the ending page shows both, a mark when the
 // level was solved in par, the hints and undos used and the best count,
 // which is kept per level in the preferences.
+#include <algorithm>
 #include <string>
 
 #include "core/game.h"
@@ -16,10 +17,9 @@ void Game::UpdateMoveTexts() {
 }
 
 void Game::ShowMovesOnEnding() {
-  const int level = Util::Get(Keys::level);
   const int moves = MovesMade();
+  // Kept at the solve (PassLevel), this solve's count among them.
   const int best = Util::Get(Keys::best, level);
-  if (best == 0 || moves < best) Util::Set(Keys::best, level, moves);
   std::string result = "moves " + std::to_string(moves);
   if (par >= 0) result += " · par " + std::to_string(par);
   text("result", result);

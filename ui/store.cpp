@@ -184,7 +184,7 @@ void Game::UpdateUnlocks() {
 }
 
 void Game::UpdateUnlockButtons() {
-  bool unlockEnabled = !LockedCandidates(*this).empty() && Util::Get(Keys::gemcount) >= kUnlockPrice;
+  bool unlockEnabled = !LockedCandidates(*this).empty() && Gems() >= kUnlockPrice;
   auto style = [this](engine::SceneObject* b, float speed, bool enabled) {
     if (auto* pulsar = b->GetComponent<Pulsar>()) pulsar->speed = speed;
     if (auto* img = b->GetComponent<engine::Image>()) img->color = enabled ? buttonColor : disabledColor;
@@ -197,8 +197,9 @@ void Game::UpdateUnlockButtons() {
 
 void Game::UnlockRandom() {
   std::vector<int> locked = LockedCandidates(*this);
+  // Only gems the counter shows are spent: none still flying to it.
   int gems = Util::Get(Keys::gemcount);
-  if (locked.empty() || gems < kUnlockPrice) return;
+  if (locked.empty() || Gems() < kUnlockPrice) return;
   // The winner is drawn now and stored with the payment in one step, so
   // quitting during the roll loses neither the gems nor the prize.
   int n = static_cast<int>(locked.size());
@@ -226,7 +227,7 @@ void Game::StoreItemPress(engine::SceneObject* item) {
   UpdateUnlocks();
   if (index == old) {
     HideStore();
-    StartLevel();
+    RestartLevel();
   }
 }
 

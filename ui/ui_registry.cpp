@@ -1,5 +1,6 @@
 // The UI registry: canvas elements found once by their naming rules and
 // reached afterwards only by key.
+#include <algorithm>
 #include <sstream>
 
 #include "core/game.h"
@@ -145,6 +146,12 @@ void Game::button(std::string_view name, bool active) {
 
 std::vector<engine::SceneObject*> Game::button(std::string_view name) const { return Objects(buttons, name); }
 
-void Game::UpdateGems() { text("gemcount", std::to_string(Util::Get(Keys::gemcount))); }
+int Game::Gems() const { return std::max(0, Util::Get(Keys::gemcount) - gemsPrepaid); }
+
+void Game::UpdateGems() {
+  text("gemcount", std::to_string(Gems()));
+  if (auto store = pages.find("store"); store != pages.end() && store->second && store->second->activeSelf())
+    UpdateUnlockButtons();
+}
 
 }  // namespace hoopsort

@@ -1,8 +1,8 @@
 // The web build as a player meets it, in headless Chromium on a phone-sized
 // touch screen: level 1 is solved by two taps on the posts found on screen,
-// the ending shows, the next level is asked for, and a reload comes back to
-// level 2 with the gems kept in IndexedDB; then, with the server gone and
-// the browser offline, the game still starts from the service worker's copy.
+// the ending shows, and a reload on it comes back to level 2 with the gems
+// kept in IndexedDB; then, with the server gone and the browser offline, the
+// game still starts from the service worker's copy.
 //
 //   node --test tests/browser/     (the site must be built: scripts/web build)
 "use strict";
@@ -80,6 +80,7 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     // The post with the lone blue hoop shows less blue; its hoop goes on the other.
     const [lone, pair] = [...blues].sort((a, b) => a.pixels - b.pixels);
     assert.ok(pair.pixels > lone.pixels * 1.5, "the blue stacks should differ in height");
+    const before = (await page.evaluate(stored)).flushes;
     await page.touchscreen.tap(lone.x, lone.y);
     await sleep(600);
     await page.touchscreen.tap(pair.x, pair.y);
@@ -96,25 +97,13 @@ test("the web build plays, keeps progress and starts offline", {timeout: 600000}
     }
     assert.ok(ending, "the ending page did not show; log:\n" + log.slice(-20).join("\n"));
     assert.ok(log.some((l) => l.includes("Level_1_Completed")), "no attribution event in the console");
-    await waitFor(page, stored, (s) => s.gems === 6, 60000, "six gems for six hoops");
+    // The solve passed the level: six gems for six hoops and level 2, in
+    // IndexedDB before the next-level button is pressed.
+    await waitFor(page, stored, (s) => s.gems === 6 && s.level === 2 && s.flushes > before, 60000,
+                  "six gems and level 2 stored and flushed at the solve");
   });
 
-  await t.test("the next level is asked for and a reload comes back to it with the gems", async () => {
-    // The next-level button: the wide orange pill at the bottom.
-    const button = await (async () => {
-      const end = Date.now() + 60000;
-      while (Date.now() < end) {
-        const found = columnsOf(await grab(page), "orange", 0.7, 0.9).filter((g) => g.width > PHONE.width / 3);
-        if (found.length === 1) return found[0];
-        await sleep(300);
-      }
-      assert.fail("no next-level button on screen");
-    })();
-    const before = (await page.evaluate(stored)).flushes;
-    await page.touchscreen.tap(button.x, button.y);
-    await waitFor(page, stored, (s) => s.level === 2 && s.flushes > before, 5000,
-                  "level 2 stored and flushed to IndexedDB");
-
+  await t.test("a reload on the ending comes back at the next level with the gems", async () => {
     await page.reload();
     await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
     const progress = await waitFor(page, stored, (s) => s.level > 0, 10000, "the game started again");

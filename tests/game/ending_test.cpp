@@ -123,7 +123,7 @@ TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {
   PlaySolution(h);
   const int hoops = static_cast<int>(Hoop::pool.size());
   ASSERT_GT(hoops, 1);
-  ASSERT_TRUE(h.RunUntil([&] { return Util::GInt("gemcount", 0) == 501; }, 60 * 3));
+  ASSERT_TRUE(h.RunUntil([&] { return Shown(game, "gemcount") == "501"; }, 60 * 3));
   Util::Int("gemcount", Util::GInt("gemcount", 0) - 300);  // as a random unlock pays
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 3));
   EXPECT_EQ(Util::GInt("gemcount", 0), 500 - 300 + hoops);
@@ -148,11 +148,12 @@ void PressAfterTheSolvingMove(const char* name) {
   EXPECT_TRUE(game.page("ending")->activeSelf());
   for (const char* page : {"game", "store", "settings"}) EXPECT_FALSE(game.page(page)->activeSelf()) << page;
   EXPECT_TRUE(h.ads().shows.empty());
-  EXPECT_EQ(Util::Get(Keys::level), 1);
+  EXPECT_EQ(Util::Get(Keys::level), 2) << "passed at the solve";
   EXPECT_EQ(Util::Get(Keys::gemcount), hoops) << "paid once";
 
   ASSERT_TRUE(h.PressButton("nextlevel"));
   EXPECT_EQ(Util::Get(Keys::level), 2);
+  EXPECT_EQ(Shown(game, "level#"), "level 2");
   EXPECT_FALSE(game.completed);
 }
 
@@ -198,6 +199,28 @@ TEST(Ending, ASkipPaidOutBeforeTheEndingPageShowsMovesOn) {
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 4));
   EXPECT_TRUE(game.page("ending")->activeSelf());
   EXPECT_EQ(Util::Get(Keys::gemcount), hoops + nextHoops);
+}
+
+// The same skip paying out while the solved level's hoops shrink into gems:
+// the next level starts, and the gems of the solved one land, paid once.
+TEST(Ending, ASkipPaidOutWhileTheHoopsTurnIntoGemsMovesOn) {
+  Started s(1, 10);
+  s.h->ads().mode = engine::FakeAdService::Mode::NeverReady;
+  s.Begin();
+  GameHarness& h = *s.h;
+  Game& game = s.game();
+  ASSERT_TRUE(h.PressButton("skip"));
+  PlaySolution(h);
+  const int hoops = static_cast<int>(Hoop::pool.size());
+  const engine::Ref<engine::SceneObject> first = Hoop::pool.front()->go;
+  const float scale = first->localScale().x;
+  ASSERT_TRUE(h.RunUntil([&] { return first->localScale().x < scale; }, 60 * 3)) << "no hoop shrank";
+  h.ads().EmitReward();
+  h.Frames(60 * 3);
+  EXPECT_FALSE(game.completed) << "the next level started";
+  EXPECT_EQ(Shown(game, "level#"), "level 2");
+  EXPECT_EQ(Util::Get(Keys::gemcount), 10 + hoops);
+  EXPECT_EQ(Shown(game, "gemcount"), std::to_string(10 + hoops));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST(RewardedButtons, GemsStillInFlightArePaidWhenTheGameIsPausedOrQuits) {
   }
 }
 
-TEST(RewardedButtons, ALevelsGemsStillInFlightArePaidWhenTheGameQuits) {
+TEST(RewardedButtons, ALevelsGemsArePaidAtTheSolveAndAQuitWhileTheyFlyPaysNoMore) {
   engine::SetLogEcho(false);
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();
@@ -119,8 +119,10 @@ TEST(RewardedButtons, ALevelsGemsStillInFlightArePaidWhenTheGameQuits) {
     h.TapPost(m.to);
     h.Frames(40);
   }
-  ASSERT_TRUE(h.RunUntil([&] { return h.prefs().GetInt("gemcount", 0) > 0; }, 600));
-  ASSERT_LT(h.prefs().GetInt("gemcount", 0), hoops) << "the test wants gems still in flight";
+  ASSERT_TRUE(h.RunUntil([&] { return h.game().completed; }, 120));
+  EXPECT_EQ(h.prefs().GetInt("gemcount", 0), hoops);
+  ASSERT_TRUE(h.RunUntil([&] { return GemCounters(h.game()) != "0"; }, 600));
+  ASSERT_NE(GemCounters(h.game()), std::to_string(hoops)) << "the test wants gems still in flight";
   h.session().app().Quit();
   EXPECT_EQ(h.prefs().GetInt("gemcount", 0), hoops);
 }

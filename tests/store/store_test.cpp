@@ -174,6 +174,32 @@ TEST_F(Store, TheWatchVideoButtonPulsesOnlyWhenAVideoIsReadyAndNoUnlockIs) {
   }
 }
 
+// Gems a video brings while the store is open: each frame the unlock
+// button (and the video button's pulse beside it) looks as the count shown
+// says, and a press once it shows 300 buys.
+TEST_F(Store, TheUnlockButtonFollowsTheGemsAVideoBringsWhileTheStoreIsOpen) {
+  Open({{"gemcount", 274}});
+  ASSERT_EQ(ButtonColor(game(), "unlock random"), game().disabledColor);
+  ASSERT_TRUE(h->PressButton("watch video"));
+  h->Frames(2);
+  int frames = 0, enabledFrames = 0;
+  for (; frames < 600 && Stored("gemcount") < 324; ++frames) {
+    h->Frames(1);
+    const bool enough = std::stoi(GemCounters(game())) >= 300;
+    enabledFrames += enough;
+    EXPECT_EQ(ButtonColor(game(), "unlock random"), enough ? game().buttonColor : game().disabledColor)
+        << GemCounters(game()) << " gems shown";
+    EXPECT_FLOAT_EQ(PulseSpeed(game(), "unlock random"), enough ? 0.5f : 0.0f);
+    EXPECT_FLOAT_EQ(PulseSpeed(game(), "watch video"), enough ? 0.0f : 0.5f);
+  }
+  ASSERT_EQ(Stored("gemcount"), 324);
+  EXPECT_GT(enabledFrames, 0);
+  EXPECT_EQ(ButtonColor(game(), "unlock random"), game().buttonColor);
+  ASSERT_TRUE(h->PressButton("unlock random"));
+  EXPECT_EQ(Stored("gemcount"), 24);
+  EXPECT_TRUE(DarkPanel());
+}
+
 // Locked 2, 5 and 7 with a drawn start of 1: the highlight runs 7, 2, 5, 7,
 // ... and the twentieth step, the prize, is item 2. The prize is paid for and
 // stored at the press; the roll reveals it.
