@@ -145,7 +145,7 @@ class Game : public engine::BehaviourOf<Game> {
   // The level on the board from its start again (restart, a skin chosen);
   // nothing once it is solved.
   void RestartLevel();
-  // A page over the board is open (store, settings).
+  // A page over the board is open (store, settings, a restart's question).
   bool OverlayOpen() const;
   // Says once on screen that progress cannot be saved, when so (ui/save_notice.cpp).
   void ShowSaveNotice();

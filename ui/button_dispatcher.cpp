@@ -97,7 +97,8 @@ void Game::OnButton(engine::SceneObject* go) {
     ShowPage("game", true);
     SetBoardVisible(true);
   } else if (name == "nextlevel") {
-    ToNextLevel();
+    // The way on from a solved level only; it never skips one unsolved.
+    if (completed) ToNextLevel();
   } else if (name == "tutorial") {
     ShowPage("tutorial", false);
   } else if (name == "store") {
