@@ -26,6 +26,7 @@
 
 #include "core/level_file.h"
 #include "core/level_name.h"
+#include "levels/folder_write.h"
 #include "levels/playable.h"
 
 namespace hoopsort {
@@ -36,32 +37,6 @@ using Clock = std::chrono::steady_clock;
 bool LabelChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-';
-}
-
-// Writes `content` to a fresh temporary file in `dir` (created exclusively,
-// never through an existing name or link) and renames it onto `name`.
-bool WriteInto(const std::filesystem::path& dir, const std::string& name, const std::string& content,
-               std::string& error) {
-  std::string tmp = (dir / ("." + name + ".upload-XXXXXX")).string();
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    error = std::string("cannot create a file in the level folder: ") + std::strerror(errno);
-    return false;
-  }
-  fchmod(fd, 0644);  // readable like any other asset, not private to the receiver
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == content.size() && fsync(fd) == 0;
-  close(fd);
-  if (written && std::rename(tmp.c_str(), (dir / name).c_str()) == 0) return true;
-  error = std::string("cannot store ") + name + ": " + std::strerror(errno);
-  unlink(tmp.c_str());
-  return false;
 }
 
 // How long and how much a closing connection is drained (see Answer): room
@@ -188,14 +163,16 @@ std::optional<std::string> StoredNameFor(std::string_view label, std::string& wh
   return std::string(label) + ".bytes";
 }
 
-BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label,
-                        const std::string& content) {
+BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label, const std::string& content,
+                        const UploadOptions& options) {
   std::string why;
   std::optional<std::string> name = StoredNameFor(label, why);
   if (!name) return {400, why};
   if (content.size() > kMaxUploadBytes) {
     return {413, "the file is larger than " + std::to_string(kMaxUploadBytes) + " bytes"};
   }
+  std::optional<Data> level;
+  PlayableVerdict verdict;
   if (LooksLikeLevelName(label)) {
     if (!LevelNumberOfName(label)) {
       return {400, "a level's media_name is data followed by its number (data1, data2, ...), not " +
@@ -204,11 +181,20 @@ BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
     LevelDecodeResult decoded = DecodeLevel(std::span(bytes, content.size()));
     if (!decoded.data) return {422, "error deserializing: " + decoded.error};
-    if (std::optional<std::string> problem = WhyUnplayable(*decoded.data)) return {422, *problem};
+    verdict = CheckPlayable(*decoded.data, options.limits, options.line);
+    if (verdict.problem) return {422, *verdict.problem};
+    level = std::move(decoded.data);
   }
-  static std::mutex storing;  // one upload at a time per process
-  std::lock_guard lock(storing);
-  if (!WriteInto(dir, *name, content, why)) return {500, why};
+  std::vector<FolderFile> files{{*name, content, options.fresh}};
+  std::lock_guard lock(FolderWriteLock());
+  if (level && options.alongside) {
+    if (std::optional<std::string> problem = options.alongside(std::string(label), *level, verdict.solve, files))
+      return {500, "not stored: " + *problem};
+  }
+  if (std::optional<std::string> problem = WriteFolderFiles(dir, files)) {
+    const bool taken = options.fresh && problem->ends_with("is there already");
+    return {taken ? 409 : 500, "not stored: " + *problem};
+  }
   return {200, "stored " + *name};
 }
 
@@ -239,6 +225,7 @@ struct LevelBridge::Impl {
   std::condition_variable waiting;
   std::deque<int> accepted;
   std::function<void(const std::string&)> stored;
+  AlongsideFiles alongside;
 
   void Work();
   void Answer(int fd);
@@ -284,7 +271,9 @@ void LevelBridge::Impl::Upload(const httplib::Request& req, httplib::Response& r
     } else if (!hasMedia || !hasLabel) {
       reply = {400, "the form needs the fields media and media_name"};
     } else {
-      reply = StoreUpload(dir, label, media);
+      UploadOptions options;
+      options.alongside = alongside;
+      reply = StoreUpload(dir, label, media, options);
       if (reply.status == 200 && stored) stored(label);
     }
   }
@@ -432,6 +421,8 @@ httplib::Server& LevelBridge::routes() { return impl_->server; }
 void LevelBridge::OnStored(std::function<void(const std::string&)> listener) {
   impl_->stored = std::move(listener);
 }
+
+void LevelBridge::StoreAlongside(AlongsideFiles alongside) { impl_->alongside = std::move(alongside); }
 
 int LevelBridge::Bind(const std::string& host, int port) {
   addrinfo hints{};

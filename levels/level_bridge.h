@@ -34,6 +34,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/level_data.h"
+#include "levels/folder_write.h"
+#include "levels/solver.h"
+
 namespace httplib {
 class Server;
 }
@@ -41,6 +45,8 @@ class Server;
 namespace hoopsort {
 
 inline constexpr size_t kMaxUploadBytes = 1 << 20;
+// The lock file one server holds in the folder it serves (a second one is refused).
+inline constexpr const char* kServeLockFileName = ".hoopsort-levels-serve.lock";
 inline constexpr size_t kMaxLabelLength = 64;
 // Room for the largest upload, its label and the form's own framing.
 inline constexpr size_t kMaxRequestBytes = kMaxUploadBytes + 64 * 1024;
@@ -62,11 +68,31 @@ struct BridgeReply {
   std::string message;
 };
 
+// The check of a level upload: the playability check's state and memory
+// budget, and a time budget, so no upload holds the server for long.
+inline constexpr double kUploadSolveSeconds = 10.0;
+inline constexpr SolveLimits kUploadSolveLimits{.maxSeconds = kUploadSolveSeconds};
+
+// Files to store with a checked level upload, computed under the folder's
+// write lock (FolderWriteLock): the manifest's new text, say. Appends them
+// to `more`, or says why the upload must not be stored.
+using AlongsideFiles = std::function<std::optional<std::string>(const std::string& label, const Data& level,
+                                                                const SolveResult& proof,
+                                                                std::vector<FolderFile>& more)>;
+
+struct UploadOptions {
+  SolveLimits limits = kUploadSolveLimits;
+  std::vector<SolveMove> line;  // a line known to sort the level: the check then needs no search
+  bool fresh = false;           // a new file: refused (409) when one of its name is there
+  AlongsideFiles alongside;     // for level uploads
+};
+
 // Checks and stores one upload into `dir`: the one checked save path, used by
 // the server's request handler and by anything else that saves levels there
-// (callable without a network for tests).
-BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label,
-                        const std::string& content);
+// (callable without a network for tests). The file and whatever `alongside`
+// adds go in together or not at all.
+BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label, const std::string& content,
+                        const UploadOptions& options = {});
 
 struct BridgeLimits {
   int workers = 64;     // connections served at once; more wait their turn
@@ -100,6 +126,8 @@ class LevelBridge {
   // Called on a server thread after each upload is stored, with its label
   // (set before Serve()).
   void OnStored(std::function<void(const std::string& label)> listener);
+  // Files stored with each level upload (set before Serve()).
+  void StoreAlongside(AlongsideFiles alongside);
 
  private:
   struct Impl;

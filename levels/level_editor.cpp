@@ -46,10 +46,18 @@ EditorReply JsonReply(int status, const json& body) { return {status, body.dump(
 
 EditorReply Refused(int status, const std::string& error) { return JsonReply(status, {{"error", error}}); }
 
+// A regular file's text (a folder of that name reads as nothing, and never
+// throws out of the stream's reading).
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[16 * 1024];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 // The hoop colours the scene gives the game ("hoopColorValues", by BallColor).
@@ -307,18 +315,20 @@ EditorReply LevelEditor::Layout(std::string_view body) {
   return JsonReply(200, {{"positions", positions}});
 }
 
-void LevelEditor::UpdateManifest(const std::string& name, const Data& level, int moves) {
+std::optional<std::string> LevelEditor::ManifestAlongside(const std::string& name, const Data& level, int moves,
+                                                          std::optional<double> score,
+                                                          std::vector<FolderFile>& more) {
   const std::filesystem::path path = options_.dir / kManifestFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return std::nullopt;  // a folder without a manifest keeps none
   std::optional<std::string> text = ReadText(path);
-  if (!text) return;  // a folder without a manifest keeps none
+  if (!text) return "cannot read " + path.string();
   // Edited as JSON, so whatever else the manifest records of other levels
   // stays as it is.
   nlohmann::ordered_json doc = nlohmann::ordered_json::parse(*text, nullptr, false);
   std::string error;
   if (doc.is_discarded() || !ManifestFromJson(*text, error)) {
-    std::cerr << "level editor: " << path.string() << " left as it is: " << (error.empty() ? "not JSON" : error)
-              << std::endl;
-    return;
+    return path.string() + " cannot be kept in step: " + (error.empty() ? "not JSON" : error);
   }
   std::set<BallColor> colours;
   int capacity = 0;
@@ -333,12 +343,9 @@ void LevelEditor::UpdateManifest(const std::string& name, const Data& level, int
   nlohmann::ordered_json entry = {{"name", name}, {"moves", moves}, {"colours", colours.size()},
                                   {"posts", level.vialContents.size()}, {"capacity", capacity}};
   nlohmann::ordered_json& levels = doc["levels"];
-  const bool scored = std::any_of(levels.begin(), levels.end(), [](const auto& e) { return e.contains("score"); });
-  if (scored) {
-    MeasureLimits limits;
-    limits.maxSeconds = options_.solveSeconds;
-    const LevelMeasures m = MeasureLevel(level, limits);
-    if (m.status == SolveStatus::Solved) entry["score"] = std::round(m.score * 10) / 10;
+  if (ManifestScored(*text)) {
+    if (!score) score = MeasuredScore(level, moves);
+    if (score) entry["score"] = std::round(*score * 10) / 10;
   }
   auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& e) { return e["name"] == name; });
   if (it != levels.end()) {
@@ -359,9 +366,24 @@ void LevelEditor::UpdateManifest(const std::string& name, const Data& level, int
     out += "  ]";
   }
   out += "\n}\n";
-  if (!WriteFileBytes(path, std::vector<unsigned char>(out.begin(), out.end()), error)) {
-    std::cerr << "level editor: " << error << std::endl;
-  }
+  more.push_back({kManifestFileName, std::move(out)});
+  return std::nullopt;
+}
+
+bool LevelEditor::ManifestScored(const std::string& text) {
+  const json doc = json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) return false;
+  return std::any_of(doc["levels"].begin(), doc["levels"].end(),
+                     [](const json& e) { return e.is_object() && e.contains("score"); });
+}
+
+std::optional<double> LevelEditor::MeasuredScore(const Data& level, int moves) const {
+  MeasureLimits limits;
+  limits.maxSeconds = options_.solveSeconds;
+  limits.provenPar = moves;
+  const LevelMeasures m = MeasureLevel(level, limits);
+  if (m.status != SolveStatus::Solved) return std::nullopt;
+  return m.score;
 }
 
 EditorReply LevelEditor::Save(std::string_view body) {
@@ -369,12 +391,26 @@ EditorReply LevelEditor::Save(std::string_view body) {
   if (auto refused = RefuseBody(body, doc)) return *refused;
   LevelRequest request;
   if (auto refused = RefuseLevel(doc, request)) return *refused;
-  std::lock_guard saving(saving_);
+  // The solver's work is done before the folder is held, so other saves and
+  // uploads wait only for the writing.
   const EditorVerdict verdict = JudgeLevel(request.level, Keys(), request.name, options_.solveSeconds);
   if (!verdict.saveable()) {
     json reply = VerdictToJson(verdict);
     reply["error"] = "not saved: " + verdict.problems.front().text;
     return JsonReply(422, reply);
+  }
+  std::optional<double> score;
+  if (std::optional<std::string> text = ReadText(options_.dir / kManifestFileName); text && ManifestScored(*text)) {
+    score = MeasuredScore(request.level, verdict.solve.moves);
+  }
+  std::lock_guard writing(FolderWriteLock());
+  // What the folder holds now: a level saved meanwhile may have taken the
+  // number, or be this one again.
+  const std::string key = LevelKey(request.level);
+  for (const auto& [other, otherKey] : Keys()) {
+    if (otherKey == key && other != request.name) {
+      return Refused(422, "not saved: the same level as " + other + " (up to colours and post order)");
+    }
   }
   const auto files = LevelFiles();
   int number = 0;
@@ -387,9 +423,18 @@ EditorReply LevelEditor::Save(std::string_view body) {
   }
   const std::string name = LevelName(number);
   const std::vector<unsigned char> bytes = EncodeLevel(request.level);
-  const BridgeReply stored = StoreUpload(options_.dir, name, std::string(bytes.begin(), bytes.end()));
+  UploadOptions upload;
+  upload.line = verdict.solve.path;  // proven already: the checked path needs no second search
+  upload.fresh = !request.name;
+  std::vector<FolderFile> manifest;
+  if (std::optional<std::string> problem = ManifestAlongside(name, request.level, verdict.solve.moves, score, manifest))
+    return Refused(500, "not saved: " + *problem);
+  upload.alongside = [&](const std::string&, const Data&, const SolveResult&, std::vector<FolderFile>& more) {
+    more.insert(more.end(), manifest.begin(), manifest.end());
+    return std::optional<std::string>();
+  };
+  const BridgeReply stored = StoreUpload(options_.dir, name, std::string(bytes.begin(), bytes.end()), upload);
   if (stored.status != 200) return Refused(stored.status, stored.message);
-  UpdateManifest(name, request.level, verdict.solve.moves);
   {
     std::lock_guard lock(mutex_);
     posted_.erase(name);
@@ -400,18 +445,15 @@ EditorReply LevelEditor::Save(std::string_view body) {
 }
 
 void LevelEditor::NotePosted(const std::string& label) {
-  std::optional<int> n = LevelNumberOfName(label);
-  if (!n) return;
-  std::string error;
-  std::optional<Data> level = ReadLevelFile(options_.dir / (label + ".bytes"), error);
-  if (!level) return;
-  const SolveResult solved = Solve(*level, SolveLimits{.maxSeconds = options_.solveSeconds});
-  {
-    std::lock_guard lock(mutex_);
-    posted_.insert(label);
-  }
-  std::lock_guard saving(saving_);
-  if (solved.status == SolveStatus::Solved) UpdateManifest(label, *level, solved.moves);
+  if (!LevelNumberOfName(label)) return;
+  std::lock_guard lock(mutex_);
+  posted_.insert(label);
+}
+
+std::optional<std::string> LevelEditor::UploadAlongside(const std::string& label, const Data& level,
+                                                        const SolveResult& proof, std::vector<FolderFile>& more) {
+  if (proof.status != SolveStatus::Solved || !proof.optimal) return std::nullopt;
+  return ManifestAlongside(label, level, proof.moves, std::nullopt, more);
 }
 
 void LevelEditor::Mount(LevelBridge& bridge) {
@@ -428,6 +470,8 @@ void LevelEditor::Mount(LevelBridge& bridge) {
   // Last, so the api routes above are matched first.
   AddRoute(s, false, R"(/edit/([^/]+))", [this](const httplib::Request& req) { return Page(req.matches[1].str()); });
   bridge.OnStored([this](const std::string& label) { NotePosted(label); });
+  bridge.StoreAlongside([this](const std::string& label, const Data& level, const SolveResult& proof,
+                               std::vector<FolderFile>& more) { return UploadAlongside(label, level, proof, more); });
 }
 
 }  // namespace hoopsort

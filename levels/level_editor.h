@@ -15,8 +15,10 @@
 // bodies are capped at kMaxEditorBody, a POST must be JSON and not come from
 // another site's page. Saving stores the level through the bridge's checked
 // path (StoreUpload) and only when the verdict has no problem; a changed level
-// keeps its number, a new one takes the lowest free number, and the folder's
-// manifest, when there is one, is kept in step.
+// keeps its number, a new one takes the lowest free number (created
+// exclusively), and the folder's manifest, when there is one, is kept in
+// step: the level and its manifest entry are stored together or neither is
+// (a manifest that cannot be read or written refuses the save).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "levels/editor_verdict.h"
+#include "levels/folder_write.h"
 
 namespace hoopsort {
 
@@ -82,12 +85,18 @@ class LevelEditor {
   };
   std::map<int, std::filesystem::path> LevelFiles() const;
   FolderKeys Keys();
-  void UpdateManifest(const std::string& name, const Data& level, int moves);
+  // The manifest's new text with `name`'s entry (appended to `more`; nothing
+  // when the folder keeps no manifest), or why it cannot be kept in step.
+  std::optional<std::string> ManifestAlongside(const std::string& name, const Data& level, int moves,
+                                               std::optional<double> score, std::vector<FolderFile>& more);
+  std::optional<std::string> UploadAlongside(const std::string& label, const Data& level, const SolveResult& proof,
+                                             std::vector<FolderFile>& more);
+  static bool ManifestScored(const std::string& text);
+  std::optional<double> MeasuredScore(const Data& level, int moves) const;
 
   EditorOptions options_;
   std::vector<std::string> colours_;  // "#rrggbb" by BallColor value
   std::string coloursProblem_;
-  std::mutex saving_;                 // one write to the folder at a time
   std::mutex mutex_;                  // keys_ and posted_
   std::map<std::string, CachedKey> keys_;
   std::set<std::string> posted_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/level_name.h"
+#include "engine/prefs/data_folder.h"
 #include "levels/generator.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
@@ -219,6 +220,16 @@ int RunServe(const std::vector<std::string>& args) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::cerr << dir.string() << ": not a folder\n";
+    return kRejected;
+  }
+  // One server per folder: two would each number new levels and rewrite the
+  // manifest without seeing the other's saves.
+  engine::DataFolderLock folderLock(dir, kServeLockFileName);
+  if (!folderLock.held()) {
+    std::cerr << "serve: " << dir.string()
+              << (folderLock.busy() ? " is served already by another hoopsort-levels serve (" + folderLock.why() + ")"
+                                    : ": cannot be held by this server alone (" + folderLock.why() + ")")
+              << "\n";
     return kRejected;
   }
   LevelBridge bridge(dir);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <system_error>
@@ -46,11 +47,16 @@ bool EnsureDataFolder() {
   return true;
 }
 
-DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
-  fd_ = ::open((folder / "hoopsort.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return;
+DataFolderLock::DataFolderLock(const std::filesystem::path& folder, const std::string& fileName) {
+  const std::filesystem::path file = folder / fileName;
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    why_ = "cannot make the lock file " + file.string() + ": " + std::strerror(errno);
+    return;
+  }
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     busy_ = errno == EWOULDBLOCK;
+    why_ = busy_ ? "another process holds " + file.string() : "cannot lock " + file.string() + ": " + std::strerror(errno);
     ::close(fd_);
     fd_ = -1;
   }

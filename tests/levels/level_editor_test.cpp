@@ -50,7 +50,8 @@ std::string Body(const Data& level, const char* name = nullptr) {
 // Every file of a folder with its contents, to show that nothing changed.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadAll(e.path());
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_regular_file() ? ReadAll(e.path()) : "(folder)";
   return files;
 }
 
@@ -212,6 +213,44 @@ TEST_F(Editor, SavingWritesThroughTheCheckedPathAndKeepsTheManifestInStep) {
   saved = editor->Save(Body(unseen, "data9"));
   EXPECT_EQ(saved.status, 404) << saved.body;
   EXPECT_TRUE(Snapshot(dir) == before) << "a refused save changed the folder";
+}
+
+TEST_F(Editor, ASaveStoresTheLevelAndItsManifestEntryOrNeither) {
+  // A leftover of another writer where a temporary name could be: the save
+  // goes through names of its own.
+  fs::create_directories(dir / "manifest.json.tmp" / "inside");
+  EditorReply saved = editor->Save(Body(kFresh));
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  std::optional<LevelManifest> manifest = Manifest();
+  ASSERT_TRUE(manifest);
+  ASSERT_EQ(manifest->levels.size(), 3u);
+  EXPECT_EQ(manifest->levels[2].name, "data3");
+  EXPECT_EQ(manifest->levels[2].moves, json::parse(saved.body)["par"].get<int>());
+  fs::remove_all(dir / "manifest.json.tmp");
+  const FolderCheck check = CheckLevelFolder(dir);
+  EXPECT_TRUE(check.ok) << check.problem;
+
+  // A manifest that cannot be kept in step refuses the save: no level file
+  // without its entry.
+  const Data another{{{N, B, R}, {B, R, R}, {N, N, B}}, kFresh.vialPositions};
+  for (const char* what : {"not JSON", "a folder"}) {
+    SCOPED_TRACE(what);
+    const std::string kept = ReadAll(dir / kManifestFileName);
+    if (std::string(what) == "a folder") {
+      fs::remove(dir / kManifestFileName);
+      fs::create_directories(dir / kManifestFileName / "inside");
+    } else {
+      std::ofstream(dir / kManifestFileName) << "{\"levels\": [";
+    }
+    const auto before = Snapshot(dir);
+    saved = editor->Save(Body(another));
+    EXPECT_EQ(saved.status, 500) << saved.body;
+    EXPECT_NE(json::parse(saved.body)["error"].get<std::string>().find("manifest.json"), std::string::npos);
+    EXPECT_TRUE(Snapshot(dir) == before) << "a refused save changed the folder";
+    EXPECT_FALSE(fs::exists(dir / "data4.bytes"));
+    fs::remove_all(dir / kManifestFileName);
+    std::ofstream(dir / kManifestFileName) << kept;
+  }
 }
 
 TEST_F(Editor, OnlyLevelNamesAreListedAsLevels) {
