@@ -16,6 +16,8 @@ import sys
 
 GAME_FILES = ["hoopsort.js", "hoopsort.wasm", "hoopsort.data"]
 ICONS = ["icon-192.png", "icon-512.png"]
+# The page and what it loads beside the game.
+PAGE_FILES = ["index.html", "manifest.webmanifest", "reader.js"]
 
 
 def digest(path):
@@ -34,7 +36,7 @@ def main():
     for name in GAME_FILES:
         if not os.path.isfile(os.path.join(site, name)):
             sys.exit("make_site: %s is missing from %s" % (name, site))
-    for name in ["index.html", "manifest.webmanifest"]:
+    for name in PAGE_FILES:
         shutil.copyfile(os.path.join(args.source, name), os.path.join(site, name))
 
     stamp = os.path.join(site, ".icons-from")
@@ -45,7 +47,7 @@ def main():
         with open(stamp, "w") as f:
             f.write(drawn_by + "\n")
 
-    cached = ["index.html", "manifest.webmanifest"] + ICONS + GAME_FILES
+    cached = PAGE_FILES + ICONS + GAME_FILES
     h = hashlib.sha256()
     for name in cached:
         h.update(name.encode() + b"\0" + digest(os.path.join(site, name)).encode())

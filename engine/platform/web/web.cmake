@@ -8,7 +8,7 @@ target_link_libraries(hoop_engine_web PUBLIC hoop_engine hoop_engine_audio
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${SITE})
-add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_reader.cpp)
 set_target_properties(hoopsort PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
 target_link_libraries(hoopsort PRIVATE hoop_solver hoop_game hoop_engine_web hoop_engine_audio)
 
@@ -19,7 +19,7 @@ target_link_options(hoopsort PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/web_audio.js"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','ccall']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${HOOPSORT_RUNTIME_SOURCE_DIR}/assets"
   "SHELL:--preload-file ${FONT_DIR}/Comfortaa-Regular.ttf@${FONT_DIR}/Comfortaa-Regular.ttf"
   "SHELL:--preload-file ${FONT_DIR}/Comfortaa-Bold.ttf@${FONT_DIR}/Comfortaa-Bold.ttf"
