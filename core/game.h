@@ -18,6 +18,8 @@
 #include "core/post.h"
 #include "engine/math/math.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "play/kept_position.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
@@ -303,6 +305,16 @@ class Game : public engine::BehaviourOf<Game> {
   std::shared_ptr<HintSearch> hintSearch_;
   engine::Ref<engine::SceneObject> hintMarker_;
   engine::Ref<engine::SceneObject> glowing_;
+  // The glowing hoop's renderers and the materials they had: the glow draws
+  // them with copies of their own, so no material shared with other hoops or
+  // badges is tinted, and clearing the hint gives them back.
+  struct GlowedRenderer {
+    engine::Ref<engine::MeshRenderer> renderer;
+    std::vector<engine::MaterialPtr> materials;
+  };
+  std::vector<GlowedRenderer> glowed_;
+  void Glow(engine::SceneObject* hoop);
+  void EndGlow();
   // The tutorial's hand, borrowed by a hint: where it stood and whether it
   // showed before, and when the hint took it.
   engine::Ref<engine::SceneObject> hintHand_;

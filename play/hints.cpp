@@ -25,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "fx/colour_symbol.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 
@@ -61,12 +62,11 @@ engine::SceneObject* MakeHintMarker() {
   return o;
 }
 
-void Tint(engine::SceneObject* hoop, engine::Color color) {
-  for (engine::MeshRenderer* r : hoop->GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (r->sceneObject()->name == "no") continue;
-    for (const engine::MaterialPtr& m : r->sharedMaterials)
-      if (m) m->color = color;
-  }
+// The hoop's own drawn parts: not its colour badge, nor the parts of a skin
+// that keep their look ("no").
+bool GlowsWithHoop(const engine::MeshRenderer& r) {
+  const engine::SceneObject* o = r.sceneObject();
+  return o->name != "no" && !o->GetComponent<ColourSymbol>();
 }
 
 }  // namespace
@@ -89,6 +89,7 @@ void Game::StartAssist() {
   provenSolvable_ = false;
   shownHint.reset();
   glowing_ = nullptr;
+  glowed_.clear();  // the hoops of the level before are gone
   if (hintMarker_) hintMarker_->SetActive(false);
   text("notice", false);
   // The level start has set the tutorial's hand for this level already.
@@ -190,7 +191,7 @@ void Game::ShowAnalysis() {
     if (Hoop* top = shownHint->from < static_cast<int>(Post::pool.size()) && !Post::pool[shownHint->from]->hoops.empty()
                         ? Post::pool[shownHint->from]->hoops.back()
                         : heldHoop())
-      glowing_ = top->go;
+      Glow(top->go.Get());
     ShowHintHand();
   }
   if (onHint) onHint();
@@ -201,15 +202,35 @@ void Game::ShowNotice(std::string_view line) {
   text("notice", true);
 }
 
-void Game::ClearHint() {
-  if (engine::SceneObject* hoop = glowing_.Get(); hoop && shownHint) {
-    const Hoop* h = nullptr;
-    for (const auto& candidate : Hoop::pool)
-      if (candidate->go == hoop) h = candidate.get();
-    const int c = h ? static_cast<int>(h->color) : -1;
-    if (c >= 0 && c < static_cast<int>(Hoop::hoopColorValues.size())) Tint(hoop, Hoop::hoopColorValues[c]);
+void Game::Glow(engine::SceneObject* hoop) {
+  if (hoop == glowing_.Get()) return;
+  EndGlow();
+  glowing_ = engine::Ref<engine::SceneObject>(hoop);
+  if (!hoop) return;
+  for (engine::MeshRenderer* r : hoop->GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!GlowsWithHoop(*r)) continue;
+    glowed_.push_back({engine::Ref<engine::MeshRenderer>(r), r->sharedMaterials});
+    // One copy for each material, shared by the sub-meshes that shared it.
+    std::vector<engine::MaterialPtr> copies;
+    for (const engine::MaterialPtr& m : r->sharedMaterials) {
+      engine::MaterialPtr copy;
+      for (size_t i = 0; i < copies.size() && !copy; ++i)
+        if (r->sharedMaterials[i] == m) copy = copies[i];
+      copies.push_back(copy ? copy : m ? std::make_shared<engine::Material>(*m) : nullptr);
+    }
+    r->SetMaterials(std::move(copies));
   }
+}
+
+void Game::EndGlow() {
+  for (GlowedRenderer& g : glowed_)
+    if (engine::MeshRenderer* r = g.renderer.Get()) r->SetMaterials(std::move(g.materials));
+  glowed_.clear();
   glowing_ = nullptr;
+}
+
+void Game::ClearHint() {
+  EndGlow();
   shownHint.reset();
   if (hintMarker_) hintMarker_->SetActive(false);
   text("notice", false);
@@ -229,16 +250,14 @@ void Game::UpdateHintMarks() {
     hintMarker_->SetLocalScale(engine::Vec3(radius * 2.0f));
     hintMarker_->SetActive(true);
   }
-  // The hoop to lift glows: its colour breathes towards the hint's.
-  if (engine::SceneObject* hoop = glowing_.Get()) {
-    const Hoop* h = nullptr;
-    for (const auto& candidate : Hoop::pool)
-      if (candidate->go == hoop) h = candidate.get();
-    const int c = h ? static_cast<int>(h->color) : -1;
-    if (c >= 0 && c < static_cast<int>(Hoop::hoopColorValues.size())) {
-      const float t = 0.5f + 0.5f * std::sin(engine::Time::time() * 6.0f);
-      Tint(hoop, glm::mix(Hoop::hoopColorValues[c], engine::Color(1.0f), 0.25f + 0.45f * t));
-    }
+  // The hoop to lift glows: its colour breathes towards white.
+  const float t = 0.5f + 0.5f * std::sin(engine::Time::time() * 6.0f);
+  for (const GlowedRenderer& g : glowed_) {
+    engine::MeshRenderer* r = g.renderer.Get();
+    if (!r) continue;
+    for (size_t i = 0; i < r->sharedMaterials.size() && i < g.materials.size(); ++i)
+      if (r->sharedMaterials[i] && g.materials[i])
+        r->sharedMaterials[i]->color = glm::mix(g.materials[i]->color, engine::Color(1.0f), 0.25f + 0.45f * t);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "engine/assets/resource_store.h"
+#include "engine/render/mesh_renderer.h"
+#include "fx/colour_symbol.h"
 #include "levels/board_layout.h"
 #include "levels/level_manifest.h"
 #include "levels/playable.h"
@@ -135,6 +137,71 @@ TEST_F(Assist, RestartClearsTheHistory) {
   EXPECT_EQ(game().undos, 0);
   EXPECT_FALSE(ButtonShown(game(), "undo"));
   EXPECT_EQ(Shown(game(), "moves"), "moves 0");
+}
+
+std::vector<engine::Color> Colors(const engine::MeshRenderer& r) {
+  std::vector<engine::Color> colors;
+  for (const engine::MaterialPtr& m : r.sharedMaterials) colors.push_back(m ? m->color : engine::Color(-1.0f));
+  return colors;
+}
+
+// Every drawn part of the scene, board and store models, inactive ones too,
+// with the materials it draws with and their colours.
+struct Look {
+  engine::Ref<engine::MeshRenderer> renderer;
+  std::vector<engine::MaterialPtr> materials;
+  std::vector<engine::Color> colors;
+};
+std::vector<Look> SceneLook(engine::Scene& scene) {
+  std::vector<Look> looks;
+  for (engine::SceneObject* root : scene.roots())
+    for (engine::MeshRenderer* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
+      looks.push_back({engine::Ref<engine::MeshRenderer>(r), r->sharedMaterials, Colors(*r)});
+  return looks;
+}
+
+bool IsBadge(const engine::MeshRenderer& r) { return r.sceneObject()->GetComponent<ColourSymbol>() != nullptr; }
+
+// A hint's glow changes the colour of the hoop it marks and of nothing else
+// (no badge on the board or in the store, no other hoop), and clearing it
+// gives back the very materials and colours that were there.
+TEST_F(Assist, AHintGlowsOnlyTheHoopItMarksAndLeavesEverythingAsItWas) {
+  // The store's models, with their badges, exist once the store has opened.
+  ASSERT_TRUE(h().PressButton("store"));
+  ASSERT_TRUE(h().PressButton("home"));
+  h().Frames(30);
+  const std::vector<Look> before = SceneLook(h().scene());
+  size_t badges = 0;
+  for (const Look& l : before) badges += IsBadge(*l.renderer);
+  ASSERT_GT(badges, Hoop::pool.size()) << "badges on the board and in the store";
+
+  ASSERT_TRUE(h().PressButton("hint"));
+  ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120));
+  const BoardMove hint = *game().shownHint;
+  engine::SceneObject* marked = P(hint.from)->hoops.back()->go.Get();
+  int glowingFrames = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    h().Frames(1);
+    bool glows = false;
+    for (const Look& l : before) {
+      const engine::MeshRenderer& r = *l.renderer;
+      const bool ofMarked = r.sceneObject() == marked || r.sceneObject()->IsChildOf(marked);
+      if (ofMarked && !IsBadge(r))
+        glows = glows || Colors(r) != l.colors;
+      else
+        ASSERT_EQ(Colors(r), l.colors) << r.sceneObject()->name << " changed colour";
+    }
+    glowingFrames += glows;
+  }
+  EXPECT_EQ(glowingFrames, 20) << "the marked hoop glows";
+
+  Move(hint);  // the board changes: the hint goes
+  ASSERT_TRUE(Settle());
+  ASSERT_FALSE(game().shownHint);
+  for (const Look& l : before) {
+    EXPECT_EQ(l.renderer->sharedMaterials, l.materials) << l.renderer->sceneObject()->name;
+    EXPECT_EQ(Colors(*l.renderer), l.colors) << l.renderer->sceneObject()->name;
+  }
 }
 
 TEST_F(Assist, HintsFromAMidLevelPositionLeadToTheSolution) {
