@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the interface pictures of assets/pictures/ (gem, hand, lock, the nine
+"""Draws the interface pictures of assets/pictures/ (gem, hand, lock, star, the nine
 store papers, button bases, icons, panels) and writes them as PNG files.
 
 Only the standard library: shapes are signed distance functions, filled with
@@ -304,6 +304,14 @@ def star(cx, cy, r):
     return sd_polygon(pts)
 
 
+def star_picture(out):
+    # white, so the scene tints it: gold for a star won, pale for one not yet
+    s = 96
+    p = Picture(s, s)
+    p.fill(star(48, 51, 44), (1, 1, 1, 1))
+    p.save(os.path.join(out, "star.png"))
+
+
 def paper_pattern(kind, x, y):
     """Distance to the pattern's ink at a point of the 256 square."""
     if kind == "dots":
@@ -462,6 +470,7 @@ def main():
     gem(out)
     hand(out)
     lock(out)
+    star_picture(out)
     for i in range(len(PAPERS)):
         paper(out, i)
     icons(out)

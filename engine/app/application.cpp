@@ -46,6 +46,7 @@ void Application::Frame(float unscaledDt) {
   else
     keyBuffer_.clear();
   Input::detail::PublishKeys(keyBuffer_);
+  Input::detail::PublishWheel(keys_ ? keys_->PollWheel() : 0.0f);
 
   MainThread::Drain();
   scene_.RunStarts();

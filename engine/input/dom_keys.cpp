@@ -14,6 +14,8 @@ std::optional<Key> KeyFromDom(std::string_view code, std::string_view key) {
       {"Minus", Key::Minus}, {"Equal", Key::Equals}, {"BracketLeft", Key::LeftBracket},
       {"BracketRight", Key::RightBracket}, {"Escape", Key::Escape}, {"F11", Key::F11},
       {"Enter", Key::Enter}, {"NumpadEnter", Key::Enter}, {"Space", Key::Space}, {"ArrowRight", Key::Right},
+      {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down}, {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+      {"Home", Key::Home}, {"End", Key::End},
   };
   for (const auto& [name, k] : kByPlace)
     if (code == name) return k;

@@ -13,8 +13,17 @@ void ScriptedKeys::PushEmptyFrames(int n) {
   for (int i = 0; i < n; ++i) frames_.emplace_back();
 }
 
+float ScriptedKeys::PollWheel() {
+  if (wheel_.empty()) return 0.0f;
+  const float notches = wheel_.front();
+  wheel_.pop_front();
+  return notches;
+}
+
 namespace Input {
 namespace {
+float frameWheel = 0.0f;
+
 std::vector<KeyPress>& Presses() {
   static std::vector<KeyPress> presses;
   return presses;
@@ -30,10 +39,15 @@ bool KeyPressed(Key key, bool ctrl) {
 }
 
 void ConsumeKeys() { Presses().clear(); }
+float wheel() { return frameWheel; }
 
 namespace detail {
 void PublishKeys(std::vector<KeyPress>& frame) { Presses().swap(frame); }
-void ResetKeys() { Presses().clear(); }
+void PublishWheel(float notches) { frameWheel = notches; }
+void ResetKeys() {
+  Presses().clear();
+  frameWheel = 0.0f;
+}
 }  // namespace detail
 }  // namespace Input
 

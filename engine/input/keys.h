@@ -18,6 +18,7 @@ enum class Key {
   R, S, U, H, Z, N, M,
   Escape, Enter, Space, Right,
   F11,
+  Up, Down, PageUp, PageDown, Home, End,
 };
 
 struct KeyPress {
@@ -31,6 +32,10 @@ class KeySource {
   virtual ~KeySource() = default;
   // Replaces `out` with the presses since the last poll.
   virtual void PollKeys(std::vector<KeyPress>& out) = 0;
+  // How far the mouse wheel turned since the last poll, in notches (a
+  // touchpad's scroll in fractions of one); positive turns away from the
+  // player, which scrolls a page back towards its top.
+  virtual float PollWheel() { return 0.0f; }
 };
 
 // Presses given frame by frame; a frame with nothing queued has none.
@@ -42,9 +47,13 @@ class ScriptedKeys : public KeySource {
   void PushKey(Key key, bool ctrl = false) { PushFrame({KeyPress{key, ctrl}}); }
   void PushEmptyFrames(int n);
   size_t QueuedFrames() const { return frames_.size(); }
+  // The wheel turned by `notches` in the next frame that has none queued.
+  void PushWheel(float notches) { wheel_.push_back(notches); }
+  float PollWheel() override;
 
  private:
   std::deque<std::vector<KeyPress>> frames_;
+  std::deque<float> wheel_;
 };
 
 namespace Input {
@@ -54,9 +63,12 @@ bool KeyPressed(Key key, bool ctrl = false);
 // Takes the rest of this frame's presses: a dialog that answered a key keeps
 // what lies under it from answering the same key.
 void ConsumeKeys();
+// The wheel's turn in this frame, in notches (see KeySource::PollWheel).
+float wheel();
 
 namespace detail {
 void PublishKeys(std::vector<KeyPress>& frame);  // swapped in
+void PublishWheel(float notches);
 void ResetKeys();
 }  // namespace detail
 }  // namespace Input

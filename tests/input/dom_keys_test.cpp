@@ -22,6 +22,10 @@ TEST(DomKeys, PlacesAndLettersMapAsOnTheDesktop) {
       {"BracketRight", "]", Key::RightBracket},
       {"Escape", "Escape", Key::Escape},
       {"F11", "F11", Key::F11},
+      {"ArrowUp", "ArrowUp", Key::Up},
+      {"PageDown", "PageDown", Key::PageDown},
+      {"End", "End", Key::End},
+      {"ArrowLeft", "ArrowLeft", std::nullopt},
       {"KeyR", "r", Key::R},
       {"KeyR", "R", Key::R},             // shift or caps lock
       {"KeyY", "z", Key::Z},             // a layout with Z where others have Y

@@ -137,6 +137,29 @@ TEST(Window, KeyPressesByPlaceAndByLetter) {
   EXPECT_TRUE(keys.empty());
 }
 
+// The wheel's turns add up between polls, the way a frame sees them; a
+// wheel set to scroll the other way (natural scrolling) turns the sign back.
+TEST(Window, WheelTurnsAddUpUntilPolled) {
+  auto window = OpenOffscreen(64, 64);
+  ASSERT_TRUE(window);
+  auto push = [](float y, Uint32 direction) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    SDL_PushEvent(&e);
+  };
+  window->PumpEvents();
+  window->PollWheel();
+  push(1.0f, SDL_MOUSEWHEEL_NORMAL);
+  push(0.5f, SDL_MOUSEWHEEL_NORMAL);
+  push(2.0f, SDL_MOUSEWHEEL_FLIPPED);
+  window->PumpEvents();
+  EXPECT_FLOAT_EQ(window->PollWheel(), -0.5f);
+  EXPECT_FLOAT_EQ(window->PollWheel(), 0.0f);
+}
+
 TEST(Window, F11SwitchesFullScreenBothWays) {
   auto window = OpenOffscreen(64, 64);
   ASSERT_TRUE(window);

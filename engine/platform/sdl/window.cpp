@@ -43,6 +43,12 @@ std::optional<Key> KeyOf(const SDL_Keysym& k) {
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::Enter;
     case SDL_SCANCODE_SPACE: return Key::Space;
     case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
+    case SDL_SCANCODE_HOME: return Key::Home;
+    case SDL_SCANCODE_END: return Key::End;
     default: break;
   }
   switch (k.sym) {
@@ -214,6 +220,10 @@ void Window::HandleEvent(const SDL_Event& e) {
         keys_.push_back({*key, (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0});
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID)
+        wheel_ += (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) * e.wheel.preciseY;
+      break;
     case SDL_FINGERDOWN: touches_.Down(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
     case SDL_FINGERMOTION: touches_.Move(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
     case SDL_FINGERUP: touches_.Up(e.tfinger.fingerId, fingerPixels(e.tfinger.x, e.tfinger.y)); break;
@@ -234,6 +244,12 @@ void Window::Poll(std::vector<TouchPoint>& out) {
 void Window::PollKeys(std::vector<KeyPress>& out) {
   out.swap(keys_);
   keys_.clear();
+}
+
+float Window::PollWheel() {
+  const float notches = wheel_;
+  wheel_ = 0.0f;
+  return notches;
 }
 
 void Window::SetFullscreen(bool on) {

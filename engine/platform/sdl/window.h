@@ -45,6 +45,7 @@ class Window : public TouchSource, public KeySource {
   // The key presses since the last poll (F11 included: the window has
   // already switched full screen for it).
   void PollKeys(std::vector<KeyPress>& out) override;
+  float PollWheel() override;
   // Pumps the events without collecting touches (between frames).
   void PumpEvents();
 
@@ -84,6 +85,7 @@ class Window : public TouchSource, public KeySource {
   void* context_ = nullptr;
   PointerTouches touches_;
   std::vector<KeyPress> keys_;
+  float wheel_ = 0.0f;
   int width_ = 0, height_ = 0;
   int samples_ = 0;
   bool quit_ = false;

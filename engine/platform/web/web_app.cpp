@@ -90,6 +90,7 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   emscripten_set_mousedown_callback(c, self, true, mouse);
   emscripten_set_mousemove_callback(c, self, true, mouse);
   emscripten_set_mouseup_callback(c, self, true, mouse);
+  emscripten_set_wheel_callback(c, self, true, reinterpret_cast<em_wheel_callback_func>(&WebApp::OnWheel));
   emscripten_set_visibilitychange_callback(
       self, true, reinterpret_cast<em_visibilitychange_callback_func>(&WebApp::OnVisibility));
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true,
@@ -202,6 +203,23 @@ int WebApp::OnKey(int, const void* event, void* self) {
 void WebApp::PollKeys(std::vector<KeyPress>& out) {
   out.swap(keys_);
   keys_.clear();
+}
+
+int WebApp::OnWheel(int, const void* event, void* self) {
+  const auto* e = static_cast<const EmscriptenWheelEvent*>(event);
+  // Browsers give the turn in pixels (about 100 a notch), lines (3) or pages;
+  // a positive deltaY scrolls the page down, the wheel turned towards the player.
+  double notches = e->deltaY / 100.0;
+  if (e->deltaMode == DOM_DELTA_LINE) notches = e->deltaY / 3.0;
+  if (e->deltaMode == DOM_DELTA_PAGE) notches = e->deltaY * 5.0;
+  static_cast<WebApp*>(self)->wheel_ -= static_cast<float>(notches);
+  return 1;  // the page itself never scrolls under the game
+}
+
+float WebApp::PollWheel() {
+  const float notches = wheel_;
+  wheel_ = 0.0f;
+  return notches;
 }
 
 void WebApp::Poll(std::vector<TouchPoint>& out) { touches_.EndFrame(Time::unscaledDeltaTime(), out); }

@@ -47,6 +47,7 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   void Render(Scene& scene) override;
   void Poll(std::vector<TouchPoint>& out) override;
   void PollKeys(std::vector<KeyPress>& out) override;
+  float PollWheel() override;
 
   // Called with true when the page is hidden and false when it shows again,
   // after the app itself was paused or resumed.
@@ -70,6 +71,7 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   static int OnVisibility(int type, const void* event, void* self);
   static int OnBlur(int type, const void* event, void* self);
   static int OnKey(int type, const void* event, void* self);
+  static int OnWheel(int type, const void* event, void* self);
 
   std::string canvas_;
   int context_ = 0;
@@ -78,6 +80,7 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   Application* app_ = nullptr;
   PointerTouches touches_;
   std::vector<KeyPress> keys_;
+  float wheel_ = 0.0f;
   int width_ = 0, height_ = 0;
   double cssWidth_ = 0, cssHeight_ = 0;
   double lastMs_ = 0;
