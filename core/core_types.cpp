@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/layers.h"
 #include "core/rounded_cube.h"
+#include "ui/level_map.h"
 #include "engine/assets/component_registry.h"
 #include "engine/scene/layer_names.h"
 
@@ -57,6 +58,7 @@ void Layers::NameLayers() {
 void RegisterCoreTypes() {
   Layers::NameLayers();
   ComponentRegistry::RegisterType<Game>("Game", LoadGame);
+  ComponentRegistry::RegisterType<LevelMap>("LevelMap");
   ComponentRegistry::RegisterType<RoundedCube>("RoundedCube", LoadRoundedCube);
 }
 

@@ -16,6 +16,7 @@
 #include "core/level_data.h"
 #include "core/level_loading.h"
 #include "core/post.h"
+#include "ui/level_map_layout.h"
 #include "engine/math/math.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/material.h"
@@ -157,6 +158,13 @@ class Game : public engine::BehaviourOf<Game> {
   // The stored level once the level on the board is passed: the one after
   // it, or where the player already got further.
   int NextStoredLevel() const;
+  // The level on the board: the one replayed, or else the frontier (the
+  // stored "level").
+  int PlayedLevel() const;
+  // The levels that play their own file (1..this); later ones draw an
+  // earlier file at random, which is stored for the level ("drawn"N) so it
+  // plays the same file again, on a restart or a replay.
+  int OwnFileLevels() const;
   std::optional<Data> GetData(int levelNum);
   // The level to build as levelNum: GetData's, when `levelCheck` finds it
   // playable; a refused one is logged with the reason and gives nothing.
@@ -229,9 +237,28 @@ class Game : public engine::BehaviourOf<Game> {
   struct ManifestPar {
     int moves = -1;
     std::vector<SolveMove> line;  // empty when the manifest records none
+    std::string element;          // what the level brings in first, if anything
   };
   std::map<std::string, ManifestPar, std::less<>> manifestPars;
   int playedFile = 0;
+
+  // Replay (ui/replay.cpp). A replay plays a passed level again: it never
+  // moves the frontier, pays no gems, cannot be skipped by a video, and
+  // keeps a better best count (and the stars it brings). Leaving it (the
+  // map, home, or the ending's next button) goes back to the frontier.
+  int replayLevel = 0;  // the level replayed; 0 = playing the frontier
+  bool replaying() const { return replayLevel > 0; }
+  void Replay(int level);
+  // The map page (ui/level_map.h) from the game or settings page, and back.
+  void OpenMap();
+  // Back from the map: a replay ends and the frontier starts; otherwise the
+  // level that was on the board carries on.
+  void LeaveMap();
+  MapFacts ReadMapFacts() const;
+  // The stars of the level just solved: what its best gave before, and now.
+  int starsBefore = 0;
+  int starsNow = 0;
+  int bestBefore = 0;  // the best count before this solution; 0 = none
 
   // Hooks for sounds and other listeners: called when an undo starts its
   // flight and when a hint is shown.

@@ -35,7 +35,7 @@ std::map<std::string, Game::ManifestPar, std::less<>> ReadManifestPars(engine::R
     engine::Log("the level manifest cannot be read (" + error + "); par comes from the solver");
     return moves;
   }
-  for (ManifestEntry& e : manifest->levels) moves[e.name] = {e.moves, std::move(e.line)};
+  for (ManifestEntry& e : manifest->levels) moves[e.name] = {e.moves, std::move(e.line), std::move(e.element)};
   return moves;
 }
 
@@ -59,10 +59,21 @@ std::optional<Data> Game::GetData(int levelNum) {
     asked = std::find(names.begin(), names.end(), LevelName(levelNum)) != names.end();
   }
   // Past the last file a random one plays; drawn here, so the file on the
-  // board (and its par) is known.
-  playedFile = asked ? levelNum : LevelFileFor(levelNum, levelCount, [](int minInclusive, int maxExclusive) {
-    return engine::Random::Range(minInclusive, maxExclusive);
-  });
+  // board (and its par) is known, and kept for the level, so it plays the
+  // same file again (a restart, a replay) and the map can say which it was.
+  if (asked || levelNum <= OwnFileLevels() || levelCount < 1) {
+    playedFile = asked ? levelNum : LevelFileFor(levelNum, levelCount, [](int minInclusive, int maxExclusive) {
+      return engine::Random::Range(minInclusive, maxExclusive);
+    });
+  } else {
+    playedFile = Util::Get(Keys::drawn, levelNum);
+    if (playedFile < 1 || playedFile > levelCount) {
+      playedFile = LevelFileFor(levelNum, levelCount, [](int minInclusive, int maxExclusive) {
+        return engine::Random::Range(minInclusive, maxExclusive);
+      });
+      Util::Set(Keys::drawn, levelNum, playedFile);
+    }
+  }
   std::optional<Data> data = LoadLevelFile(store, playedFile);
   // The level file is decoded: its bytes need not stay cached for the run.
   store.UnloadUnusedAssets();
@@ -81,6 +92,10 @@ std::optional<Data> Game::CheckPlayable(std::optional<Data> data, int levelNum) 
   }
   return data;
 }
+
+int Game::OwnFileLevels() const { return levelCount; }
+
+int Game::PlayedLevel() const { return replayLevel > 0 ? replayLevel : Util::Get(Keys::level); }
 
 Data Game::FallbackLevel() {
   Data d;
@@ -108,7 +123,10 @@ void Game::StartLevel() {
     for (int i = 0; i < 3; ++i)
       if (engine::SceneObject* c = SOE::Child(confettis, "c" + std::to_string(i))) SOE::Off(c);
 
-  int levelNum = Util::Get(Keys::level);
+  // A replay of a level no longer behind the frontier (the progress was
+  // replaced meanwhile) is over.
+  if (replayLevel >= Util::Get(Keys::level)) replayLevel = 0;
+  int levelNum = PlayedLevel();
   level = levelNum;
   ShowPage("game", true);
   ShowPage("ending", false);
@@ -120,7 +138,8 @@ void Game::StartLevel() {
 
   // A level left in the middle plays on from its kept position, on the
   // file it was playing.
-  std::optional<KeptPosition> kept = KeptFor(levelNum);
+  // A replay starts afresh and leaves the frontier's kept position alone.
+  std::optional<KeptPosition> kept = replaying() ? std::nullopt : KeptFor(levelNum);
   std::optional<Data> data = kept ? GetKeptData(*kept) : std::nullopt;
   if (kept && !data) {
     engine::Log("level " + std::to_string(levelNum) + ": the kept position's file data" +
@@ -173,7 +192,9 @@ void Game::StartLevel() {
   if (kept && !RestoreKept(*kept)) kept.reset();
   UpdateMoveTexts();
 
-  text("level#", "level " + std::to_string(levelNum));
+  text("level#", "level " + std::to_string(levelNum) + (replaying() ? " · replay" : ""));
+  // A replay cannot be skipped.
+  button("skip", !replaying());
   engine::Log("level " + std::to_string(levelNum) + " started: " +
               (playedFile > 0 ? LevelName(playedFile) : std::string("the built-in level")));
   // The level check's search tables are free already and the old level's
@@ -200,6 +221,11 @@ int Game::NextStoredLevel() const {
 }
 
 void Game::ToNextLevel() {
+  if (replaying()) {
+    replayLevel = 0;  // back to the frontier, which has not moved
+    StartLevel();
+    return;
+  }
   // A level left unsolved (a skip) is passed now, unpaid; a solved one was
   // passed at its solve.
   std::vector<engine::PreferenceWrite> passed;

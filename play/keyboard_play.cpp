@@ -67,6 +67,8 @@ const std::vector<PageKeys>& Pages() {
       {"settings", {{Key::Enter, {"resume"}}, {Key::Escape, {"resume", "x"}}}},
       {"tutorial", {{Key::Enter, {"tutorial"}}, {Key::Escape, {"tutorial"}}, {Key::Space, {"tutorial"}}}},
       {"store", {{Key::Enter, {"home"}}, {Key::Escape, {"home"}}}},
+      // The map scrolls by the arrow, page and home/end keys itself.
+      {"map", {{Key::Enter, {"map close"}}, {Key::Escape, {"map close"}}}},
       // Before the gems have landed the way on is not there yet.
       {"ending",
        {{Key::Enter, {"nextlevel"}},

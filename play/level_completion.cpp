@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/game.h"
+#include "motion/juice.h"
+#include "motion/tween.h"
 #include "engine/platform/attribution.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
@@ -13,14 +15,46 @@
 
 namespace hoopsort {
 
+namespace {
+
+// A replay pays nothing: the way on opens when the gems of a first solution
+// would have started to fly.
+engine::Routine OpenWayOn(Game::LevelTicket ticket) {
+  co_await engine::WaitSeconds{1.0f};
+  if (Game* game = ticket.Get())
+    if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
+}
+
+// The stars won shine, and the ones this solution won pop in one after another.
+engine::Routine PopStars(Game::LevelTicket ticket, int before, int now) {
+  for (int i = before; i < now; ++i) {
+    Game* game = ticket.Get();
+    if (!game) co_return;
+    std::vector<engine::SceneObject*> stars = game->image("star");
+    if (i < static_cast<int>(stars.size())) {
+      engine::Ref<engine::SceneObject> star(stars[i]);
+      SceneObjectExtension::ToScale(star, engine::Vec3(1.0f), 0.3f, Motion::DECELERATE);
+    }
+    co_await engine::WaitSeconds{0.25f};
+  }
+}
+
+}  // namespace
+
 bool Game::PassLevel() {
-  const bool firstPass = Util::Get(Keys::level) <= level;
+  const bool firstPass = !replaying() && Util::Get(Keys::level) <= level;
+  bestBefore = Util::Get(Keys::best, level);
+  std::vector<engine::PreferenceWrite> writes;
+  if (bestBefore == 0 || MovesMade() < bestBefore) writes.push_back({Keys::best.Name(level), MovesMade()});
+  if (replaying()) {
+    // A replay pays nothing and moves no frontier: only a better best is kept.
+    DropKeptPosition(std::move(writes));
+    return false;
+  }
   const int hoops = static_cast<int>(Hoop::pool.size());
-  std::vector<engine::PreferenceWrite> writes{Util::Added(Keys::gemcount, hoops),
-                                              Util::Added(Keys::statGemsEarned, hoops),
-                                              {std::string(Keys::level.name), NextStoredLevel()}};
-  const int best = Util::Get(Keys::best, level);
-  if (best == 0 || MovesMade() < best) writes.push_back({Keys::best.Name(level), MovesMade()});
+  writes.push_back(Util::Added(Keys::gemcount, hoops));
+  writes.push_back(Util::Added(Keys::statGemsEarned, hoops));
+  writes.push_back({std::string(Keys::level.name), NextStoredLevel()});
   // The position kept for a resume goes in the same write.
   DropKeptPosition(std::move(writes));
   // The reward's gems are paid; they still fly to the counter, which shows
@@ -30,6 +64,7 @@ bool Game::PassLevel() {
 }
 
 engine::Routine Game::End(bool firstPass) {
+  const bool replay = replaying();
   LevelTicket ticket = Ticket();
   ClearHint();
   if (PageShown("restart")) ShowPage("restart", false);  // nothing is left to restart
@@ -49,7 +84,10 @@ engine::Routine Game::End(bool firstPass) {
                                                {{"af_level", std::to_string(n)}});
   ShowMovesOnEnding();
   StartRoutine(Confetti());
-  RewardGemsForLevel();
+  if (replay)
+    StartRoutine(OpenWayOn(ticket));
+  else
+    RewardGemsForLevel();
   co_await engine::WaitSeconds{0.4f};
   // A level started meanwhile (reset, store or skip are still on screen in
   // these 0.4 s) is not covered by the ending of the one it replaced.
@@ -59,6 +97,7 @@ engine::Routine Game::End(bool firstPass) {
   ShowPage("ending", true);
   if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(false);
   ShowPage("game", false);
+  StartRoutine(PopStars(ticket, starsBefore, starsNow));
 }
 
 engine::Routine Game::Confetti() {

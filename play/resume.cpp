@@ -57,7 +57,8 @@ std::vector<engine::PreferenceWrite> Game::PlayTimeWrites() {
 void Game::KeepPosition(std::vector<engine::PreferenceWrite> counted) {
   std::vector<engine::PreferenceWrite> writes = std::move(counted);
   for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
-  if (!completed) {
+  // A replay keeps no position: the one kept is the frontier's.
+  if (!completed && !replaying()) {
     writes.push_back({std::string(Keys::keptLevel.name), level});
     writes.push_back({std::string(Keys::keptFile.name), playedFile});
     writes.push_back({std::string(Keys::keptStart.name), keptStart_});
@@ -71,7 +72,8 @@ void Game::KeepPosition(std::vector<engine::PreferenceWrite> counted) {
 void Game::DropKeptPosition(std::vector<engine::PreferenceWrite> with) {
   std::vector<engine::PreferenceWrite> writes = std::move(with);
   for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
-  if (engine::Preferences::Current().HasKey(Keys::keptLevel.name))
+  // A replay leaves the frontier's kept position alone.
+  if (!replaying() && engine::Preferences::Current().HasKey(Keys::keptLevel.name))
     for (std::string_view name : {Keys::keptLevel.name, Keys::keptFile.name, Keys::keptStart.name,
                                   Keys::keptMoves.name, Keys::keptHints.name, Keys::keptUndos.name})
       writes.push_back(Removed(name));

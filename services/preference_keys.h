@@ -61,6 +61,9 @@ inline constexpr KeyFamily<BoolKey> unlock{{"unlock", false}};
 
 // "best"N: the fewest moves level N was solved in; 0 = not solved yet.
 inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
+// "drawn"N: the level file level N plays, for a level past the last file
+// (which draws an earlier one at random); 0 = not drawn yet.
+inline constexpr KeyFamily<IntKey> drawn{{"drawn", 0, 0}};
 
 // The level in play, kept after every move so a closed, killed or crashed
 // game comes back to the same position (play/kept_position.h): the level's

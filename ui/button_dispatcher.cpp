@@ -18,7 +18,7 @@ namespace SOE = SceneObjectExtension;
 
 bool IsGamePageButton(const std::string& name) {
   return name == "reset" || name == "burger" || name == "store" || name == "skip" || name == "undo" ||
-         name == "hint";
+         name == "hint" || name == "map";
 }
 
 }  // namespace
@@ -85,6 +85,7 @@ void Game::OnButton(engine::SceneObject* go) {
     ShowPage("game", false);
     SetBoardVisible(false);
   } else if (name == "skip") {
+    if (replaying()) return;  // a replay is played or left, never skipped
     // The skip is for this level: a video that ends once another has
     // started moves nothing on.
     AdsManager::Rewarded([ticket = Ticket()] {
@@ -96,6 +97,10 @@ void Game::OnButton(engine::SceneObject* go) {
     ShowPage("settings", false);
     ShowPage("game", true);
     SetBoardVisible(true);
+  } else if (name == "map" || name == "levels") {
+    OpenMap();
+  } else if (name == "map close") {
+    LeaveMap();
   } else if (name == "nextlevel") {
     // The way on from a solved level only; it never skips one unsolved.
     if (completed) ToNextLevel();
@@ -108,7 +113,12 @@ void Game::OnButton(engine::SceneObject* go) {
     UpdateUnlocks();
   } else if (name == "home") {
     HideStore();
-    RestartLevel();
+    if (replaying() && !completed) {
+      replayLevel = 0;  // home from a replay is the frontier
+      StartLevel();
+    } else {
+      RestartLevel();
+    }
   } else if (name == "watch video") {
     AdsManager::Rewarded([self] {
       Sound::Play(Sfx::Reward);

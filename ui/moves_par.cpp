@@ -1,11 +1,16 @@
 // Moves against par: the game page counts the moves made (undone ones do not
 // count) beside the level's par; the ending page shows both, a mark when the
 // level was solved in par, the hints and undos used and the best count,
-// which is kept per level in the preferences.
+// which is kept per level in the preferences, and the stars it earns.
 #include <algorithm>
 #include <string>
 
+#include <vector>
+
 #include "core/game.h"
+#include "core/stars.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -20,6 +25,19 @@ void Game::ShowMovesOnEnding() {
   const int moves = MovesMade();
   // Kept at the solve (PassLevel), this solve's count among them.
   const int best = Util::Get(Keys::best, level);
+  starsBefore = StarsFor(bestBefore, par);
+  starsNow = StarsFor(bestBefore == 0 ? moves : std::min(bestBefore, moves), par);
+  // The stars won before shine at once; the new ones pop in with the page.
+  std::vector<engine::SceneObject*> stars = image("star");
+  for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
+    if (auto* img = stars[i]->GetComponent<engine::Image>())
+      img->color = i < starsNow ? engine::Color(1.0f, 0.76f, 0.2f, 1.0f) : engine::Color(0.86f, 0.8f, 0.72f, 1.0f);
+    const bool popping = i >= starsBefore && i < starsNow;
+    stars[i]->SetLocalScale(engine::Vec3(popping ? 0.0f : 1.0f));
+  }
+  const bool beaten = bestBefore > 0 && moves < bestBefore;
+  text("newbest", beaten);
+  if (beaten) text("newbest", "new best! it was " + std::to_string(bestBefore));
   std::string result = "moves " + std::to_string(moves);
   if (par >= 0) result += " · par " + std::to_string(par);
   text("result", result);
