@@ -248,7 +248,7 @@ class Game : public engine::BehaviourOf<Game> {
   // map, home, or the ending's next button) goes back to the frontier.
   int replayLevel = 0;  // the level replayed; 0 = playing the frontier
   bool replaying() const { return replayLevel > 0; }
-  void Replay(int level);
+  void StartReplay(int level);
   // The map page (ui/level_map.h) from the game or settings page, and back.
   void OpenMap();
   // Back from the map: a replay ends and the frontier starts; otherwise the

@@ -278,7 +278,7 @@ void LevelMap::Tapped(size_t slot) {
   }
   Close();
   if (cell.state == MapCell::State::Passed)
-    g->Replay(level);
+    g->StartReplay(level);
   else
     g->LeaveMap();
 }

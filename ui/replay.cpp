@@ -10,7 +10,7 @@
 
 namespace hoopsort {
 
-void Game::Replay(int level) {
+void Game::StartReplay(int level) {
   const int frontier = Util::Get(Keys::level);
   if (level < 1 || level >= frontier) {
     engine::Log("level " + std::to_string(level) + " is not behind the frontier (" + std::to_string(frontier) +

@@ -110,7 +110,7 @@ TEST(Map, ScrollsByDragWithMomentumByWheelAndByKeys) {
   Game& game = s.game();
   LevelMap& map = Map(game);
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   ASSERT_FLOAT_EQ(map.scroll().offset, 0.0f);
   // A swipe up the screen: the sheet follows and carries on after the finger.
   const engine::Vec2 from(270.0f, 300.0f), to(270.0f, 700.0f);
@@ -157,7 +157,7 @@ TEST(Replay, ATapReplaysWithoutMovingTheFrontierOrPayingAndKeepsABetterBest) {
   s.Begin();
   Game& game = s.game();
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   // A locked level does nothing.
   TapCell(*s.h, 20);
   EXPECT_TRUE(Map(game).IsOpen());
@@ -191,7 +191,7 @@ TEST(Replay, ATapReplaysWithoutMovingTheFrontierOrPayingAndKeepsABetterBest) {
 
   // A worse replay keeps the better best; leaving by the map goes back too.
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   TapCell(*s.h, 12);
   s.h->Frames(30);
   ASSERT_TRUE(Detour(*s.h));
@@ -202,11 +202,11 @@ TEST(Replay, ATapReplaysWithoutMovingTheFrontierOrPayingAndKeepsABetterBest) {
   EXPECT_FALSE(TextActive(game, "newbest"));
   s.h->Frames(120);
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   TapCell(*s.h, 2);
   EXPECT_EQ(game.PlayedLevel(), 2);
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   ASSERT_TRUE(s.h->PressButton("map close"));
   EXPECT_EQ(game.PlayedLevel(), 13) << "leaving a replay by the map";
   EXPECT_EQ(s.h->prefs().GetInt("gemcount", 0), 40);
@@ -226,7 +226,7 @@ TEST(Replay, ALevelPastTheFilesReplaysTheFileItDrew) {
   s.h->Frames(5);
   EXPECT_EQ(game.playedFile, drawn) << "a restart plays the same file";
   game.OpenMap();
-  s.h->Frames(1);
+  s.h->Frames(30);
   LevelMap& map = Map(game);
   EXPECT_EQ(map.contents().cells.size(), 1003u);
   engine::SceneObject* cell = map.CellOf(1001);
