@@ -150,8 +150,11 @@ class Game : public engine::BehaviourOf<Game> {
   void RestartLevel();
   // A page over the board is open (store, settings, a restart's question).
   bool OverlayOpen() const;
-  // Says once on screen that progress cannot be saved, when so (ui/save_notice.cpp).
+  // Says once on screen that progress cannot be saved, when so: at the start,
+  // or from the frame a write fails, as soon as the game page shows
+  // (ui/save_notice.cpp).
   void ShowSaveNotice();
+  bool saveNoticeShown = false;
   // Leaves the level on the board for the next one: a solved level was
   // passed at its solve, one left unsolved (a skip) is passed now, unpaid.
   void ToNextLevel();

@@ -126,7 +126,9 @@ engine::PreferenceWrite Util::Added(const IntKey& key, int amount) {
 }
 
 bool Util::Together(const std::vector<engine::PreferenceWrite>& writes) {
-  return writes.empty() || Prefs().WriteTogether(writes);
+  if (writes.empty() || Prefs().WriteTogether(writes)) return true;
+  // The disk refused them and the store plays on in memory: so does the game.
+  return !Prefs().WhyNotSaved().empty() && Prefs().WriteTogether(writes);
 }
 void Util::Set(const BoolKey& key, bool value) { Bool(key.name, value); }
 void Util::Set(const FloatKey& key, float value) { Float(key.name, value); }

@@ -1,9 +1,12 @@
-// The notice that progress cannot be saved: shown once, at the start of the
-// run, for long enough to read, when the preferences store can only keep
-// this run's progress in memory.
+// The notice that progress cannot be saved: shown once a run, for long
+// enough to read, when the preferences store keeps this run's progress only
+// in memory — from the start, or from the first write that failed (a full
+// disk). It stands on the game page, so a write that fails under another
+// page is told when the game page is back.
 #include "core/game.h"
 #include "engine/prefs/preferences.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/scene_object.h"
 
 namespace hoopsort {
 namespace {
@@ -20,6 +23,8 @@ engine::Routine HideNoticeLater(engine::Ref<Game> game) {
 void Game::ShowSaveNotice() {
   const std::string why = engine::Preferences::Current().WhyNotSaved();
   if (why.empty()) return;
+  if (engine::SceneObject* gamePage = page("game"); gamePage && !gamePage->activeSelf()) return;
+  saveNoticeShown = true;
   text("savenotice", "progress cannot be saved: " + why);
   text("savenotice", true);
   StartRoutine(HideNoticeLater(engine::Ref<Game>(this)));

@@ -92,6 +92,10 @@ bool StoredNotificationScheduler::TryOpen(const std::filesystem::path& file, std
     return fail(SQLITE_FORMAT, "not a hoopsort reminder store (application id " +
                                    std::to_string(marks.applicationId) + ", version " +
                                    std::to_string(marks.version) + ")");
+  } else {
+    std::string foreign;
+    if (int rc = detail::ForeignSchemaObjects(db_, kSchema, &foreign, why); rc != SQLITE_OK) return fail(rc, *why);
+    if (!foreign.empty()) return fail(SQLITE_FORMAT, "it holds schema objects the game did not make: " + foreign);
   }
   if (file != ":memory:") {
     Exec("PRAGMA journal_mode = WAL", "switching to WAL");

@@ -33,7 +33,9 @@ void Preferences::SetIntsTogether(const std::vector<std::pair<std::string, int>>
   std::vector<PreferenceWrite> writes;
   writes.reserve(values.size());
   for (const auto& [key, value] : values) writes.push_back({key, value});
-  WriteTogether(writes);
+  // A store that could not take them and keeps this run in memory from now
+  // on takes them there: play goes on with them.
+  if (!WriteTogether(writes) && !WhyNotSaved().empty()) WriteTogether(writes);
 }
 
 Preferences& Preferences::Current() { return g_current ? *g_current : BuiltIn(); }

@@ -37,7 +37,8 @@ class Preferences {
   // by one, which suits stores that cannot stop half-way, such as the
   // in-memory one.
   virtual bool WriteTogether(const std::vector<PreferenceWrite>& writes);
-  // Several integers written as one step (WriteTogether).
+  // Several integers written as one step (WriteTogether); when the store
+  // cannot save them and goes on in memory, they are kept there.
   void SetIntsTogether(const std::vector<std::pair<std::string, int>>& values);
   // Every key the store holds, in byte order.
   virtual std::vector<std::string> KeyNames() const = 0;

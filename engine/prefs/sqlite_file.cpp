@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <set>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -67,6 +69,12 @@ bool OpenSqlite(const std::filesystem::path& file, sqlite3** db, std::string* wh
   }
   sqlite3_extended_result_codes(*db, 1);
   sqlite3_busy_timeout(*db, 2000);
+  // The file is the player's: whatever was added to it must not run when
+  // the game writes. A trigger or a view fails to act rather than acting.
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(*db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_commit_hook(
       *db,
       [](void*) {
@@ -116,6 +124,42 @@ int ReadMarks(sqlite3* db, StoreMarks* marks, std::string* why) {
   if (rc == SQLITE_OK) rc = queryInt("PRAGMA user_version", &marks->version);
   if (rc == SQLITE_OK) rc = queryInt("SELECT count(*) FROM sqlite_schema", &marks->schemaObjects);
   return rc;
+}
+
+int ForeignSchemaObjects(sqlite3* db, const std::string& schema, std::string* objects, std::string* why) {
+  objects->clear();
+  // What the schema makes, as SQLite records it, from a scratch database.
+  using Object = std::tuple<std::string, std::string, std::string, std::string>;
+  auto list = [](sqlite3* from, std::set<Object>* out) {
+    Statement rows(from, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema");
+    int rc = rows ? rows.Step() : SQLITE_ERROR;
+    for (; rc == SQLITE_ROW; rc = rows.Step()) out->emplace(rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3));
+    return rc == SQLITE_DONE ? SQLITE_OK : (rc == SQLITE_ERROR ? sqlite3_extended_errcode(from) : rc);
+  };
+  std::set<Object> own, found;
+  sqlite3* scratch = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(scratch, schema.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = list(scratch, &own);
+  if (rc != SQLITE_OK) *why = "reading the store's own schema: " + SqliteMessage(scratch);
+  sqlite3_close(scratch);
+  if (rc != SQLITE_OK) return rc;
+  if ((rc = list(db, &found)) != SQLITE_OK) {
+    *why = SqliteMessage(db);
+    return rc;
+  }
+  auto add = [&](const Object& o, const char* how) {
+    *objects += (objects->empty() ? "" : ", ") + std::get<0>(o) + " '" + std::get<1>(o) + "'" + how;
+  };
+  std::set<std::string> ownNames, names;
+  for (const Object& o : own) ownNames.insert(std::get<1>(o));
+  for (const Object& o : found) {
+    names.insert(std::get<1>(o));
+    if (!own.count(o)) add(o, ownNames.count(std::get<1>(o)) ? " (altered)" : "");
+  }
+  for (const Object& o : own)
+    if (!names.count(std::get<1>(o))) add(o, " (missing)");
+  return SQLITE_OK;
 }
 
 int CreateStore(sqlite3* db, const std::string& schema, int applicationId, int version, std::string* why) {

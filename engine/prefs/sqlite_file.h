@@ -34,8 +34,11 @@ std::string SqliteMessage(sqlite3* db);
 bool IsDamage(int rc);
 
 // Opens `file` for reading and writing, creating it when it is missing, with
-// extended result codes and a busy timeout. On failure `why` says why and
-// `*db` may still hold a handle, which the caller closes.
+// extended result codes and a busy timeout. Only the statements the caller
+// runs act on the file: triggers and views are off for the connection, and
+// the schema may call no function that could act beyond the row it is given.
+// On failure `why` says why and `*db` may still hold a handle, which the
+// caller closes.
 bool OpenSqlite(const std::filesystem::path& file, sqlite3** db, std::string* why);
 
 // One prepared statement, finalised when it goes.
@@ -78,6 +81,13 @@ struct StoreMarks {
 // Reads the marks. Returns SQLITE_OK, or the error, described in `why`; a
 // file that is not a database fails even this.
 int ReadMarks(sqlite3* db, StoreMarks* marks, std::string* why);
+
+// The schema objects of `db` that `schema` (the statements that made the
+// store) did not make, or made otherwise, each as "trigger 'name'"; an
+// object of `schema` that is missing counts too. Empty when the schema is
+// exactly the store's own. Returns SQLITE_OK, or the error, described in
+// `why`.
+int ForeignSchemaObjects(sqlite3* db, const std::string& schema, std::string* objects, std::string* why);
 
 // Makes a fresh file a store: runs `schema` (statements ending in ';') and
 // stamps the application id and version, all in one transaction. Returns

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -27,6 +29,34 @@ constexpr const char* kSchema =
     " WITHOUT ROWID;";
 
 using detail::SqliteMessage;
+
+// A failed write's cause in the words a player would use: SQLite's own
+// ("disk I/O error") says little; the system's error behind it says more.
+std::string PlainCause(int rc, int systemErrno, const std::string& message) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY: return "the file became read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program holds the file";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "the file is damaged";
+    case SQLITE_NOMEM: return "there is not enough memory";
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      switch (systemErrno) {
+        case ENOSPC: return "the disk is full";
+        case EDQUOT: return "the disk quota is used up";
+        case EROFS: return "the disk became read-only";
+        case EACCES:
+        case EPERM: return "writing the file is no longer allowed";
+        case EIO: return "the disk could not be written (an input/output error)";
+        case 0: break;
+        default: return "the disk could not be written (" + std::string(std::strerror(systemErrno)) + ")";
+      }
+      return "the disk could not be written (" + message + ")";
+  }
+  return message;
+}
 
 }  // namespace
 
@@ -63,11 +93,11 @@ void SqlitePreferences::Open() {
       (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0)) {
     LogError("preferences: " + file_.string() + " is damaged (the file is empty); started a fresh store");
   }
-  if (TryOpen(&why, &damaged)) return;
+  if (TryOpen(&why, &damaged)) return DropOversizedValues();
   Close();
   if (damaged) {
     SetAside(why);
-    if (TryOpen(&why, &damaged)) return;
+    if (TryOpen(&why, &damaged)) return DropOversizedValues();
     Close();
   }
   const std::string readOnly = ReadOnlyReason();
@@ -113,31 +143,75 @@ bool SqlitePreferences::ReadIntoMemory(std::string* why) {
     detail::StoreMarks marks;
     ok = ok && detail::ReadMarks(db, &marks, why) == SQLITE_OK && marks.applicationId == kApplicationId &&
          marks.version == kSchemaVersion;
-    if (ok) {
-      detail::Statement rows(db, "SELECT key, kind, value FROM prefs");
-      fallback_.DeleteAll();
-      int rc = rows ? rows.Step() : SQLITE_ERROR;
-      for (; rc == SQLITE_ROW; rc = rows.Step()) {
-        const std::string key = rows.Text(0);
-        switch (rows.Int(1)) {
-          case kInt: fallback_.SetInt(key, static_cast<int>(std::clamp<std::int64_t>(
-                                                rows.Int(2), std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max())));
-            break;
-          case kFloat:  // SQLite keeps a NaN as NULL
-            fallback_.SetFloat(key, rows.Null(2) ? std::numeric_limits<float>::quiet_NaN()
-                                                 : static_cast<float>(rows.Real(2)));
-            break;
-          case kString: fallback_.SetString(key, rows.Text(2)); break;
-        }
-      }
-      ok = rc == SQLITE_DONE;
-    }
+    ok = ok && CopyRows(db);
     if (!ok && why->empty()) *why = SqliteMessage(db);
     sqlite3_close(db);
     if (ok) return true;
   }
   return false;
+}
+
+bool SqlitePreferences::CopyRows(sqlite3* db) {
+  detail::Statement rows(db,
+                         "SELECT key, kind, value FROM prefs"
+                         " WHERE value IS NULL OR length(CAST(value AS BLOB)) <= ?1");
+  rows.Bind(1, static_cast<std::int64_t>(kMaxValueBytes));
+  fallback_.DeleteAll();
+  int rc = rows ? rows.Step() : SQLITE_ERROR;
+  for (; rc == SQLITE_ROW; rc = rows.Step()) {
+    const std::string key = rows.Text(0);
+    switch (rows.Int(1)) {
+      case kInt:
+        fallback_.SetInt(key, static_cast<int>(std::clamp<std::int64_t>(
+                                  rows.Int(2), std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        break;
+      case kFloat:  // SQLite keeps a NaN as NULL
+        fallback_.SetFloat(key, rows.Null(2) ? std::numeric_limits<float>::quiet_NaN()
+                                             : static_cast<float>(rows.Real(2)));
+        break;
+      case kString: fallback_.SetString(key, rows.Text(2)); break;
+    }
+  }
+  return rc == SQLITE_DONE;
+}
+
+void SqlitePreferences::DropOversizedValues() {
+  // A key is found by comparing it with others, and a row too long for its
+  // page is read whole for that: one huge value slows every read that
+  // passes it. Looked for once, here, the only scan that reads each value.
+  const char* where = " FROM prefs WHERE length(CAST(value AS BLOB)) > ?1";
+  detail::Statement found(db_, (std::string("SELECT key, length(CAST(value AS BLOB))") + where).c_str());
+  found.Bind(1, static_cast<std::int64_t>(kMaxValueBytes));
+  bool any = false;
+  for (int rc = found.Step(); rc == SQLITE_ROW; rc = found.Step()) {
+    any = true;
+    LogWarning("preferences: '" + found.Text(0) + "' holds " + std::to_string(found.Int(1)) +
+               " bytes, more than any value the game stores; removed it");
+  }
+  if (!any) return;
+  detail::Statement drop(db_, (std::string("DELETE") + where).c_str());
+  drop.Bind(1, static_cast<std::int64_t>(kMaxValueBytes));
+  if (int rc = NoteErrno(drop.Step()); rc != SQLITE_DONE) PlayOnInMemory(rc, "removing oversized values");
+}
+
+int SqlitePreferences::NoteErrno(int rc) {
+  failedErrno_ = rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW ? 0 : errno;
+  return rc;
+}
+
+void SqlitePreferences::PlayOnInMemory(int rc, const char* what) {
+  const std::string message = SqliteMessage(db_);
+  // SQLite does not keep the system's error of a failed commit; the one
+  // noted as the step returned is that of the write that failed.
+  const int systemErrno = sqlite3_system_errno(db_);
+  whyNotSaved_ = PlainCause(rc, systemErrno ? systemErrno : failedErrno_, message);
+  // What the file holds, without the step that failed, is what play goes on from.
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  const bool copied = CopyRows(db_);
+  Close();
+  LogError("preferences: " + std::string(what) + " failed (" + message + "): progress cannot be saved to " +
+           file_.string() + " any more, " + whyNotSaved_ + "; playing on with this run's progress in memory" +
+           (copied ? "" : " (not all of the stored progress could be read back)"));
 }
 
 bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
@@ -157,7 +231,7 @@ bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
   };
   // Nothing is written before the file is known to be ours or new, so a
   // foreign database that is set aside keeps its exact bytes.
-  std::string mode, check, columns;
+  std::string mode, check;
   if (!query("PRAGMA quick_check", &check)) return false;
   if (check != "ok") {
     std::replace(check.begin(), check.end(), '\n', ' ');
@@ -166,16 +240,14 @@ bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
   detail::StoreMarks marks;
   if (int code = detail::ReadMarks(db_, &marks, why); code != SQLITE_OK) return fail(code, *why);
   if (!marks.Fresh()) {
-    if (!query("SELECT group_concat(name, ',') FROM"
-               " (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
-               &columns))
-      return false;
-    if (marks.applicationId != kApplicationId || marks.version != kSchemaVersion ||
-        columns != "key,kind,value")
-      return fail(SQLITE_FORMAT,
-                  "not a hoopsort preferences database (application id " +
-                      std::to_string(marks.applicationId) + ", version " +
-                      std::to_string(marks.version) + ", columns '" + columns + "')");
+    if (marks.applicationId != kApplicationId || marks.version != kSchemaVersion)
+      return fail(SQLITE_FORMAT, "not a hoopsort preferences database (application id " +
+                                     std::to_string(marks.applicationId) + ", version " +
+                                     std::to_string(marks.version) + ")");
+    std::string foreign;
+    if (int code = detail::ForeignSchemaObjects(db_, kSchema, &foreign, why); code != SQLITE_OK)
+      return fail(code, *why);
+    if (!foreign.empty()) return fail(SQLITE_FORMAT, "it holds schema objects the game did not make: " + foreign);
   }
   if (!query("PRAGMA journal_mode = WAL", &mode)) return false;
   if (mode != "wal") return fail(SQLITE_OK, "cannot switch to WAL (journal mode " + mode + ")");
@@ -234,13 +306,6 @@ void SqlitePreferences::SetAside(const std::string& why) {
            aside.string() + " and started a fresh store");
 }
 
-bool SqlitePreferences::Step(sqlite3_stmt* stmt, const char* what) const {
-  int rc = sqlite3_step(stmt);
-  bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-  if (!ok) LogError(std::string("preferences: ") + what + " failed: " + SqliteMessage(db_));
-  return ok;
-}
-
 bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
   sqlite3_reset(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -266,8 +331,7 @@ bool SqlitePreferences::Read(std::string_view key, Kind kind, Row* row) const {
   return found;
 }
 
-bool SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
-                              std::string_view s) {
+int SqlitePreferences::Put(std::string_view key, Kind kind, int i, double f, std::string_view s) {
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(upsert_, 2, kind);
@@ -278,10 +342,22 @@ bool SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f,
       sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
       break;
   }
-  const bool ok = Step(upsert_, "writing");
+  const int rc = sqlite3_step(upsert_);
+  NoteErrno(rc);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  return ok;
+  return rc;
+}
+
+void SqlitePreferences::Write(std::string_view key, Kind kind, int i, double f, std::string_view s) {
+  if (const int rc = Put(key, kind, i, f, s); rc != SQLITE_DONE) {
+    PlayOnInMemory(rc, ("writing '" + std::string(key) + "'").c_str());
+    switch (kind) {
+      case kInt: fallback_.SetInt(key, i); break;
+      case kFloat: fallback_.SetFloat(key, static_cast<float>(f)); break;
+      case kString: fallback_.SetString(key, s); break;
+    }
+  }
 }
 
 int SqlitePreferences::GetInt(std::string_view key, int defaultValue) const {
@@ -328,31 +404,30 @@ void SqlitePreferences::SetInt(std::string_view key, int value) {
 }
 
 bool SqlitePreferences::WriteTogether(const std::vector<PreferenceWrite>& writes) {
+  for (const PreferenceWrite& w : writes)
+    if (const std::string* text = std::get_if<std::string>(&w.value); text && !Storable(w.key, *text)) return false;
   if (!db_) return Preferences::WriteTogether(writes);
   // One transaction: the journal makes it all or nothing, and the commit is
   // durable when it returns, as a single write is.
-  char* err = nullptr;
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, &err) != SQLITE_OK) {
-    LogError(std::string("preferences: starting a combined write failed: ") + (err ? std::string(err) : SqliteMessage(db_)));
-    sqlite3_free(err);
-    return false;
-  }
-  bool ok = true;
-  for (const PreferenceWrite& w : writes) {
+  int rc = NoteErrno(sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr));
+  for (auto it = writes.begin(); rc == SQLITE_OK && it != writes.end(); ++it) {
+    const PreferenceWrite& w = *it;
+    int step = SQLITE_DONE;
     if (std::holds_alternative<std::monostate>(w.value))
-      ok = Remove(w.key);
+      step = Erase(w.key);
     else if (const int* i = std::get_if<int>(&w.value))
-      ok = Write(w.key, kInt, *i, 0, {});
+      step = Put(w.key, kInt, *i, 0, {});
     else if (const float* f = std::get_if<float>(&w.value))
-      ok = Write(w.key, kFloat, 0, *f, {});
+      step = Put(w.key, kFloat, 0, *f, {});
     else
-      ok = Write(w.key, kString, 0, 0, std::get<std::string>(w.value));
-    if (!ok) break;
+      step = Put(w.key, kString, 0, 0, std::get<std::string>(w.value));
+    if (step != SQLITE_DONE) rc = step;
   }
-  if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, &err) == SQLITE_OK) return true;
-  if (err) LogError(std::string("preferences: a combined write failed: ") + err);
-  sqlite3_free(err);
-  sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = NoteErrno(sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr));
+  if (rc == SQLITE_OK) return true;
+  // Nothing of the batch is on file, and the run goes on in memory from
+  // what is; whoever wants the batch all the same writes it again there.
+  PlayOnInMemory(rc, "a combined write");
   return false;
 }
 
@@ -361,7 +436,15 @@ void SqlitePreferences::SetFloat(std::string_view key, float value) {
   Write(key, kFloat, 0, value, {});
 }
 
+bool SqlitePreferences::Storable(std::string_view key, std::string_view value) {
+  if (static_cast<long long>(value.size()) <= kMaxValueBytes) return true;
+  LogError("preferences: not storing '" + std::string(key) + "': " + std::to_string(value.size()) +
+           " bytes is longer than a value may be");
+  return false;
+}
+
 void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
+  if (!Storable(key, value)) return;
   if (!db_) return fallback_.SetString(key, value);
   Write(key, kString, 0, 0, value);
 }
@@ -374,16 +457,20 @@ bool SqlitePreferences::HasKey(std::string_view key) const {
 
 void SqlitePreferences::DeleteKey(std::string_view key) {
   if (!db_) return fallback_.DeleteKey(key);
-  Remove(key);
+  if (const int rc = Erase(key); rc != SQLITE_DONE) {
+    PlayOnInMemory(rc, ("deleting '" + std::string(key) + "'").c_str());
+    fallback_.DeleteKey(key);
+  }
 }
 
-bool SqlitePreferences::Remove(std::string_view key) {
+int SqlitePreferences::Erase(std::string_view key) {
   sqlite3_reset(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  const bool ok = Step(delete_, "deleting");
+  const int rc = sqlite3_step(delete_);
+  NoteErrno(rc);
   sqlite3_reset(delete_);
   sqlite3_clear_bindings(delete_);
-  return ok;
+  return rc;
 }
 
 std::vector<std::string> SqlitePreferences::KeyNames() const {
@@ -399,8 +486,13 @@ std::vector<std::string> SqlitePreferences::KeyNames() const {
 void SqlitePreferences::DeleteAll() {
   if (!db_) return fallback_.DeleteAll();
   sqlite3_reset(deleteAll_);
-  Step(deleteAll_, "clearing");
+  const int rc = sqlite3_step(deleteAll_);
+  NoteErrno(rc);
   sqlite3_reset(deleteAll_);
+  if (rc != SQLITE_DONE) {
+    PlayOnInMemory(rc, "clearing");
+    fallback_.DeleteAll();
+  }
 }
 
 }  // namespace engine

@@ -12,6 +12,19 @@
 // into memory and the run plays on with them; when not even that works (no
 // permission, no disk), the store starts empty in memory. Either way nothing
 // is saved, WhyNotSaved() says why, and an error is logged.
+//
+// A write that fails later (the disk fills, the file becomes read-only)
+// does the same from that moment: what the file holds is read into memory,
+// the write that failed is applied there (a batch of WriteTogether is not:
+// it answers false, and a batch written again goes to memory), and the run
+// plays on with it; WhyNotSaved() names the cause in plain words and one
+// error is logged. Everything written before stays on file.
+//
+// Only the store's own table counts: triggers and views do not run, and a
+// file holding schema objects the store did not make is damaged. A value
+// longer than kMaxValueBytes is never one the game stored: at opening it
+// is removed with a log line (reading the file back into memory skips it),
+// and setting one is refused.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -26,6 +39,9 @@ namespace engine {
 
 class SqlitePreferences : public Preferences {
  public:
+  // The longest value, in bytes, a key may hold.
+  static constexpr long long kMaxValueBytes = 1 << 20;
+
   // The store file inside a data folder.
   static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
 
@@ -60,14 +76,19 @@ class SqlitePreferences : public Preferences {
   void Open();
   bool TryOpen(std::string* why, bool* damaged);
   bool ReadIntoMemory(std::string* why);
+  bool CopyRows(sqlite3* db);
+  void DropOversizedValues();
+  void PlayOnInMemory(int rc, const char* what);
+  int NoteErrno(int rc);
+  static bool Storable(std::string_view key, std::string_view value);
   std::string ReadOnlyReason() const;
   void Close();
   bool Prepare();
   void SetAside(const std::string& why);
   bool Read(std::string_view key, Kind kind, Row* row) const;
-  bool Write(std::string_view key, Kind kind, int i, double f, std::string_view s);
-  bool Remove(std::string_view key);
-  bool Step(sqlite3_stmt* stmt, const char* what) const;
+  int Put(std::string_view key, Kind kind, int i, double f, std::string_view s);
+  int Erase(std::string_view key);
+  void Write(std::string_view key, Kind kind, int i, double f, std::string_view s);
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
@@ -78,6 +99,7 @@ class SqlitePreferences : public Preferences {
   sqlite3_stmt* deleteAll_ = nullptr;
   MemoryPreferences fallback_;
   std::string whyNotSaved_;
+  int failedErrno_ = 0;  // errno as the last failed step returned
   // Keys whose stored integer could not be used as stored, each logged once.
   mutable std::set<std::string, std::less<>> reported_;
 };

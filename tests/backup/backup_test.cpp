@@ -12,6 +12,7 @@
 #include "engine/prefs/memory_preferences.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/failing_disk.h"
 
 namespace hoopsort {
 namespace {
@@ -173,17 +174,13 @@ TEST(Backup, ADamagedForeignOrOutOfPlaceFileIsRefusedAndNothingChanges) {
 }
 
 TEST(Backup, AStoreThatCannotTakeTheImportKeepsItsProgress) {
+  hoopsort::testing::FailingDisk disk;
   TempFolder folder;
   const auto file = engine::SqlitePreferences::FileIn(folder.path());
   engine::SqlitePreferences store(file);
   store.SetInt("level", 8);
   store.SetInt("best3", 5);
-  // A write the file refuses half-way through, as a full disk would.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'gemcount'"
-                             " BEGIN SELECT RAISE(ABORT, 'disk full'); END;", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  disk.Fail();  // the disk is full
   engine::MemoryPreferences small;
   small.SetInt("level", 4);
   small.SetInt("gemcount", 40);
@@ -193,6 +190,8 @@ TEST(Backup, AStoreThatCannotTakeTheImportKeepsItsProgress) {
   EXPECT_EQ(store.GetInt("level", 0), 8);
   EXPECT_EQ(store.GetInt("best3", 0), 5);
   EXPECT_EQ(BackupFileName(kWhen), "hoopsort-backup-2027-01-04.json");
+  disk.Heal();
+  EXPECT_EQ(engine::SqlitePreferences(file).GetInt("level", 0), 8);
 }
 
 }  // namespace

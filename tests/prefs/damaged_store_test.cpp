@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "tests/prefs/temp_folder.h"
 
@@ -76,6 +77,29 @@ const Damage kDamages[] = {
        RunSql(f, "CREATE TABLE prefs(name TEXT, data BLOB); PRAGMA application_id = 1752133488;"
                  " PRAGMA user_version = 1;");
      }},
+    // Our own store with something added that would act on the game's writes.
+    {"ATriggerThatRewritesTheLevel",
+     [](const std::filesystem::path& f) {
+       WriteFullStore(f);
+       RunSql(f, "CREATE TRIGGER bump AFTER UPDATE ON prefs WHEN new.key = 'level'"
+                 " BEGIN UPDATE prefs SET value = 6007 WHERE key = 'level'; END;");
+     }},
+    {"ATriggerThatAbortsEveryWrite",
+     [](const std::filesystem::path& f) {
+       WriteFullStore(f);
+       RunSql(f, "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+     }},
+    {"AUniqueIndexOnTheValues",
+     [](const std::filesystem::path& f) {
+       WriteFullStore(f);
+       RunSql(f, "DELETE FROM prefs; CREATE UNIQUE INDEX one_each ON prefs(value);");
+     }},
+    {"AConstraintInTheTable",
+     [](const std::filesystem::path& f) {
+       RunSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                 " value CHECK (value < 2)) WITHOUT ROWID; PRAGMA application_id = 1752133488;"
+                 " PRAGMA user_version = 1;");
+     }},
 };
 
 class DamagedStore : public testing::TestWithParam<Damage> {};
@@ -104,6 +128,22 @@ TEST_P(DamagedStore, IsSetAsideAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the checks at opening miss, a connection of ours runs no trigger.
+TEST(DamagedStore, NoTriggerRunsOnTheGamesConnection) {
+  TempFolder folder;
+  const auto file = folder.path() / "store.db";
+  RunSql(file, "CREATE TABLE t(v INTEGER);"
+               " CREATE TRIGGER bump AFTER INSERT ON t BEGIN UPDATE t SET v = 6007; END;");
+  sqlite3* db = nullptr;
+  std::string why;
+  ASSERT_TRUE(detail::OpenSqlite(file, &db, &why)) << why;
+  EXPECT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES(2)", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string value;
+  EXPECT_EQ(detail::QueryText(db, "SELECT v FROM t", &value, &why), SQLITE_OK);
+  EXPECT_EQ(value, "2");
+  sqlite3_close(db);
+}
 
 TEST(DamagedStore, AnEmptyFileIsAFreshStoreNotDamage) {
   TempFolder folder;

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/failing_disk.h"
 
 namespace engine {
 namespace {
@@ -61,34 +62,86 @@ TEST(StoredValues, AnIntegerKeyHoldingSomethingElseReadsSafely) {
   SetLogEcho(true);
 }
 
-}  // namespace
-}  // namespace engine
+// A value far longer than any the game writes (a key is found by comparing
+// it with its neighbours, and an overlong one is read whole each time) is
+// removed as the store opens; the keys around it keep their values.
+TEST(StoredValues, AValueLongerThanAnyTheGameWritesIsRemovedAtOpening) {
+  TempFolder dir;
+  const auto file = dir.path() / "preferences.db";
+  {
+    SqlitePreferences store(file);
+    store.SetInt("level", 5);
+    store.SetInt("paperIndex", 2);
+    store.SetString("name", "short");
+  }
+  const std::string huge = "'" + std::string(SqlitePreferences::kMaxValueBytes + 1, 'x') + "'";
+  RunSql(file, "UPDATE prefs SET value = " + huge + " WHERE key IN ('paperIndex', 'name');");
 
-namespace engine {
-namespace {
+  SetLogEcho(false);
+  LogCapture log;
+  {
+    SqlitePreferences store(file);
+    EXPECT_TRUE(store.OnDisk());
+    EXPECT_FALSE(store.HasKey("paperIndex"));
+    EXPECT_FALSE(store.HasKey("name"));
+    EXPECT_EQ(store.GetInt("paperIndex", 0), 0);
+    EXPECT_EQ(store.GetInt("level", 1), 5);
+  }
+  SetLogEcho(true);
+  EXPECT_TRUE(log.Contains("'paperIndex' holds " + std::to_string(SqlitePreferences::kMaxValueBytes + 1) + " bytes"));
+  EXPECT_TRUE(log.Contains("'name' holds"));
+  log.Clear();
+  SqlitePreferences reopened(file);
+  EXPECT_EQ(reopened.GetInt("level", 1), 5);
+  EXPECT_TRUE(log.Lines().empty()) << "removed from the file, not only from this run";
+}
 
-TEST(StoredValues, WritesTogetherThatFailHalfWayLeaveEveryKeyAsItWas) {
+TEST(StoredValues, AValueTooLongIsNotStored) {
+  TempFolder dir;
+  SqlitePreferences store(dir.path() / "preferences.db");
+  store.SetString("name", "short");
+  SetLogEcho(false);
+  LogCapture log;
+  store.SetString("name", std::string(SqlitePreferences::kMaxValueBytes + 1, 'x'));
+  SetLogEcho(true);
+  EXPECT_EQ(store.GetString("name", ""), "short");
+  EXPECT_TRUE(log.Contains("not storing 'name'"));
+}
+
+// A batch the disk refuses (it filled) leaves every key as it was, on file
+// and in the memory the run goes on with; written again, it is kept there.
+TEST(StoredValues, WritesTogetherThatFailLeaveEveryKeyOnFileAsItWas) {
+  hoopsort::testing::FailingDisk disk;
   TempFolder folder;
   const auto file = SqlitePreferences::FileIn(folder.path());
-  SqlitePreferences store(file);
-  store.SetInt("level", 7);
-  store.SetString("keptMoves", "0-1");
-  // A write the file refuses, standing for a full disk in the middle of the
-  // transaction.
-  RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'statMoves'"
-               " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  LogCapture log;
-  EXPECT_FALSE(store.WriteTogether({{"level", 8},
-                                    {"keptMoves", std::monostate{}},
-                                    {"statMoves", 1},
-                                    {"gemcount", 5}}));
-  EXPECT_EQ(store.GetInt("level", 0), 7);
-  EXPECT_EQ(store.GetString("keptMoves", ""), "0-1");
-  EXPECT_FALSE(store.HasKey("gemcount"));
-  EXPECT_TRUE(log.Contains("refused"));
-  // The store takes the next write.
-  EXPECT_TRUE(store.WriteTogether({{"level", 9}}));
-  EXPECT_EQ(SqlitePreferences(file).GetInt("level", 0), 9);
+  {
+    SqlitePreferences store(file);
+    store.SetInt("level", 7);
+    store.SetString("keptMoves", "0-1");
+    disk.Fail();
+    SetLogEcho(false);
+    LogCapture log;
+    const std::vector<PreferenceWrite> batch = {
+        {"level", 8}, {"keptMoves", std::monostate{}}, {"statMoves", 1}, {"gemcount", 5}};
+    EXPECT_FALSE(store.WriteTogether(batch));
+    SetLogEcho(true);
+    EXPECT_GT(disk.refused(), 0);
+    EXPECT_TRUE(log.Contains("the disk is full"));
+    EXPECT_EQ(store.GetInt("level", 0), 7);
+    EXPECT_EQ(store.GetString("keptMoves", ""), "0-1");
+    EXPECT_FALSE(store.HasKey("gemcount"));
+    EXPECT_TRUE(store.WriteTogether(batch));
+    EXPECT_EQ(store.GetInt("level", 0), 8);
+    EXPECT_FALSE(store.HasKey("keptMoves"));
+    EXPECT_EQ(store.GetInt("statMoves", 0), 1);
+    EXPECT_EQ(store.GetInt("gemcount", 0), 5);
+  }
+  disk.Heal();
+  SqlitePreferences reopened(file);
+  EXPECT_EQ(reopened.GetInt("level", 0), 7);
+  EXPECT_EQ(reopened.GetString("keptMoves", ""), "0-1");
+  EXPECT_FALSE(reopened.HasKey("statMoves"));
+  EXPECT_FALSE(reopened.HasKey("gemcount"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // scheduler's store between one quit, `hoopsort --reminders` and the next
 // start, driven through the headless frame loop with a settable clock.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -237,6 +238,23 @@ TEST_F(StoredReminders, ADatabaseThatIsNotOursIsSetAsideUntouched) {
     EXPECT_EQ(engine::SqlitePreferences(entry.path()).GetInt("level", 0), 12);
   }
   EXPECT_EQ(asides, 1);
+}
+
+TEST_F(StoredReminders, AStoreWithATriggerAddedIsSetAside) {
+  const auto file = engine::StoredNotificationScheduler::FileIn(folder.path());
+  PlayOnce();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER none BEFORE INSERT ON reminders BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  engine::LogCapture log;
+  PlayOnce();
+  EXPECT_TRUE(log.Contains("schema objects the game did not make: trigger 'none'"));
+  EXPECT_EQ(PendingTitles().size(), 3u) << "the fresh store takes new reminders";
 }
 
 }  // namespace

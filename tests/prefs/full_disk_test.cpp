@@ -1,0 +1,103 @@
+// A store whose disk fails during play keeps playing in memory from what it
+// held, says why once in plain words, and loses nothing already on file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/prefs/sqlite_preferences.h"
+#include "tests/prefs/temp_folder.h"
+#include "tests/support/failing_disk.h"
+
+namespace engine {
+namespace {
+
+using hoopsort::testing::FailingDisk;
+
+int LinesWith(const LogCapture& log, const std::string& needle) {
+  return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                        [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+}
+
+TEST(FullDisk, TheRewardIsKeptInMemoryAndWhatWasSavedStays) {
+  FailingDisk disk;
+  TempFolder folder;
+  const auto file = SqlitePreferences::FileIn(folder.path());
+  {
+    SqlitePreferences store(file);
+    store.SetIntsTogether({{"gemcount", 30}, {"level", 6}});
+    store.SetString("name", "kept");
+    ASSERT_TRUE(store.WhyNotSaved().empty());
+
+    disk.Fail();
+    LogCapture log;
+    store.SetIntsTogether({{"gemcount", 36}, {"level", 7}});
+    EXPECT_GT(disk.refused(), 0) << "the write never reached the disk";
+    EXPECT_EQ(store.WhyNotSaved(), "the disk is full");
+    EXPECT_EQ(store.GetInt("gemcount", 0), 36);
+    EXPECT_EQ(store.GetInt("level", 0), 7);
+    EXPECT_EQ(store.GetString("name", ""), "kept") << "the stored values carry on in memory";
+
+    // Play goes on in memory, and the failure is told once.
+    store.SetInt("level", 8);
+    store.DeleteKey("name");
+    EXPECT_EQ(store.GetInt("level", 0), 8);
+    EXPECT_FALSE(store.HasKey("name"));
+    EXPECT_EQ(LinesWith(log, "cannot be saved"), 1);
+    EXPECT_TRUE(log.Contains("the disk is full"));
+  }
+  disk.Heal();
+  SqlitePreferences reopened(file);
+  EXPECT_EQ(reopened.GetInt("gemcount", 0), 30);
+  EXPECT_EQ(reopened.GetInt("level", 0), 6) << "the combined write is all or nothing";
+  EXPECT_EQ(reopened.GetString("name", ""), "kept");
+  EXPECT_TRUE(reopened.WhyNotSaved().empty());
+}
+
+// Every kind of write falls back the same way, each failure named in words a
+// player knows rather than SQLite's.
+TEST(FullDisk, EveryWriteFallsBackAndNamesTheCause) {
+  struct Case {
+    const char* what;
+    int rc;
+    int systemErrno;
+    std::function<void(Preferences&)> write;
+    std::function<bool(const Preferences&)> applied;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"SetInt", SQLITE_FULL, ENOSPC, [](Preferences& p) { p.SetInt("level", 9); },
+       [](const Preferences& p) { return p.GetInt("level", 0) == 9; }, "the disk is full"},
+      {"SetFloat", SQLITE_IOERR_WRITE, ENOSPC, [](Preferences& p) { p.SetFloat("volume", 0.5f); },
+       [](const Preferences& p) { return p.GetFloat("volume", 0) == 0.5f; }, "the disk is full"},
+      {"SetString", SQLITE_IOERR_WRITE, EIO, [](Preferences& p) { p.SetString("name", "new"); },
+       [](const Preferences& p) { return p.GetString("name", "") == "new"; },
+       "the disk could not be written (an input/output error)"},
+      {"DeleteKey", SQLITE_IOERR_WRITE, EDQUOT, [](Preferences& p) { p.DeleteKey("name"); },
+       [](const Preferences& p) { return !p.HasKey("name"); }, "the disk quota is used up"},
+      {"DeleteAll", SQLITE_FULL, 0, [](Preferences& p) { p.DeleteAll(); },
+       [](const Preferences& p) { return !p.HasKey("level") && !p.HasKey("name"); }, "the disk is full"},
+  };
+  SetLogEcho(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingDisk disk;
+    TempFolder folder;
+    SqlitePreferences store(SqlitePreferences::FileIn(folder.path()));
+    store.SetInt("level", 4);
+    store.SetString("name", "old");
+    disk.Fail(c.rc, c.systemErrno);
+    c.write(store);
+    EXPECT_GT(disk.refused(), 0);
+    EXPECT_EQ(store.WhyNotSaved(), c.why);
+    EXPECT_TRUE(c.applied(store));
+    EXPECT_FALSE(store.OnDisk());
+  }
+  SetLogEcho(true);
+}
+
+}  // namespace
+}  // namespace engine
