@@ -6,13 +6,16 @@
 // An integer key may carry the range its stored value must lie in: a stored
 // value outside it (a damaged or hand-edited store) is logged, replaced by the
 // key's default in the store, and read as that default. Util::Add counts
-// within the range, stopping at its ends.
+// within the range, stopping at its ends. A stored value of another type
+// than its key's (a string for an integer) is refused the same way.
 //
 // A family of keys ("unlock"N) is a prefix followed by a decimal index with
 // no separator.
 #include <climits>
 #include <string>
 #include <string_view>
+
+#include "core/skins.h"
 
 namespace hoopsort {
 
@@ -53,7 +56,7 @@ inline constexpr IntKey level{"level", 1, 1};
 // The gems the player owns.
 inline constexpr IntKey gemcount{"gemcount", 0, 0};
 // The selected store item, which is the hoop skin of every level.
-inline constexpr IntKey paperIndex{"paperIndex", 0};
+inline constexpr IntKey paperIndex{"paperIndex", 0, 0, kSkinCount - 1};
 // Store item 0 is owned from the start; nothing ever writes this key.
 inline constexpr BoolKey unlock0{"unlock0", true};
 // "unlock"N for N >= 1: store item N has been unlocked.

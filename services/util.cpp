@@ -100,8 +100,25 @@ bool Util::GBool(std::string_view key, bool defaultValue) {
 }
 void Util::Bool(std::string_view key, bool value) { Int(key, value ? 1 : 0); }
 
+namespace {
+
+// A key read as its default may hold a value of another type (a string where
+// an integer belongs): refused like a value out of range, and replaced.
+bool HoldsAnotherType(std::string_view name, int read, int defaultValue) {
+  if (read != defaultValue || !Prefs().HasKey(name)) return false;
+  return Prefs().GetInt(name, ~defaultValue) == ~defaultValue;
+}
+
+}  // namespace
+
 int Util::Get(const IntKey& key) {
   const int value = GInt(key.name, key.defaultValue);
+  if (HoldsAnotherType(key.name, value, key.defaultValue)) {
+    engine::LogWarning("preferences: stored " + std::string(key.name) + " is not an integer; using " +
+                       std::to_string(key.defaultValue));
+    Int(key.name, key.defaultValue);
+    return key.defaultValue;
+  }
   if (value >= key.min && value <= key.max) return value;
   engine::LogWarning("preferences: stored " + std::string(key.name) + " " + std::to_string(value) +
                      " is out of range (" + std::to_string(key.min) + ".." + std::to_string(key.max) +
@@ -109,7 +126,16 @@ int Util::Get(const IntKey& key) {
   Int(key.name, key.defaultValue);
   return key.defaultValue;
 }
-bool Util::Get(const BoolKey& key) { return GBool(key.name, key.defaultValue); }
+bool Util::Get(const BoolKey& key) {
+  const int fallback = key.defaultValue ? 1 : 0;
+  const int value = GInt(key.name, fallback);
+  if (HoldsAnotherType(key.name, value, fallback)) {
+    engine::LogWarning("preferences: stored " + std::string(key.name) + " is not an integer; using " +
+                       std::to_string(fallback));
+    Bool(key.name, key.defaultValue);
+  }
+  return value == 1;
+}
 float Util::Get(const FloatKey& key) { return GFloat(key.name, key.defaultValue); }
 std::string Util::Get(const StringKey& key) { return GString(key.name, key.defaultValue); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "engine/log/log.h"
@@ -73,6 +74,38 @@ TEST_F(UtilPrefs, KeysReadTheirDefaultsUntilWritten) {
   EXPECT_TRUE(Util::Get(Keys::unlock, 3));
 }
 
+// A value of another type under a key (hand-edited, or left by an older
+// game) is refused like one out of range: logged once, the default stored.
+TEST_F(UtilPrefs, AStoredValueOfAnotherTypeIsCorrectedOnce) {
+  struct Case {
+    const char* key;
+    void (*store)(engine::Preferences&, const std::string&);
+    std::function<bool()> readsDefault;
+  };
+  auto aString = [](engine::Preferences& p, const std::string& k) { p.SetString(k, "3"); };
+  auto aFloat = [](engine::Preferences& p, const std::string& k) { p.SetFloat(k, 4.0f); };
+  const Case cases[] = {
+      {"paperIndex", aString, [] { return Util::Get(Keys::paperIndex) == 0; }},
+      {"level", aFloat, [] { return Util::Get(Keys::level) == 1; }},
+      {"gemcount", aString, [] { return Util::Get(Keys::gemcount) == 0; }},
+      {"sound", aString, [] { return Util::Get(Keys::sound); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    c.store(prefs, c.key);
+    engine::LogCapture log;
+    EXPECT_TRUE(c.readsDefault());
+    EXPECT_TRUE(c.readsDefault());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(prefs.GetString(c.key, "").empty()) << "the default took its place";
+    EXPECT_TRUE(prefs.HasKey(c.key));
+  }
+  engine::LogCapture log;
+  prefs.SetInt("gemcount", 0);
+  EXPECT_EQ(Util::Get(Keys::gemcount), 0);
+  EXPECT_TRUE(log.Lines().empty()) << "a stored default is no odd value";
+}
+
 TEST_F(UtilPrefs, StoredProgressOutOfRangeIsCorrectedOnce) {
   struct Case {
     IntKey key;
@@ -83,7 +116,8 @@ TEST_F(UtilPrefs, StoredProgressOutOfRangeIsCorrectedOnce) {
       {Keys::level, -3, 1},         {Keys::level, 0, 1},           {Keys::level, 1, 1},
       {Keys::level, 57, 57},        {Keys::level, INT_MAX, INT_MAX}, {Keys::gemcount, -5000, 0},
       {Keys::gemcount, -1, 0},      {Keys::gemcount, 0, 0},        {Keys::gemcount, INT_MAX, INT_MAX},
-      {Keys::level, INT_MIN, 1},
+      {Keys::level, INT_MIN, 1},    {Keys::paperIndex, -1, 0},     {Keys::paperIndex, kSkinCount - 1, kSkinCount - 1},
+      {Keys::paperIndex, kSkinCount, 0},
   };
   for (const Case& c : cases) {
     const std::string name(c.key.name);
