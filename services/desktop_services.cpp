@@ -33,12 +33,16 @@ DesktopServices::DesktopServices(const DesktopServicesDef& def) {
   scheduler_ = reminders_.get();
   if (def.serviceTimers) {
     engine::TimedNotificationsDef timed;
+    // A timer runs in the service manager's folder, not this one: the data
+    // folder goes in as an absolute path (which also never reads as an option).
+    std::error_code ec;
+    std::filesystem::path dataFolder = std::filesystem::absolute(engine::DataFolder(), ec).lexically_normal();
+    if (ec) dataFolder = engine::DataFolder();
     // The timers of one data folder, so another folder's runs leave them be.
     char folder[24];
-    std::snprintf(folder, sizeof folder, "%08zx",
-                  std::hash<std::string>{}(engine::DataFolder().string()) & 0xffffffffu);
+    std::snprintf(folder, sizeof folder, "%08zx", std::hash<std::string>{}(dataFolder.string()) & 0xffffffffu);
     timed.unitPrefix = std::string("hoopsort-reminder-") + folder + "-";
-    timed.command = {ProgramPath(), "--reminders", "--data-dir", engine::DataFolder().string()};
+    timed.command = {ProgramPath(), "--reminders", "--data-dir", dataFolder.string()};
     timers_ = std::make_unique<engine::TimedNotificationScheduler>(*reminders_, timed);
     scheduler_ = timers_.get();
   }

@@ -83,7 +83,7 @@ void TimedNotificationScheduler::Schedule(const LocalNotification& notification)
   const std::string unit = def_.unitPrefix + std::to_string(due) + "-" + std::to_string(++scheduled_);
   std::vector<std::string> argv = {"systemd-run", "--user", "--quiet", "--collect",
                                    "--unit=" + unit, "--on-calendar=" + CalendarTime(due),
-                                   "--timer-property=AccuracySec=1s"};
+                                   "--timer-property=AccuracySec=1s", "--"};
   argv.insert(argv.end(), def_.command.begin(), def_.command.end());
   if (RunCommand(argv, def_.commandTimeout) != 0)
     LogWarning("reminders: the timer for \"" + notification.title + "\" could not be set; it arrives with "

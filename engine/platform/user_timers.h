@@ -11,8 +11,9 @@
 // missing or it does not answer), nothing changes from the store alone, and
 // that is said once, at the first initialisation.
 //
-// The commands run directly (no shell), each argument passed as it is, so a
-// data folder's name can never change what runs.
+// The commands run directly (no shell), each argument passed as it is, and
+// the timer's command follows an end of options, so a data folder's name
+// can never change what runs.
 #include <chrono>
 #include <cstdint>
 #include <string>

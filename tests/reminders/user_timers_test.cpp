@@ -36,7 +36,8 @@ TEST(UserTimers, EachReminderBecomesATimerAndStartingCancelsThem) {
   EXPECT_EQ(store.Pending().size(), 2u);  // the store still keeps them
 
   const std::string run = "systemd-run\n--user\n--quiet\n--collect\n";
-  const std::string command = "/opt/hoop sort/hoopsort\n--reminders\n--data-dir\n/home/kim/it's $(here)\n\n";
+  // The timer's command comes after systemd-run's end of options.
+  const std::string command = "--\n/opt/hoop sort/hoopsort\n--reminders\n--data-dir\n/home/kim/it's $(here)\n\n";
   EXPECT_EQ(path.Recorded(),
             "systemctl\n--user\nshow-environment\n\n"
             "systemctl\n--user\nstop\nhoopsort-reminder-test-*.timer\n\n" +

@@ -69,9 +69,39 @@ TEST(DesktopServices, WithServiceTimersAReminderRunsThisProgramOnItsDataFolderWh
   const std::string recorded = path.Recorded();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   EXPECT_NE(recorded.find("stop\nhoopsort-reminder-"), std::string::npos) << recorded;
-  EXPECT_NE(recorded.find("\n" + self + "\n--reminders\n--data-dir\n" + dataDir.string() + "\n"), std::string::npos)
+  EXPECT_NE(recorded.find("\n--\n" + self + "\n--reminders\n--data-dir\n" + dataDir.string() + "\n"),
+            std::string::npos)
       << recorded;
   engine::SetDataFolder({});
+}
+
+// The timer runs elsewhere: a data folder given relative to this one (or
+// looking like an option) reaches it as the absolute path of the same folder.
+TEST(DesktopServices, AReminderTimerGetsTheDataFolderAsAnAbsolutePath) {
+  for (const char* given : {"rel dir", "-leadingdash", "./a/../b"}) {
+    SCOPED_TRACE(given);
+    engine::testing::StandInPath path;
+    path.Add("systemctl", 0);
+    path.Add("systemd-run", 0);
+    TempFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::filesystem::path expected = (std::filesystem::current_path() / given).lexically_normal();
+    {
+      DesktopServicesDef def;
+      def.dataDir = given;
+      def.serviceTimers = true;
+      DesktopServices services(def);
+      engine::NotificationScheduler::Current().Initialize(true);
+      engine::NotificationScheduler::Current().Schedule({"title", "text", std::chrono::hours(6), "", "", ""});
+    }
+    std::filesystem::current_path(before);
+    engine::SetDataFolder({});
+    const std::string recorded = path.Recorded();
+    EXPECT_NE(recorded.find("\n--reminders\n--data-dir\n" + expected.string() + "\n"), std::string::npos)
+        << recorded;
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+  }
 }
 
 }  // namespace
