@@ -20,9 +20,17 @@
 // framing (a declared length over it is answered 413 before its body is
 // read; a chunked or unframed one is cut off and answered 413 as soon as it
 // passes); every connection has read and write timeouts and a deadline for
-// its whole request, after which it is closed; connections are served by a
-// pool of workers, so slow clients only hold their own worker; the listening
-// backlog holds bursts of parallel clients without resets.
+// its whole request, after which it is closed; one reader takes requests in
+// from every connection at once (the head, and a body of a declared length
+// within the cap) and hands each to a pool of workers only once it is in, so
+// slow clients hold no worker however many there are; the listening backlog
+// holds bursts of parallel clients without resets. Solver work (level
+// uploads, the editor's verdicts, measures and saves) waits its turn in a
+// SolveQueue and is answered 503 with a Retry-After past it, so the cheap
+// requests (listings, levels, the editor's files) are never behind it.
+//
+// Only requests that name this server in their Host header are answered
+// (HostNamesServer); the rest get 403.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -36,6 +44,7 @@
 
 #include "core/level_data.h"
 #include "levels/folder_write.h"
+#include "levels/solve_queue.h"
 #include "levels/solver.h"
 
 namespace httplib {
@@ -61,6 +70,13 @@ std::optional<std::string> StoredNameFor(std::string_view label, std::string& wh
 // to (`host`, the Host header, port aside), which is where scripts/web serves
 // the game. Other web pages may not.
 bool OriginMayRead(std::string_view origin, std::string_view host);
+
+// Whether a request's Host header (`host`, port aside) names this server:
+// a loopback name (localhost, 127.0.0.0/8, [::1]), the address the
+// connection came in on (`local`, numeric) or the host the server was told
+// to listen on (`bound`). Any other name could be one a page rebinds to this
+// machine. An empty Host (a client of HTTP/1.0) is taken.
+bool HostNamesServer(std::string_view host, std::string_view local, std::string_view bound);
 
 // What became of one upload: an HTTP status and a one-line message.
 struct BridgeReply {
@@ -95,11 +111,14 @@ BridgeReply StoreUpload(const std::filesystem::path& dir, std::string_view label
                         const UploadOptions& options = {});
 
 struct BridgeLimits {
-  int workers = 64;     // connections served at once; more wait their turn
+  int workers = 256;    // requests answered at once; more wait their turn
   int backlog = 1024;   // connections the kernel queues before a worker takes them
   std::chrono::milliseconds readTimeout{5000};       // longest wait for the next bytes
   std::chrono::milliseconds writeTimeout{5000};      // longest wait to send more
   std::chrono::milliseconds requestDeadline{30000};  // the whole request, taken to answered
+  // The solver work of uploads and the editor. Unless set, as many pieces
+  // wait as leave a quarter of the workers (at least 16) to other requests.
+  SolveQueueLimits solves;
 };
 
 class LevelBridge {
@@ -128,6 +147,12 @@ class LevelBridge {
   void OnStored(std::function<void(const std::string& label)> listener);
   // Files stored with each level upload (set before Serve()).
   void StoreAlongside(AlongsideFiles alongside);
+
+  // Runs a request's solver work in the server's solver queue; false when
+  // the queue refused it (the server is busy): the request is then
+  // answered 503 with a Retry-After of BusyRetryAfter() seconds.
+  bool RunSolverWork(const std::function<void()>& work);
+  int BusyRetryAfter() const;
 
  private:
   struct Impl;

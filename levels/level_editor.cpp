@@ -119,10 +119,19 @@ std::optional<EditorReply> RefuseLevel(const json& body, LevelRequest& out) {
   return std::nullopt;
 }
 
+// `solver`: the server whose solver queue the route's work waits in (the
+// routes that run the solver), or null.
 void AddRoute(httplib::Server& s, bool post, const std::string& pattern,
-              std::function<EditorReply(const httplib::Request&)> handle) {
-  auto respond = [handle](const httplib::Request& req, httplib::Response& res) {
-    EditorReply reply = handle(req);
+              std::function<EditorReply(const httplib::Request&)> handle, LevelBridge* solver = nullptr) {
+  auto respond = [handle, solver](const httplib::Request& req, httplib::Response& res) {
+    EditorReply reply;
+    if (!solver) {
+      reply = handle(req);
+    } else if (!solver->RunSolverWork([&] { reply = handle(req); })) {
+      const int wait = solver->BusyRetryAfter();
+      res.set_header("Retry-After", std::to_string(wait));
+      reply = Refused(503, "the server is busy checking other levels; try again in " + std::to_string(wait) + " s");
+    }
     res.status = reply.status;
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -463,10 +472,11 @@ void LevelEditor::Mount(LevelBridge& bridge) {
   AddRoute(s, false, "/edit/api/folder", [this](const httplib::Request&) { return Folder(); });
   AddRoute(s, false, R"(/edit/api/level/([^/]*))",
            [this](const httplib::Request& req) { return Level(req.matches[1].str()); });
-  AddRoute(s, true, "/edit/api/verdict", [this](const httplib::Request& req) { return Verdict(req.body); });
-  AddRoute(s, true, "/edit/api/measures", [this](const httplib::Request& req) { return Measures(req.body); });
+  AddRoute(s, true, "/edit/api/verdict", [this](const httplib::Request& req) { return Verdict(req.body); }, &bridge);
+  AddRoute(s, true, "/edit/api/measures", [this](const httplib::Request& req) { return Measures(req.body); },
+           &bridge);
   AddRoute(s, true, "/edit/api/layout", [this](const httplib::Request& req) { return Layout(req.body); });
-  AddRoute(s, true, "/edit/api/save", [this](const httplib::Request& req) { return Save(req.body); });
+  AddRoute(s, true, "/edit/api/save", [this](const httplib::Request& req) { return Save(req.body); }, &bridge);
   // Last, so the api routes above are matched first.
   AddRoute(s, false, R"(/edit/([^/]+))", [this](const httplib::Request& req) { return Page(req.matches[1].str()); });
   bridge.OnStored([this](const std::string& label) { NotePosted(label); });

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <latch>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -295,11 +296,12 @@ TEST_F(BridgeServer, ARefusalReachesAClientThatKeepsSendingItsBody) {
 
 TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
   BridgeLimits limits;
+  limits.workers = 4;
   limits.readTimeout = std::chrono::milliseconds(600);
   limits.requestDeadline = std::chrono::milliseconds(3000);
   Start(limits);
-  // More slow clients than a fixed pool of one worker per core would have.
-  const int slowCount = static_cast<int>(std::max(16u, std::thread::hardware_concurrency() + 2));
+  // Many more slow clients than workers: they hold none while they send.
+  const int slowCount = 50;
   std::vector<std::unique_ptr<RawClient>> silent, trickling;
   for (int i = 0; i < slowCount; ++i) {
     silent.push_back(std::make_unique<RawClient>(port));
@@ -317,11 +319,13 @@ TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  // Meanwhile everyone else is answered, well before the slow ones' deadline.
+  // Meanwhile everyone else is answered, well before the slow ones' read
+  // timeout and deadline would free a worker.
   for (int i = 0; i < 5; ++i) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(Upload("edit" + std::to_string(i), "x"), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
+    EXPECT_EQ(Upload("data" + std::to_string(i + 1), LevelBytes()), 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, limits.readTimeout);
   }
   // A silent client goes at the read timeout, a trickling one at the deadline.
   auto closedWithin = [&](RawClient& c, std::chrono::milliseconds limit) {
@@ -334,6 +338,71 @@ TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
   for (auto& c : trickling) EXPECT_TRUE(closedWithin(*c, std::chrono::milliseconds(6000)));
   done = true;
   trickle.join();
+}
+
+TEST(BridgeHost, OnlyNamesOfThisServerAreTaken) {
+  struct Case {
+    const char* host;
+    const char* local;
+    const char* bound;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8080", "127.0.0.1", "127.0.0.1", true},
+      {"localhost:8080", "127.0.0.1", "127.0.0.1", true},
+      {"LOCALHOST", "127.0.0.1", "127.0.0.1", true},
+      {"127.1.2.3:9", "127.0.0.1", "127.0.0.1", true},
+      {"[::1]:8080", "::1", "::1", true},
+      {"", "127.0.0.1", "127.0.0.1", true},
+      {"192.168.1.5:8080", "192.168.1.5", "0.0.0.0", true},
+      {"192.168.1.5:8080", "::ffff:192.168.1.5", "::", true},
+      {"[fe80::1]:8080", "fe80::1", "::", true},
+      {"studio.lan:8080", "192.168.1.5", "studio.lan", true},
+      {"evil.example", "127.0.0.1", "127.0.0.1", false},
+      {"evil.example:8080", "127.0.0.1", "0.0.0.0", false},
+      {"127.0.0.1.evil.example", "127.0.0.1", "127.0.0.1", false},
+      {"localhost.evil.example", "127.0.0.1", "127.0.0.1", false},
+      {"192.168.1.6:8080", "192.168.1.5", "0.0.0.0", false},
+      {"[::1", "127.0.0.1", "127.0.0.1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostNamesServer(c.host, c.local, c.bound), c.taken) << c.host;
+}
+
+TEST_F(BridgeServer, ARequestForAnotherHostIsRefusedWhateverItsOrigin) {
+  httplib::MultipartFormDataItems form = {{"media", LevelBytes(), "upload.dat", ""}, {"media_name", "data7", "", ""}};
+  auto rebound = client->Post("/level", {{"Host", "evil.example"}, {"Origin", "http://evil.example"}}, form);
+  ASSERT_TRUE(rebound);
+  EXPECT_EQ(rebound->status, 403);
+  EXPECT_FALSE(fs::exists(dir / "data7.bytes"));
+  auto ours = client->Post("/level", {{"Origin", "http://127.0.0.1:" + std::to_string(port)}}, form);
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(ours->status, 200);
+}
+
+TEST_F(BridgeServer, SolverWorkPastTheQueueIsAnswered503WhileOtherRequestsAreAnswered) {
+  BridgeLimits limits;
+  limits.solves.running = 1;
+  limits.solves.waiting = 0;
+  Start(limits);
+  std::latch held(1), release(1);
+  std::thread busy([&] {
+    bridge->RunSolverWork([&] {
+      held.count_down();
+      release.wait();
+    });
+  });
+  held.wait();
+  httplib::MultipartFormDataItems form = {{"media", LevelBytes(), "upload.dat", ""}, {"media_name", "data7", "", ""}};
+  auto refused = client->Post("/level", form);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_GE(std::atoi(refused->get_header_value("Retry-After").c_str()), 1) << refused->get_header_value("Retry-After");
+  EXPECT_FALSE(fs::exists(dir / "data7.bytes"));
+  // Uploads that need no solver are taken meanwhile.
+  EXPECT_EQ(Upload("edit7", "x"), 200);
+  release.count_down();
+  busy.join();
+  EXPECT_EQ(Upload("data7", LevelBytes()), 200);
 }
 
 TEST_F(BridgeServer, AHundredParallelUploadsAreAllAnswered) {

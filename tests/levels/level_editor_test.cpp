@@ -349,6 +349,15 @@ TEST_F(Editor, HostileRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(res->status, c.status) << c.method << " " << c.path << " " << c.body.substr(0, 80) << ": "
                                      << res->body;
   }
+  // A page that rebinds its own name to this machine sends its own Host,
+  // with an Origin to match.
+  const httplib::Headers rebound{{"Host", "evil.example"}, {"Origin", "http://evil.example"}};
+  auto listing = client->Get("/edit/api/folder", rebound);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->status, 403);
+  auto posted = client->Post("/edit/api/save", rebound, good, json.c_str());
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 403);
   EXPECT_TRUE(Snapshot(dir) == before) << "a refused request changed the folder";
 
   // The same requests done right are answered.
