@@ -6,15 +6,18 @@
 // fetch(), to the host and port the page's address names
 // ("?bridge-host=HOST&bridge-port=P"; at the browser's console
 // Module._hoopsort_post_level(N) uploads level N of the data folder).
-// "?level=N" starts a first visit at level N; "?redraw=full" draws every
-// frame whole instead of only what changed (for comparing figures).
+// "?level=N" plays level N in a session that saves nothing; "?redraw=full"
+// draws every frame whole instead of only what changed (for comparing
+// figures).
 // Reminders are kept but not delivered: a closed page cannot show them
 // without a push service. The ad simulator, the rate prompt and the
 // attribution log are the desktop's stand-ins; log lines go to the console.
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/game.h"
@@ -81,10 +84,36 @@ void Fail(const std::string& what) {
   engine::web::ShowNotice(what);
 }
 
+// Where a session that saves nothing keeps its files: the page's memory.
+constexpr const char* kSessionFolder = "/hoopsort-session";
+
+// The level "?level=N" asks for; none when absent or not a level number.
+std::optional<int> LinkedLevel() {
+  const std::string level = engine::web::QueryValue("level");
+  if (level.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long n = std::strtol(level.c_str(), &end, 10);
+  if (*end != '\0' || n < 1 || n > 1000000) {
+    engine::LogWarning("level wants a level number, got '" + level + "'");
+    return std::nullopt;
+  }
+  return static_cast<int>(n);
+}
+
 void Start(bool) {
   auto* run = g_run = new WebRun();
-  engine::SetDataFolder(WebStorage::kFolder);
-  engine::SetStoreCommitListener([] { WebStorage::QueueFlush(); });
+  // "?level=N" plays level N in a session that saves nothing (benchmarks,
+  // tests, level designers): its data folder lives in the page's memory
+  // alone, so no address moves or touches this browser's progress.
+  const std::optional<int> linked = LinkedLevel();
+  if (linked) {
+    std::error_code ec;
+    std::filesystem::create_directories(kSessionFolder, ec);
+    engine::SetDataFolder(kSessionFolder);
+  } else {
+    engine::SetDataFolder(WebStorage::kFolder);
+    engine::SetStoreCommitListener([] { WebStorage::QueueFlush(); });
+  }
 
   run->prefs = std::make_unique<engine::SqlitePreferences>(
       engine::SqlitePreferences::FileIn(engine::DataFolder()));
@@ -101,18 +130,11 @@ void Start(bool) {
     else
       engine::LogWarning("level bridge: bridge-port wants a port number, got '" + port + "'");
   }
-  // "?level=N" starts a first visit at level N (benchmarks, level
-  // designers); progress already made is never moved by an address.
-  if (std::string level = engine::web::QueryValue("level"); !level.empty()) {
-    char* end = nullptr;
-    const long n = std::strtol(level.c_str(), &end, 10);
-    if (*end != '\0' || n < 1 || n > 1000000)
-      engine::LogWarning("level wants a level number, got '" + level + "'");
-    else if (const int stored = hoopsort::Util::Get(hoopsort::Keys::level); stored > 1)
-      engine::LogWarning("level " + level + " not started: this browser's progress is at level " +
-                         std::to_string(stored));
-    else
-      hoopsort::Util::Set(hoopsort::Keys::level, static_cast<int>(n));
+  if (linked) {
+    hoopsort::Util::Set(hoopsort::Keys::level, *linked);
+    engine::Log("level " + std::to_string(*linked) + " from the address: a session that saves nothing");
+    engine::web::ShowNotice("Level " + std::to_string(*linked) +
+                            " from the link: nothing of this game is kept, and your own progress stays as it was.");
   }
   engine::AdService::SetCurrent(&run->ads);
   engine::RatePrompt::SetCurrent(&run->ratePrompt);
@@ -152,7 +174,8 @@ void Start(bool) {
 
 }  // namespace
 
-// What the stored progress says, for the page's tests and tools (read only).
+// What the stored progress says (under "?level=N", the session's own), for the
+// page's tests and tools (read only).
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
   return g_run ? hoopsort::Util::Get(hoopsort::Keys::level) : 0;
 }
