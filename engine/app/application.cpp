@@ -11,6 +11,8 @@ namespace engine {
 namespace Screen {
 namespace {
 int g_width = 540, g_height = 960;
+Insets g_safe;
+int Clamp(int v, int size) { return v < 0 ? 0 : (v > size / 2 ? size / 2 : v); }
 }
 int width() { return g_width; }
 int height() { return g_height; }
@@ -18,6 +20,11 @@ void SetSize(int w, int h) {
   g_width = w;
   g_height = h;
 }
+Insets safeArea() {
+  return {Clamp(g_safe.left, g_width), Clamp(g_safe.top, g_height), Clamp(g_safe.right, g_width),
+          Clamp(g_safe.bottom, g_height)};
+}
+void SetSafeArea(Insets insets) { g_safe = insets; }
 }  // namespace Screen
 
 Application::Application(Scene& scene, AppOptions options) : scene_(scene), options_(options) {

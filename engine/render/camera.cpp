@@ -38,13 +38,15 @@ float Widening(float fit, float aspect) { return fit > 0 && aspect > 0 && aspect
 }  // namespace
 
 float Camera::VerticalFieldOfView() const {
-  const float k = Widening(fitAspect, Aspect());
+  const float k = Widening(fitAspect, Aspect()) / std::max(zoom, 1e-3f);
   if (k == 1.0f) return fieldOfView;
   const float half = std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) * k);
   return std::min(glm::degrees(half) * 2.0f, 170.0f);
 }
 
-float Camera::OrthographicHalfHeight() const { return orthographicSize * Widening(fitAspect, Aspect()); }
+float Camera::OrthographicHalfHeight() const {
+  return orthographicSize * Widening(fitAspect, Aspect()) / std::max(zoom, 1e-3f);
+}
 
 float Camera::ViewHeightAt(float depth) const {
   return orthographic ? 2.0f * OrthographicHalfHeight()

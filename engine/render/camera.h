@@ -25,6 +25,9 @@ class Camera : public ComponentOf<Camera> {
   // a narrower screen the view grows taller instead of cutting the sides
   // off. 0 keeps the vertical field whatever the screen.
   float fitAspect = 0.0f;
+  // Narrows (above 1) the view after the fit above: set by code that frames
+  // a part of the world on the screen, never by the scene.
+  float zoom = 1.0f;
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix() const;  // for the current screen aspect

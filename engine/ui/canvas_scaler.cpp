@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/screen_frame.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,12 @@ namespace {
 bool Differs(Vec3 a, Vec3 b) { return glm::distance(a, b) > 1e-6f * (1.0f + glm::length(b)); }
 
 }  // namespace
+
+const CanvasScaler* CanvasScaler::Of(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (const CanvasScaler* s = o->GetComponent<CanvasScaler>()) return s;
+  return nullptr;
+}
 
 void CanvasScaler::Fit() {
   SceneObject* o = sceneObject();
@@ -29,8 +36,8 @@ void CanvasScaler::Fit() {
   const float depth = glm::dot(o->position() - eye->position(), eye->forward());
   if (!cam->orthographic && depth <= 0) return;
   const float viewHeight = cam->ViewHeightAt(depth);
-  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
-  const float scale = std::min(viewHeight / referenceResolution.y, viewHeight * aspect / referenceResolution.x);
+  const ScreenFrame frame = CurrentScreenFrame(referenceResolution, turnsWithScreen);
+  const float scale = viewHeight / frame.visible.y;
   if (Differs(o->localScale(), Vec3(scale))) o->SetLocalScale(Vec3(scale));
 }
 

@@ -10,12 +10,21 @@
 //   { "type": "Button", "interactable": true }
 //   { "type": "EventTrigger" }   (its entries are added by code)
 //   { "type": "EventSystem", "dragThreshold": 10 }
-//   { "type": "CanvasScaler", "referenceResolution": [540, 960], "distance": 10 }
+//   { "type": "CanvasScaler", "referenceResolution": [540, 960], "distance": 10, "turnsWithScreen": false }
+//   { "type": "Anchor", "anchor": [0, 1], "landscapeAnchor": [-1, 1], "landscapePosition": [80, -60],
+//     "landscapeScale": 1 }   (no landscape field: it keeps its upright placement in landscape)
+//   { "type": "FillScreen", "bleed": 8 }
+//   { "type": "ViewFraming", "boxCenter": [0, 0.5, 1.2], "boxSize": [11.6, 11.4, 0.2],
+//     "portraitMargins": [l, r, b, t], "landscapeMargins": [l, r, b, t] }
+#include <cmath>
 #include <string>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/engine_types.h"
+#include "engine/ui/anchor.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/fill_screen.h"
+#include "engine/ui/view_framing.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
@@ -80,6 +89,38 @@ void RegisterUiTypes() {
       f.Fail("referenceResolution", "must be greater than 0 and at most " + std::to_string(kMaxExtent));
     if (f.Read("distance", c.distance) && !(c.distance >= 0.0f && c.distance <= kMaxExtent))
       f.Fail("distance", "must be 0 to " + std::to_string(kMaxExtent));
+    f.Read("turnsWithScreen", c.turnsWithScreen);
+  });
+  ComponentRegistry::RegisterType<Anchor>("Anchor", [](Anchor& a, const Fields& f, LoadContext&) {
+    auto unit = [&](std::string_view key, Vec2& v) {
+      if (f.Read(key, v) && !(std::fabs(v.x) <= 1.0f && std::fabs(v.y) <= 1.0f)) f.Fail(key, "must be -1 to 1 on both axes");
+    };
+    unit("anchor", a.anchor);
+    if (f.Has("landscapeAnchor") || f.Has("landscapePosition") || f.Has("landscapeScale")) a.hasLandscape = true;
+    unit("landscapeAnchor", a.landscapeAnchor);
+    if (f.Read("landscapePosition", a.landscapePosition) &&
+        !(std::fabs(a.landscapePosition.x) <= kMaxExtent && std::fabs(a.landscapePosition.y) <= kMaxExtent))
+      f.Fail("landscapePosition", "must be within " + std::to_string(kMaxExtent) + " on both axes");
+    if (f.Read("landscapeScale", a.landscapeScale) && !(a.landscapeScale > 0.0f && a.landscapeScale <= 100.0f))
+      f.Fail("landscapeScale", "must be greater than 0 and at most 100");
+  });
+  ComponentRegistry::RegisterType<FillScreen>("FillScreen", [](FillScreen& s, const Fields& f, LoadContext&) {
+    if (f.Read("bleed", s.bleed) && !(s.bleed >= 0.0f && s.bleed <= kMaxExtent)) f.Fail("bleed", "must be 0 to " + std::to_string(kMaxExtent));
+  });
+  ComponentRegistry::RegisterType<ViewFraming>("ViewFraming", [](ViewFraming& v, const Fields& f, LoadContext&) {
+    f.Read("boxCenter", v.boxCenter);
+    if (f.Read("boxSize", v.boxSize) && !(v.boxSize.x >= 0 && v.boxSize.y >= 0 && v.boxSize.z >= 0))
+      f.Fail("boxSize", "must not be negative");
+    auto margins = [&](std::string_view key, Vec4& m) {
+      if (f.Read(key, m) && !(m.x >= 0 && m.y >= 0 && m.z >= 0 && m.w >= 0 && m.x <= kMaxExtent && m.y <= kMaxExtent &&
+                              m.z <= kMaxExtent && m.w <= kMaxExtent))
+        f.Fail(key, "must be 0 to " + std::to_string(kMaxExtent));
+    };
+    margins("portraitMargins", v.portraitMargins);
+    margins("landscapeMargins", v.landscapeMargins);
+    f.Read("referenceResolution", v.referenceResolution);
+    if (!(v.referenceResolution.x > 0 && v.referenceResolution.y > 0)) f.Fail("referenceResolution", "must be greater than 0");
+    f.Read("turnsWithScreen", v.turnsWithScreen);
   });
 }
 

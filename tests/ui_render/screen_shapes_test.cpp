@@ -1,0 +1,294 @@
+// Every page of the game drawn on the screens players bring: portrait and
+// landscape phones, a small phone, a tablet, a desktop window and full
+// screen, and notched phones with their safe-area insets. In each picture
+// every button and every line of text is found inside the screen (inside
+// the safe area where there is one) and apart from the others, the buttons
+// of the board's page off the posts, and the dimming and the store's
+// backdrop reach every edge. The pictures stay in the run's picture folder
+// (see shot_folder.h) for looking at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/post.h"
+#include "engine/app/screen.h"
+#include "engine/log/log.h"
+#include "engine/random/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "services/util.h"
+#include "tests/support/shipped_levels.h"
+#include "tests/ui_render/game_picture.h"
+
+namespace hoopsort::testing {
+namespace {
+
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  void Add(float x, float y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+  bool Empty() const { return x1 < x0; }
+  bool Within(const Box& o) const { return x0 >= o.x0 - 0.5f && y0 >= o.y0 - 0.5f && x1 <= o.x1 + 0.5f && y1 <= o.y1 + 0.5f; }
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  std::string Text() const {
+    return "(" + std::to_string(static_cast<int>(x0)) + ", " + std::to_string(static_cast<int>(y0)) + ")-(" +
+           std::to_string(static_cast<int>(x1)) + ", " + std::to_string(static_cast<int>(y1)) + ")";
+  }
+};
+
+Box ScreenBox(const engine::Graphic& g) {
+  engine::Vec3 corners[4];
+  g.WorldCorners(corners);
+  Box b;
+  for (const engine::Vec3& c : corners) {
+    const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(c);
+    b.Add(s.x, s.y);
+  }
+  return b;
+}
+
+Box PostBox(const engine::SceneObject* post) {
+  Box b;
+  for (const engine::MeshRenderer* m : post->GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!m->enabled) continue;
+    const engine::Bounds w = m->WorldBounds();
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vec3 c = w.center + w.extents * engine::Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(c);
+      b.Add(s.x, s.y);
+    }
+  }
+  return b;
+}
+
+struct Element {
+  std::string name;
+  Box box;                            // a button's box, a text's letters
+  const engine::SceneObject* button;  // the button a text belongs to, or the button itself
+  bool isButton;
+};
+
+const engine::SceneObject* ButtonOf(const engine::SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->GetComponent<engine::Button>()) return o;
+  return nullptr;
+}
+
+struct TextSpot {
+  std::string name;
+  Box box;  // the text's box; its letters are centred in it
+  int r, g, b;
+  const engine::SceneObject* button;
+  // Small letters are mostly their edges, a blend with what is under them;
+  // white ones are told from the cream backdrop by a closer match.
+  bool Matches(Picture::Rgb c) const {
+    return std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b) < (r + g + b > 700 ? 30 : 80);
+  }
+  bool Contains(float x, float y) const { return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1; }
+  float Distance(float x, float y) const {
+    return std::abs(y - (box.y0 + box.y1) / 2) * 4 + std::abs(x - (box.x0 + box.x1) / 2);
+  }
+};
+
+template <class T>
+void AddTexts(engine::SceneObject* page, std::vector<TextSpot>& out) {
+  for (T* t : page->GetComponentsInChildren<T>()) {
+    if (t->text.empty() || t->color.a < 0.5f) continue;
+    const engine::SceneObject* o = t->sceneObject();
+    if (!o->activeInHierarchy() || o->lossyScale().x < 1e-3f) continue;
+    out.push_back({o->name + " \"" + t->text + "\"", ScreenBox(*t), static_cast<int>(t->color.r * 255),
+                   static_cast<int>(t->color.g * 255), static_cast<int>(t->color.b * 255), ButtonOf(o)});
+  }
+}
+
+// Where a text's letters are: the pixels of its colour inside its box that
+// no other text of that colour, centred nearer, claims.
+Box Ink(const Picture& p, const std::vector<TextSpot>& texts, size_t i) {
+  const TextSpot& t = texts[i];
+  Box ink;
+  for (int y = std::max(0, static_cast<int>(t.box.y0)); y < std::min(p.height, static_cast<int>(t.box.y1) + 1); ++y)
+    for (int x = std::max(0, static_cast<int>(t.box.x0)); x < std::min(p.width, static_cast<int>(t.box.x1) + 1); ++x) {
+      const Picture::Rgb c = p.At(x, y);
+      if (!t.Matches(c)) continue;
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      bool other = false;
+      for (size_t j = 0; j < texts.size() && !other; ++j)
+        other = j != i && texts[j].Contains(fx, fy) && texts[j].Matches(c) && texts[j].Distance(fx, fy) < t.Distance(fx, fy);
+      if (!other) ink.Add(fx, fy);
+    }
+  return ink;
+}
+
+std::vector<Element> Elements(const Picture& p, engine::SceneObject* page, std::vector<std::string>& unseen) {
+  std::vector<Element> out;
+  for (engine::Button* b : page->GetComponentsInChildren<engine::Button>()) {
+    const engine::SceneObject* o = b->sceneObject();
+    const auto* g = o->GetComponent<engine::Graphic>();
+    if (!g || !o->activeInHierarchy() || o->lossyScale().x < 1e-3f) continue;
+    out.push_back({o->name, ScreenBox(*g), o, true});
+  }
+  std::vector<TextSpot> texts;
+  AddTexts<engine::Text>(page, texts);
+  AddTexts<engine::RichText>(page, texts);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Box ink = Ink(p, texts, i);
+    if (ink.Empty())
+      unseen.push_back(texts[i].name);
+    else
+      out.push_back({texts[i].name, ink, texts[i].button, false});
+  }
+  return out;
+}
+
+struct Shape {
+  const char* name;
+  int width, height;
+  engine::Screen::Insets insets;
+};
+
+const Shape kShapes[] = {
+    {"390x844", 390, 844, {}},
+    {"844x390", 844, 390, {}},
+    {"820x1180", 820, 1180, {}},
+    {"320x568", 320, 568, {}},
+    {"1920x1080", 1920, 1080, {}},
+    {"fullscreen-2560x1440", 2560, 1440, {}},
+    {"notched-390x844", 390, 844, {0, 47, 0, 34}},
+    {"notched-844x390", 844, 390, {47, 0, 47, 21}},
+};
+
+class ScreenShapes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SetLogEcho(false);
+    engine::Random::Seed(5);
+  }
+  void TearDown() override {
+    engine::Screen::SetSafeArea({});
+    engine::Screen::SetSize(540, 960);
+  }
+
+  // Shows `page` (with the board's page under it when `overBoard`), draws it
+  // at `shape` and checks what the player sees.
+  void Check(GameHarness& h, const std::string& page, const Shape& shape, Picture& picture) {
+    SCOPED_TRACE(page + " at " + shape.name);
+    Game& game = h.game();
+    for (const auto& [name, o] : game.pages)
+      if (o) game.ShowPage(name, name == page || (name == "game" && page == "tutorial"));
+    engine::Screen::SetSafeArea(shape.insets);
+    std::string error;
+    ASSERT_TRUE(DrawGame(h, shape.width, shape.height, page + "-" + shape.name + ".png", picture, error)) << error;
+
+    Box screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    Box safe{static_cast<float>(shape.insets.left), static_cast<float>(shape.insets.bottom),
+             static_cast<float>(shape.width - shape.insets.right), static_cast<float>(shape.height - shape.insets.top)};
+    std::vector<std::string> unseen;
+    const std::vector<Element> elements = Elements(picture, game.pages[page].Get(), unseen);
+    EXPECT_TRUE(unseen.empty()) << "texts with no letters on screen: " << unseen.front();
+    ASSERT_FALSE(elements.empty());
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const Element& a = elements[i];
+      EXPECT_TRUE(a.box.Within(safe)) << a.name << " at " << a.box.Text() << " is not inside " << safe.Text();
+      // Letters that touch the screen's edge are cut off there.
+      if (!a.isButton)
+        EXPECT_TRUE(a.box.x0 > 0 && a.box.y0 > 0 && a.box.x1 < screen.x1 - 1 && a.box.y1 < screen.y1 - 1)
+            << a.name << " runs off the screen at " << a.box.Text();
+      for (size_t j = i + 1; j < elements.size(); ++j) {
+        const Element& b = elements[j];
+        if (a.button && a.button == b.button) continue;  // a button's own label
+        EXPECT_FALSE(a.box.Overlaps(b.box)) << a.name << " at " << a.box.Text() << " and " << b.name << " at "
+                                            << b.box.Text();
+      }
+    }
+    if (page == "game")
+      for (const auto& post : Post::pool) {
+        const Box pb = PostBox(post->go.Get());
+        EXPECT_TRUE(pb.Within(screen)) << "a post at " << pb.Text();
+        for (const Element& e : elements)
+          if (e.isButton) EXPECT_FALSE(e.box.Overlaps(pb)) << e.name << " over the post at " << pb.Text();
+      }
+  }
+};
+
+// Along every edge of the picture, one pixel in, every few pixels.
+template <class F>
+int EdgeMisses(const Picture& p, F covered) {
+  int misses = 0;
+  for (int x = 1; x < p.width - 1; x += 6) misses += !covered(x, 1) + !covered(x, p.height - 2);
+  for (int y = 1; y < p.height - 1; y += 6) misses += !covered(1, y) + !covered(p.width - 2, y);
+  return misses;
+}
+
+int Light(Picture::Rgb c) { return c.r + c.g + c.b; }
+
+TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  Util::Set(Keys::level, 1);  // the tutorial's level, its lines on the board's page
+  h.game().StartLevel();
+  h.Frames(30);
+  for (const Shape& shape : kShapes) {
+    Picture board, picture;
+    Check(h, "game", shape, board);
+    for (const char* page : {"tutorial", "settings", "store"}) {
+      Check(h, page, shape, picture);
+      if (std::string_view(page) == "store") {
+        // Opaque: its cream backdrop at every edge.
+        EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) {
+                    const Picture::Rgb c = picture.At(x, y);
+                    return std::abs(c.r - 0xfd) + std::abs(c.g - 0xf3) + std::abs(c.b - 0xe1) < 12;
+                  }), 0) << "the store's backdrop leaves edges of the screen at " << shape.name;
+      } else {
+        // Dimmed: every edge darker than the board's page.
+        EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) { return Light(picture.At(x, y)) < Light(board.At(x, y)) - 60; }), 0)
+            << "the " << page << " page's dimming leaves edges of the screen bright at " << shape.name;
+      }
+    }
+  }
+
+  // Level 1 solved: its ending.
+  h.game().ShowPage("settings", false);
+  h.game().ShowPage("store", false);
+  h.game().ShowPage("tutorial", false);
+  h.game().ShowPage("game", true);
+  ASSERT_EQ(Post::pool.size(), 3u);
+  h.TapPost(2);
+  h.Frames(20);
+  h.TapPost(1);
+  engine::SceneObject* next = h.scene().FindIncludingInactive("nextlevel");
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 900)) << "level 1 did not end";
+  h.Frames(120);
+  for (const Shape& shape : kShapes) {
+    Picture picture;
+    Check(h, "ending", shape, picture);
+  }
+
+  // The widest board, with its buttons clear of its posts.
+  Util::Set(Keys::level, LevelWithMostPosts());
+  h.game().StartLevel();
+  h.Frames(30);
+  for (const Shape& shape : kShapes) {
+    Picture picture;
+    Check(h, "game", shape, picture);
+    // A thumb's width from post to post along a row, even in landscape.
+    float pitch = 1e9f;
+    for (const auto& a : Post::pool)
+      for (const auto& b : Post::pool) {
+        const engine::Vec2 pa = h.ToScreen(a->go->position()), pb = h.ToScreen(b->go->position());
+        if (&a != &b && std::abs(pa.y - pb.y) < 2.0f) pitch = std::min(pitch, std::abs(pa.x - pb.x));
+      }
+    ASSERT_LT(pitch, 1e8f) << "no two posts in a row";
+    EXPECT_GE(pitch, 44.0f) << "posts " << pitch << " px apart at " << shape.name;
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort::testing
