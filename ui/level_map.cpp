@@ -127,10 +127,14 @@ void LevelMap::Measure() {
     unitsPerPixel_ = (screenTop_ - screenBottom_) / h;
   }
   if (auto* img = page_->GetComponent<engine::Image>()) img->size = {screenWidth_ + 4.0f, screenTop_ - screenBottom_ + 4.0f};
-  const float barHeight = bar_->GetComponent<engine::Image>() ? bar_->GetComponent<engine::Image>()->size.y : 120.0f;
-  if (auto* img = bar_->GetComponent<engine::Image>()) img->size.x = screenWidth_ + 4.0f;
-  bar_->SetLocalPosition({0.0f, screenTop_ - barHeight * 0.5f, 0.0f});
-  windowTop_ = screenTop_ - barHeight;
+  // The bar stands under a notch; its backdrop reaches up behind it.
+  const float inset = static_cast<float>(engine::Screen::safeArea().top) * unitsPerPixel_;
+  auto* barImage = bar_->GetComponent<engine::Image>();
+  if (barHeight_ <= 0.0f) barHeight_ = barImage ? barImage->size.y : 120.0f;
+  const float barHeight = barHeight_;
+  if (barImage) barImage->size = {screenWidth_ + 4.0f, barHeight + 2.0f * inset};
+  bar_->SetLocalPosition({0.0f, screenTop_ - inset - barHeight * 0.5f, 0.0f});
+  windowTop_ = screenTop_ - inset - barHeight - inset;
   windowHeight_ = std::max(0.0f, windowTop_ - screenBottom_);
   if (auto* img = sheet_->GetComponent<engine::Image>()) img->size = {screenWidth_, windowHeight_};
   sheet_->SetLocalPosition({0.0f, windowTop_ - windowHeight_ * 0.5f, 0.0f});

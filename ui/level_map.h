@@ -70,6 +70,7 @@ class LevelMap : public engine::BehaviourOf<LevelMap> {
   float windowTop_ = 0.0f;     // page y of the window's top edge (below the bar)
   float windowHeight_ = 0.0f;
   float unitsPerPixel_ = 1.0f;
+  float barHeight_ = 0.0f;  // the bar's own height, as the scene gives it
   float screenTop_ = 480.0f, screenBottom_ = -480.0f, screenWidth_ = 540.0f;
   bool open_ = false;
 };

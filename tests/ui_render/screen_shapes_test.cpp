@@ -73,7 +73,15 @@ struct Element {
   Box box;                            // a button's box, a text's letters
   const engine::SceneObject* button;  // the button a text belongs to, or the button itself
   bool isButton;
+  bool clear = false;     // a button drawn as nothing: the tap area of what is under it
+  bool scrolls = false;   // on a sheet that scrolls past the screen's top and bottom
 };
+
+bool OnScrollingSheet(const engine::SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->name == "map sheet") return true;
+  return false;
+}
 
 const engine::SceneObject* ButtonOf(const engine::SceneObject* o) {
   for (; o; o = o->parent())
@@ -86,6 +94,7 @@ struct TextSpot {
   Box box;  // the text's box; its letters are centred in it
   int r, g, b;
   const engine::SceneObject* button;
+  bool scrolls;
   // Small letters are mostly their edges, a blend with what is under them;
   // white ones are told from the cream backdrop by a closer match.
   bool Matches(Picture::Rgb c) const {
@@ -104,7 +113,7 @@ void AddTexts(engine::SceneObject* page, std::vector<TextSpot>& out) {
     const engine::SceneObject* o = t->sceneObject();
     if (!o->activeInHierarchy() || o->lossyScale().x < 1e-3f) continue;
     out.push_back({o->name + " \"" + t->text + "\"", ScreenBox(*t), static_cast<int>(t->color.r * 255),
-                   static_cast<int>(t->color.g * 255), static_cast<int>(t->color.b * 255), ButtonOf(o)});
+                   static_cast<int>(t->color.g * 255), static_cast<int>(t->color.b * 255), ButtonOf(o), OnScrollingSheet(o)});
   }
 }
 
@@ -132,7 +141,7 @@ std::vector<Element> Elements(const Picture& p, engine::SceneObject* page, std::
     const engine::SceneObject* o = b->sceneObject();
     const auto* g = o->GetComponent<engine::Graphic>();
     if (!g || !o->activeInHierarchy() || o->lossyScale().x < 1e-3f) continue;
-    out.push_back({o->name, ScreenBox(*g), o, true});
+    out.push_back({o->name, ScreenBox(*g), o, true, g->color.a < 0.01f, OnScrollingSheet(o)});
   }
   std::vector<TextSpot> texts;
   AddTexts<engine::Text>(page, texts);
@@ -142,7 +151,7 @@ std::vector<Element> Elements(const Picture& p, engine::SceneObject* page, std::
     if (ink.Empty())
       unseen.push_back(texts[i].name);
     else
-      out.push_back({texts[i].name, ink, texts[i].button, false});
+      out.push_back({texts[i].name, ink, texts[i].button, false, false, texts[i].scrolls});
   }
   return out;
 }
@@ -181,7 +190,8 @@ class ScreenShapes : public ::testing::Test {
     SCOPED_TRACE(page + " at " + shape.name);
     Game& game = h.game();
     for (const auto& [name, o] : game.pages)
-      if (o) game.ShowPage(name, name == page || (name == "game" && page == "tutorial"));
+      if (o) game.ShowPage(name, name == page || (name == "game" && (page == "tutorial" || page == "restart")));
+    if (page == "map") game.OpenMap();
     engine::Screen::SetSafeArea(shape.insets);
     std::string error;
     ASSERT_TRUE(DrawGame(h, shape.width, shape.height, page + "-" + shape.name + ".png", picture, error)) << error;
@@ -195,7 +205,9 @@ class ScreenShapes : public ::testing::Test {
     ASSERT_FALSE(elements.empty());
     for (size_t i = 0; i < elements.size(); ++i) {
       const Element& a = elements[i];
-      EXPECT_TRUE(a.box.Within(safe)) << a.name << " at " << a.box.Text() << " is not inside " << safe.Text();
+      Box room = safe;
+      if (a.scrolls) room.y0 = -1e9f, room.y1 = 1e9f;
+      EXPECT_TRUE(a.box.Within(room)) << a.name << " at " << a.box.Text() << " is not inside " << safe.Text();
       // Letters that touch the screen's edge are cut off there.
       if (!a.isButton)
         EXPECT_TRUE(a.box.x0 > 0 && a.box.y0 > 0 && a.box.x1 < screen.x1 - 1 && a.box.y1 < screen.y1 - 1)
@@ -203,6 +215,7 @@ class ScreenShapes : public ::testing::Test {
       for (size_t j = i + 1; j < elements.size(); ++j) {
         const Element& b = elements[j];
         if (a.button && a.button == b.button) continue;  // a button's own label
+        if ((a.clear && !b.isButton) || (b.clear && !a.isButton)) continue;
         EXPECT_FALSE(a.box.Overlaps(b.box)) << a.name << " at " << a.box.Text() << " and " << b.name << " at "
                                             << b.box.Text();
       }
@@ -237,14 +250,20 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   for (const Shape& shape : kShapes) {
     Picture board, picture;
     Check(h, "game", shape, board);
-    for (const char* page : {"tutorial", "settings", "store"}) {
+    for (const char* page : {"tutorial", "settings", "restart", "store", "map"}) {
       Check(h, page, shape, picture);
-      if (std::string_view(page) == "store") {
+      if (std::string_view(page) == "map") {
+        // Opaque: its backdrop over the whole screen, the sheet's cells aside.
+        const Box backdrop = ScreenBox(*h.game().pages["map"]->GetComponent<engine::Graphic>());
+        EXPECT_TRUE((Box{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)}.Within(backdrop)))
+            << "the map's backdrop at " << backdrop.Text();
+        h.game().LeaveMap();
+      } else if (std::string_view(page) == "store") {
         // Opaque: its cream backdrop at every edge.
         EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) {
                     const Picture::Rgb c = picture.At(x, y);
                     return std::abs(c.r - 0xfd) + std::abs(c.g - 0xf3) + std::abs(c.b - 0xe1) < 12;
-                  }), 0) << "the store's backdrop leaves edges of the screen at " << shape.name;
+                  }), 0) << "the " << page << " page's backdrop leaves edges of the screen at " << shape.name;
       } else {
         // Dimmed: every edge darker than the board's page.
         EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) { return Light(picture.At(x, y)) < Light(board.At(x, y)) - 60; }), 0)
@@ -254,10 +273,8 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   }
 
   // Level 1 solved: its ending.
-  h.game().ShowPage("settings", false);
-  h.game().ShowPage("store", false);
-  h.game().ShowPage("tutorial", false);
-  h.game().ShowPage("game", true);
+  for (const auto& [name, o] : h.game().pages)
+    if (o) h.game().ShowPage(name, name == "game");
   ASSERT_EQ(Post::pool.size(), 3u);
   h.TapPost(2);
   h.Frames(20);
