@@ -7,6 +7,7 @@
 #include "core/level_loading.h"
 #include "core/level_name.h"
 #include "levels/level_manifest.h"
+#include "levels/solver.h"
 #include "engine/assets/resource_store.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/log/log.h"
@@ -186,8 +187,15 @@ void Game::StartLevel() {
   StartAssist();
   if (playedFile > 0)
     if (auto it = manifestPars.find(LevelName(playedFile)); it != manifestPars.end()) {
-      par = it->second.moves;
-      AdoptManifestLine(it->second.line);
+      // The manifest's par counts only as far as its line shows it on this
+      // board; otherwise the solver works it out from the start.
+      if (std::optional<std::string> wrong = LineProblem(board, it->second.line, it->second.moves)) {
+        engine::Log("the manifest's par " + std::to_string(it->second.moves) + " for " + LevelName(playedFile) +
+                    " is not taken (" + *wrong + "); par comes from the solver");
+      } else {
+        par = it->second.moves;
+        AdoptManifestLine(it->second.line);
+      }
     }
   if (kept && !RestoreKept(*kept)) kept.reset();
   UpdateMoveTexts();

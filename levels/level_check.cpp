@@ -93,14 +93,12 @@ FolderCheck CheckLevelFolder(const std::filesystem::path& dir, const SolveLimits
                                               std::to_string(entry.moves));
         return check;
       }
-      auto lineSorts = [&] {
-        return static_cast<int>(entry.line.size()) == r.moves && LineSorts(Board::FromData(*proofs[i].level), entry.line);
-      };
-      if (lines == ManifestLines::Check && !entry.line.empty() && !lineSorts()) {
-        check.problem = ProblemWith(path, "the line in " + std::string(kManifestFileName) + " does not sort it in " +
-                                              std::to_string(r.moves) + " moves");
-        return check;
-      }
+      if (lines == ManifestLines::Check && !entry.line.empty())
+        if (std::optional<std::string> wrong = LineProblem(Board::FromData(*proofs[i].level), entry.line, r.moves)) {
+          check.problem = ProblemWith(path, "the line in " + std::string(kManifestFileName) + " does not sort it in " +
+                                                std::to_string(r.moves) + " moves: " + *wrong);
+          return check;
+        }
       recorded.erase(it);
     }
     check.lines[name] = r.path;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,7 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
   }
   LevelManifest manifest;
   if (doc.contains("seed") && doc["seed"].is_number_unsigned()) manifest.seed = doc["seed"].get<uint64_t>();
+  std::map<std::string, size_t> entryOf;
   for (const nlohmann::json& item : doc["levels"]) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
         !item.contains("moves") || !item["moves"].is_number_integer()) {
@@ -126,6 +128,12 @@ std::optional<LevelManifest> ManifestFromJson(const std::string& text, std::stri
                 "): \"line\" must be a list of [from, to] post pairs";
         return std::nullopt;
       }
+    }
+    // Two entries for one level would leave its par to whichever is read last.
+    if (auto [first, isNew] = entryOf.emplace(e.name, manifest.levels.size()); !isNew) {
+      error = "lists " + e.name + " twice (entries " + std::to_string(first->second) + " and " +
+              std::to_string(manifest.levels.size()) + ")";
+      return std::nullopt;
     }
     manifest.levels.push_back(std::move(e));
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -1211,6 +1212,28 @@ bool LineSorts(const Board& board, const std::vector<SolveMove>& line) {
   for (SolveMove m : line)
     if (!b.ApplyMove(m)) return false;
   return b.LevelComplete();
+}
+
+std::optional<std::string> LineProblem(const Board& board, const std::vector<SolveMove>& line, int moves) {
+  if (line.empty()) return "it records no line";
+  if (static_cast<int>(line.size()) != moves)
+    return "its line has " + std::to_string(line.size()) + " moves, not " + std::to_string(moves);
+  Board b = board.Position();
+  b.moves.clear();
+  std::map<std::vector<std::vector<BallColor>>, size_t> passed{{b.Stacks(), 0}};
+  for (size_t k = 0; k < line.size(); ++k) {
+    const SolveMove m = line[k];
+    if (b.LevelComplete()) return "its line sorts the board after " + std::to_string(k) + " moves";
+    if (!b.ApplyMove(m))
+      return "move " + std::to_string(k + 1) + " of its line (post " + std::to_string(m.from + 1) + " to post " +
+             std::to_string(m.to + 1) + ") cannot be made";
+    auto [at, isNew] = passed.emplace(b.Stacks(), k + 1);
+    if (!isNew)
+      return "its line comes back after " + std::to_string(k + 1) + " moves to the position after " +
+             std::to_string(at->second) + (at->second == 1 ? " move" : " moves");
+  }
+  if (!b.LevelComplete()) return "its line does not sort the board";
+  return std::nullopt;
 }
 
 Puzzle PuzzleFromData(const Data& level) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "core/board.h"
@@ -32,6 +33,11 @@ bool IsSorted(const Board& board);
 // Each move of `line` is legal in turn from the board's resting position,
 // and the last leaves it sorted.
 bool LineSorts(const Board& board, const std::vector<SolveMove>& line);
+// Why `line` does not show that the board sorts in `moves` moves (nothing
+// when it does): it is not that long, a move of it cannot be made, the board
+// is sorted before its end or not at its end, or it comes back to a position
+// it passed (then a shorter line exists, and hints along it would go round).
+std::optional<std::string> LineProblem(const Board& board, const std::vector<SolveMove>& line, int moves);
 
 // A position in colours alone: per post its capacity and its hoops' colours,
 // bottom first. The level tools measure and compare positions in this form;

@@ -398,6 +398,42 @@ class DeadEnd : public ::testing::Test {
   std::unique_ptr<GameHarness> h;
 };
 
+// A level folder of the test's own beside the real scenes, the default
+// store while it lives: `levels` as data1, data2, ... and `manifest`.
+class OwnLevels {
+ public:
+  OwnLevels(const std::vector<Data>& levels, const LevelManifest& manifest) {
+    char name[] = "/tmp/hoopsort-ownlevels-XXXXXX";
+    EXPECT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    const std::filesystem::path real = engine::DefaultAssetsRoot();
+    for (const char* f : {"hoopsort.scene", "ui.scene", "pictures"}) std::filesystem::create_symlink(real / f, dir_ / f);
+    std::filesystem::create_directory(dir_ / "levels");
+    for (size_t i = 0; i < levels.size(); ++i)
+      Write("data" + std::to_string(i + 1) + ".bytes", EncodeLevel(levels[i]));
+    const std::string text = ManifestToJson(manifest);
+    Write(kManifestFileName, std::vector<unsigned char>(text.begin(), text.end()));
+    store_ = std::make_unique<engine::ResourceStore>(dir_);
+    engine::ResourceStore::SetDefault(store_.get());
+    engine::SetLogEcho(false);
+  }
+  ~OwnLevels() {
+    engine::ResourceStore::SetDefault(nullptr);
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  void Write(const std::string& file, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen((dir_ / "levels" / file).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::ResourceStore> store_;
+};
+
 // The level check at a level start is given the level's recorded line, so a
 // shipped level is proven solvable by its line instead of by a search.
 TEST(ManifestLine, TheLevelCheckIsGivenTheRecordedLine) {
@@ -413,15 +449,11 @@ TEST(ManifestLine, TheLevelCheckIsGivenTheRecordedLine) {
   EXPECT_TRUE(LineSorts(s.game().board, given[0]));
 }
 
-// A manifest whose line does not sort the level on the board (the file was
-// changed after the set was checked): the game says so and searches.
-TEST(ManifestLine, OneThatDoesNotSortTheBoardIsSaidAndTheHintIsSearched) {
-  char name[] = "/tmp/hoopsort-staleline-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const std::filesystem::path dir = name;
-  const std::filesystem::path real = engine::DefaultAssetsRoot();
-  for (const char* f : {"hoopsort.scene", "ui.scene", "pictures"}) std::filesystem::create_symlink(real / f, dir / f);
-  std::filesystem::create_directory(dir / "levels");
+// The game takes a manifest's par only when its line sorts the level on the
+// board in that many moves without coming back to a position it passed (a
+// file changed after the set was checked, a hand-edited entry); otherwise it
+// says so, par comes from the solver, and hints are searched.
+TEST(ManifestLine, ParIsTakenOnlyWhenTheLineProvesIt) {
   using C = BallColor;
   Data level;
   level.vialContents = {{C::Blue, C::Red, C::Red}, {C::Null, C::Blue, C::Red}, {C::Null, C::Null, C::Blue}};
@@ -429,45 +461,80 @@ TEST(ManifestLine, OneThatDoesNotSortTheBoardIsSaidAndTheHintIsSearched) {
   const SolveResult best = Solve(level);
   ASSERT_EQ(best.status, SolveStatus::Solved);
   ASSERT_GE(best.moves, 3);
+  const std::vector<BoardMove> optimal = best.path;
+  std::vector<BoardMove> backwards = optimal;  // as many moves as par, the first one backwards
+  std::swap(backwards[0].from, backwards[0].to);
+  std::vector<BoardMove> roundTrip = {optimal[0], {optimal[0].to, optimal[0].from}};  // there and back first
+  roundTrip.insert(roundTrip.end(), optimal.begin(), optimal.end());
+  const std::vector<BoardMove> short1(optimal.begin(), optimal.end() - 1);
+  struct Case {
+    const char* what;
+    int moves;
+    std::vector<BoardMove> line;
+    const char* logged;  // empty: the manifest's par is taken
+  };
+  const Case cases[] = {
+      {"proven", best.moves, optimal, ""},
+      {"a move that cannot be made", best.moves, backwards, "move 1 of its line"},
+      {"a par one short", best.moves - 1, short1, "its line does not sort the board"},
+      {"a line that comes back to the start", best.moves + 2, roundTrip,
+       "its line comes back after 2 moves to the position after 0 moves"},
+      {"no line", best.moves + 5, {}, "it records no line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelManifest manifest;
+    for (const char* file : {"data1", "data2"}) manifest.levels.push_back({file, c.moves, 2, 3, 3, "", std::nullopt, c.line});
+    OwnLevels own({level, level}, manifest);
+    {
+      engine::LogCapture log;
+      GameHarness h;
+      ASSERT_TRUE(h.loaded()) << h.error();
+      Util::Int("level", 2);
+      h.Frames(2);
+      Game& game = h.game();
+      const std::string refused = "the manifest's par " + std::to_string(c.moves) + " for data2 is not taken";
+      if (*c.logged) {
+        EXPECT_TRUE(log.Contains(refused + " (" + c.logged)) << (log.Lines().empty() ? "" : log.Lines().back());
+      } else {
+        EXPECT_FALSE(log.Contains(refused));
+        EXPECT_EQ(game.par, c.moves);
+      }
+      ASSERT_TRUE(h.RunUntil([&] { return game.par >= 0; }, 120));
+      EXPECT_EQ(game.par, best.moves) << "par is the fewest moves";
+      EXPECT_EQ(Shown(game, "par"), "par " + std::to_string(best.moves));
+      ASSERT_TRUE(h.PressButton("hint"));
+      ASSERT_TRUE(h.RunUntil([&] { return game.shownHint.has_value(); }, 120));
+      Board after = game.board;
+      ASSERT_TRUE(after.ApplyMove(*game.shownHint));
+      EXPECT_EQ(Solve(after).moves, best.moves - 1) << "the hint is a move of an optimal solution";
+    }
+  }
+}
+
+// The par and the name shown are those of the file on the board: a manifest
+// entry of a file the folder does not hold lends its par to no other.
+TEST(ManifestLine, AnEntryWithoutItsFileLendsItsParToNone) {
+  using C = BallColor;
+  Data level;
+  level.vialContents = {{C::Blue, C::Red, C::Red}, {C::Null, C::Blue, C::Red}, {C::Null, C::Null, C::Blue}};
+  level.vialPositions = *LayoutPosts(3, 3);
+  const SolveResult best = Solve(level);
+  ASSERT_EQ(best.status, SolveStatus::Solved);
   LevelManifest manifest;
-  for (const char* file : {"data1", "data2"}) {
-    const std::vector<unsigned char> bytes = EncodeLevel(level);
-    std::FILE* f = std::fopen((dir / "levels" / (std::string(file) + ".bytes")).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    // As many moves as par, but the first one backwards.
-    std::vector<BoardMove> line = best.path;
-    std::swap(line[0].from, line[0].to);
-    manifest.levels.push_back({file, best.moves, 2, 3, 3, "", std::nullopt, line});
-  }
-  {
-    const std::string text = ManifestToJson(manifest);
-    std::FILE* f = std::fopen((dir / "levels" / kManifestFileName).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  {
-    engine::ResourceStore store(dir);
-    engine::ResourceStore::SetDefault(&store);
-    engine::SetLogEcho(false);
-    engine::LogCapture log;
-    GameHarness h;
-    ASSERT_TRUE(h.loaded()) << h.error();
-    Util::Int("level", 2);
-    h.Frames(30);
-    Game& game = h.game();
-    EXPECT_EQ(game.par, best.moves);
-    EXPECT_TRUE(log.Contains("does not sort it in " + std::to_string(best.moves) + " moves; its hints are searched"));
-    ASSERT_TRUE(h.PressButton("hint"));
-    ASSERT_TRUE(h.RunUntil([&] { return game.shownHint.has_value(); }, 120));
-    Board after = game.board;
-    ASSERT_TRUE(after.ApplyMove(*game.shownHint));
-    EXPECT_EQ(Solve(after).moves, best.moves - 1) << "the searched hint is a move of an optimal solution";
-  }
-  engine::ResourceStore::SetDefault(nullptr);
-  std::filesystem::remove_all(dir);
+  std::vector<BoardMove> nine;
+  for (int k = 0; k < 9; ++k) nine.push_back(best.path[k % best.path.size()]);
+  manifest.levels.push_back({"data2", 9, 2, 3, 3, "", std::nullopt, nine});
+  OwnLevels own({level}, manifest);
+  engine::LogCapture log;
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  Util::Int("level", 2);
+  ASSERT_TRUE(h.RunUntil([&] { return h.game().par >= 0; }, 120));
+  EXPECT_TRUE(log.Contains("level 2 started: data1"));
+  EXPECT_FALSE(log.Contains("started: data2"));
+  EXPECT_EQ(Shown(h.game(), "level#"), "level 2");
+  EXPECT_EQ(Shown(h.game(), "par"), "par " + std::to_string(best.moves));
 }
 
 TEST_F(DeadEnd, APositionWithNoWayOutIsSaidOnceAndTheHintSaysSoToo) {

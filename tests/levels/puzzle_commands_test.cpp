@@ -212,6 +212,16 @@ TEST_F(CheckFolder, StopsAtTheFirstProblemAndNamesItsFile) {
          WriteText(f.dir.path() / kManifestFileName, ManifestToJson(m));
        },
        "data2.bytes", "does not sort it in 3 moves"},
+      {"a recorded line that comes back to where it was",
+       [](CheckFolder& f) {
+         LevelManifest m{0, {{"data1", 2}, {"data2", 3}, {"data3", 3}}};
+         m.levels[1].line = {{0, 2}, {2, 0}, {0, 2}};  // a red to the empty post and back
+         WriteText(f.dir.path() / kManifestFileName, ManifestToJson(m));
+       },
+       "data2.bytes", "comes back after 2 moves to the position after 0 moves"},
+      {"a level listed twice",
+       [](CheckFolder& f) { f.WriteManifest({{"data1", 2}, {"data2", 3}, {"data3", 3}, {"data2", 3}}); },
+       "manifest.json", "lists data2 twice (entries 1 and 3)"},
       {"a line that is not a list of moves",
        [](CheckFolder& f) {
          WriteText(f.dir.path() / kManifestFileName,

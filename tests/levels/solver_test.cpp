@@ -632,3 +632,58 @@ TEST(Solver, PathPlaysThroughTheMoveRules) {
 
 }  // namespace
 }  // namespace hoopsort
+
+namespace hoopsort {
+namespace {
+
+// A recorded line proves a par only when it sorts the board in exactly that
+// many moves and never comes back to a position it passed.
+TEST(LineProblem, SaysWhyALineProvesNoPar) {
+  // Two crossed posts and an empty one; the cases are made from the
+  // solver's own line.
+  const Board start = Board::FromColors({2, 2, 2}, {{C::Blue, C::Red}, {C::Red, C::Blue}, {}});
+  const SolveResult best = Solve(start);
+  ASSERT_EQ(best.status, SolveStatus::Solved);
+  const std::vector<SolveMove> line = best.path;
+  const int n = best.moves;
+  ASSERT_GE(n, 3);
+  std::vector<SolveMove> roundTrip = {line[0], {line[0].to, line[0].from}};
+  roundTrip.insert(roundTrip.end(), line.begin(), line.end());
+  std::vector<SolveMove> pastSorted = line;  // sorted, then one move more
+  std::vector<SolveMove> extra;
+  {
+    Board end = start;
+    for (SolveMove m : line) ASSERT_TRUE(end.ApplyMove(m));
+    for (int from = 0; from < end.PostCount() && extra.empty(); ++from)
+      for (int to = 0; to < end.PostCount() && extra.empty(); ++to)
+        if (Board b = end; b.ApplyMove({from, to})) extra.push_back({from, to});
+    ASSERT_FALSE(extra.empty());
+    pastSorted.push_back(extra[0]);
+  }
+  const struct {
+    const char* what;
+    std::vector<SolveMove> line;
+    int moves;
+    std::string says;  // empty: the line proves the par
+  } cases[] = {
+      {"the solver's line", line, n, ""},
+      {"no line", {}, n, "it records no line"},
+      {"a par it is not as long as", line, n + 1, "its line has"},
+      {"a move that cannot be made", {{2, 0}}, 1, "move 1 of its line (post 3 to post 1) cannot be made"},
+      {"a line that stops short", {line.begin(), line.end() - 1}, n - 1, "does not sort the board"},
+      {"a line that goes on past sorted", pastSorted, n + 1, "sorts the board after " + std::to_string(n) + " moves"},
+      {"there and back first", roundTrip, n + 2, "comes back after 2 moves to the position after 0 moves"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> problem = LineProblem(start, c.line, c.moves);
+    if (c.says.empty()) {
+      EXPECT_FALSE(problem) << c.what << ": " << problem.value_or("");
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_NE(problem->find(c.says), std::string::npos) << c.what << ": " << *problem;
+  }
+}
+
+}  // namespace
+}  // namespace hoopsort
