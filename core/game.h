@@ -187,6 +187,10 @@ class Game : public engine::BehaviourOf<Game> {
   // touch handlers.
   void Update() override;
   void TouchBegan(const engine::TouchPoint& t);
+  // The post a tap at this screen point is for (an index of Post::pool):
+  // the one drawn there, else the nearest within its reach (see
+  // play/tap_targets.h); kNoPost for none.
+  int PostAtScreen(engine::Vec2 screen) const;
   void TouchDragged(const engine::TouchPoint& t);
   void TouchReleased();
   // A tap on `post` (an index of Post::pool): lifts its top hoop when nothing
@@ -282,6 +286,20 @@ class Game : public engine::BehaviourOf<Game> {
   void CountPlayTime(float seconds);
   std::vector<engine::PreferenceWrite> PlayTimeWrites();
 
+  // Refusals (ui/refusals.cpp): what the game will not do shows itself.
+  // `what` (a button, a store item) shakes by `amplitude` of its parent's
+  // units, `line` shows for a moment on the page's line for it ("said"),
+  // with the refusal's sound and a light pulse.
+  void Refuse(engine::SceneObject* what, float amplitude, std::string_view line);
+  // The same for post `post` (an index of Post::pool), whose glass shakes.
+  void RefusePost(int post, std::string_view line);
+  // Shows `line` on the pages' "said" line for kSaySeconds.
+  void Say(std::string_view line);
+  static constexpr float kSaySeconds = 1.8f;
+  static constexpr float kPostShake = 0.08f;    // world units
+  static constexpr float kButtonShake = 12.0f;  // canvas units
+
+
   // Level completion (play/level_completion.cpp). At the solving frame the
   // level is passed in one write: its gems (one a hoop), the stored level
   // moved on and its best count, so a quit, a crash or a reload on the
@@ -291,6 +309,10 @@ class Game : public engine::BehaviourOf<Game> {
   // The ending of the level passed; `firstPass` as PassLevel says.
   engine::Routine End(bool firstPass);
   engine::Routine Confetti();
+  // Once the ending's gems have landed: the next-level button shows, and
+  // the first pass of the rating level asks for a rating over it.
+  void OpenWayOn();
+  static constexpr int kRatingLevel = 3;
 
   // Gem rewards (ui/gem_rewards.cpp).
   void RewardGemsForLevel();
@@ -324,6 +346,9 @@ class Game : public engine::BehaviourOf<Game> {
   // line when it sorts this board in par moves.
   void AdoptManifestLine(const std::vector<SolveMove>& line);
   std::string keptStart_;  // StartPrint of the level's board as built
+  bool ratingDue_ = false;  // the ending on screen asks for a rating once its gems land
+  uint64_t saying_ = 0;
+  bool emptyBoardPress_ = false;  // the touch down now began on empty board under a held hoop  // counts the lines said; a later one outlives an earlier one's timer
   bool undoPending_ = false;
   bool hintWanted_ = false;
   bool noticeShown_ = false;

@@ -11,6 +11,7 @@
 #include "engine/assets/resource_store.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/log/log.h"
+#include "engine/platform/attribution.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -47,6 +48,12 @@ void Game::Start() {
   manifestPars = ReadManifestPars(engine::ResourceStore::Default());
   engine::ResourceStore::Default().UnloadUnusedAssets();
   EstablishUI();
+  // A player who chose to rate hears a thank-you.
+  engine::RatePrompt::Current().onRated = [self = engine::Ref<Game>(this)] {
+    if (!self) return;
+    Sound::Play(Sfx::Prize);
+    self->Say("thank you for rating hoopsort!");
+  };
   StartLevel();
   ShowSaveNotice();
 }
@@ -118,6 +125,7 @@ void Game::StartLevel() {
   par = -1;
   interactable = true;
   completed = false;
+  ratingDue_ = false;
   Sound::FadeMusic(MusicFade::Ending, false);
 
   if (engine::SceneObject* confettis = engine::Find("confettis"))

@@ -19,10 +19,9 @@ namespace {
 
 // A replay pays nothing: the way on opens when the gems of a first solution
 // would have started to fly.
-engine::Routine OpenWayOn(Game::LevelTicket ticket) {
+engine::Routine OpenWayOnLater(Game::LevelTicket ticket) {
   co_await engine::WaitSeconds{1.0f};
-  if (Game* game = ticket.Get())
-    if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
+  if (Game* game = ticket.Get()) game->OpenWayOn();
 }
 
 // The stars won shine, and the ones this solution won pop in one after another.
@@ -77,7 +76,7 @@ engine::Routine Game::End(bool firstPass) {
   }
   Sound::Play(Sfx::Complete);
   Sound::FadeMusic(MusicFade::Ending, true);
-  if (firstPass && level == 3) engine::RatePrompt::Current().Show();
+  ratingDue_ = firstPass && level == kRatingLevel;
   for (int n : {1, 5, 10, 15, 20})
     if (firstPass && level == n)
       engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
@@ -85,7 +84,7 @@ engine::Routine Game::End(bool firstPass) {
   ShowMovesOnEnding();
   StartRoutine(Confetti());
   if (replay)
-    StartRoutine(OpenWayOn(ticket));
+    StartRoutine(OpenWayOnLater(ticket));
   else
     RewardGemsForLevel();
   co_await engine::WaitSeconds{0.4f};
@@ -98,6 +97,13 @@ engine::Routine Game::End(bool firstPass) {
   if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(false);
   ShowPage("game", false);
   StartRoutine(PopStars(ticket, starsBefore, starsNow));
+}
+
+void Game::OpenWayOn() {
+  if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(true);
+  if (!ratingDue_) return;
+  ratingDue_ = false;
+  engine::RatePrompt::Current().Show();
 }
 
 engine::Routine Game::Confetti() {

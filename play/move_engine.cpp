@@ -1,16 +1,23 @@
 // The move engine: once per frame, check for a solved level, then turn the
 // first touch into a lift, a drop or a drag. The decisions are the board's
 // rules; this file only finds what a touch is over and starts the flights.
+#include <limits>
+#include <vector>
+
 #include "core/game.h"
 #include "core/layers.h"
+#include "engine/app/screen.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "engine/ui/event_system.h"
 #include "motion/scene_object_extension.h"
+#include "play/tap_targets.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -83,10 +90,50 @@ void Game::Update() {
   }
 }
 
+namespace {
+
+// Where post i's tap collider lies on screen; an empty rectangle far off
+// screen when it has none.
+ScreenRect PostTapRect(const engine::Camera& camera, int post) {
+  constexpr float kFar = -1e9f;
+  ScreenRect r{engine::Vec2(std::numeric_limits<float>::max()), engine::Vec2(std::numeric_limits<float>::lowest())};
+  engine::SceneObject* go = Post::pool[post]->go.Get();
+  engine::SceneObject* box = go && go->activeInHierarchy() ? SceneObjectExtension::Child(go, "box") : nullptr;
+  auto* c = box ? box->GetComponent<engine::BoxCollider>() : nullptr;
+  if (!c) return {engine::Vec2(kFar), engine::Vec2(kFar)};
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 local = c->center + c->size * 0.5f *
+                                               engine::Vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                                                            corner & 4 ? 1.0f : -1.0f);
+    const engine::Vec3 s = camera.WorldToScreenPoint(box->TransformPoint(local));
+    r.min = glm::min(r.min, engine::Vec2(s.x, s.y));
+    r.max = glm::max(r.max, engine::Vec2(s.x, s.y));
+  }
+  return r;
+}
+
+}  // namespace
+
+int Game::PostAtScreen(engine::Vec2 screen) const {
+  if (!camera) return kNoPost;
+  auto hit = engine::Physics::Raycast(camera->ScreenPointToRay({screen, 0}), 1000, kTapLayer);
+  if (hit)
+    if (int p = PostIndex(hit->sceneObject ? hit->sceneObject->parent() : nullptr); p != kNoPost) return p;
+  // Beside the posts: the nearest within its reach.
+  std::vector<ScreenRect> rects;
+  for (size_t i = 0; i < Post::pool.size(); ++i) rects.push_back(PostTapRect(*camera, static_cast<int>(i)));
+  const int p = PostForTap(rects, screen, kMinTapSide * engine::Screen::pixelRatio());
+  return p >= 0 ? p : kNoPost;
+}
+
 void Game::TouchBegan(const engine::TouchPoint& t) {
-  auto hit = engine::Physics::Raycast(camera->ScreenPointToRay({t.position, 0}), 1000, kTapLayer);
-  if (!hit) return;
-  TapPost(PostIndex(hit->sceneObject ? hit->sceneObject->parent() : nullptr));
+  // A tap on a button is the button's alone.
+  if (engine::EventSystem::Pick(t.position)) return;
+  const int post = PostAtScreen(t.position);
+  // Empty board under a held hoop: a tap there puts it back (at the
+  // release), a drag from there drags it.
+  emptyBoardPress_ = post == kNoPost && board.held != kNoHoop;
+  if (post != kNoPost) TapPost(post);
 }
 
 void Game::TapPost(Post* post) {
@@ -97,7 +144,9 @@ void Game::TapPost(Post* post) {
 void Game::TapPost(int post) {
   if (!board.ValidPost(post)) return;
   if (board.held != kNoHoop) {
-    DropHeld(board.TapDrop(post));
+    const DropTarget drop = board.TapDrop(post);
+    if (post != board.activePost && drop.destination == board.activePost) RefusePost(post, "that post is full");
+    DropHeld(drop);
     return;
   }
   const HoopId id = board.Lift(post);
@@ -132,6 +181,12 @@ void Game::TouchDragged(const engine::TouchPoint& t) {
 
 void Game::TouchReleased() {
   Hoop* hoop = heldHoop();
+  const bool putBack = emptyBoardPress_;
+  emptyBoardPress_ = false;
+  if (hoop && !hoop->hasMoved && !hoop->transfering && putBack) {
+    TapPost(board.activePost);
+    return;
+  }
   if (!hoop || !hoop->hasMoved) return;
   std::vector<int> found;
   if (engine::SceneObject* go = hoop->go.Get()) {

@@ -211,6 +211,15 @@ def hint():
     return buf
 
 
+def refuse():
+    # something the game will not do (a full post, a locked skin): a dull,
+    # short double knock, lower than any other sound
+    buf = silence(0.22)
+    mix_into(buf, 0.0, tone(240, 0.08, 0.03, SOFT, attack=0.002, glide_to=200), 0.9)
+    mix_into(buf, 0.09, tone(200, 0.11, 0.04, SOFT, attack=0.002, glide_to=160), 0.8)
+    return buf
+
+
 # ------------------------------------------------------------------- music
 
 def music():
@@ -260,6 +269,7 @@ SOUNDS = {
     "reward": reward,
     "undo": undo,
     "hint": hint,
+    "refuse": refuse,
 }
 
 

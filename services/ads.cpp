@@ -14,13 +14,17 @@ void Ads::Start() {
   service.AddRewardListener([self](const std::string& placement) {
     if (Ads* ads = self.Get()) ads->RewardedVideoAdRewardedEvent(placement);
   });
+  service.AddClosedEarlyListener([self](const std::string& placement) {
+    if (Ads* ads = self.Get()) ads->RewardedVideoClosedEarlyEvent(placement);
+  });
 }
 
 void Ads::OnApplicationPause(bool paused) { engine::AdService::Current().OnApplicationPause(paused); }
 
-void Ads::ShowRewarded(std::function<void()> done) {
+void Ads::ShowRewarded(std::function<void()> done, std::function<void()> early) {
   engine::LogDebug("showing rewarded");
   rewadedVideoRewards = std::move(done);
+  closedEarly = std::move(early);
   engine::AdService::Current().ShowRewardedVideo();
 }
 
@@ -31,13 +35,22 @@ void Ads::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) {
   // Taken out before it runs: it pays once, and it may ask for the next video.
   std::function<void()> reward = std::move(rewadedVideoRewards);
   rewadedVideoRewards = nullptr;
+  closedEarly = nullptr;
   reward();
+}
+
+void Ads::RewardedVideoClosedEarlyEvent(const std::string& /*placement*/) {
+  if (!rewadedVideoRewards) return;
+  std::function<void()> said = std::move(closedEarly);
+  rewadedVideoRewards = nullptr;
+  closedEarly = nullptr;
+  if (said) said();
 }
 
 void AdsManager::Init(Ads* source) { ads = source; }
 
-void AdsManager::Rewarded(std::function<void()> done) {
-  if (Ads* a = ads.Get()) a->ShowRewarded(std::move(done));
+void AdsManager::Rewarded(std::function<void()> done, std::function<void()> closedEarly) {
+  if (Ads* a = ads.Get()) a->ShowRewarded(std::move(done), std::move(closedEarly));
 }
 
 bool AdsManager::IsRewardedReady() {

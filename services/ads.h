@@ -7,8 +7,9 @@
 //
 // A reward pays the latest request once: the stored action is cleared when
 // it runs, so one video can never pay twice (or skip two levels), and a
-// reward event with no request waiting does nothing. A video that is closed
-// early or fails pays nothing and the game is never told.
+// reward event with no request waiting does nothing. A video that fails
+// pays nothing; one closed early pays nothing and runs the request's
+// `closedEarly` action instead, once, so the game can say why.
 #include <functional>
 #include <string>
 
@@ -24,16 +25,19 @@ class Ads : public engine::BehaviourOf<Ads> {
   // The follow-up action of the latest rewarded-video request, if it has not
   // paid yet.
   std::function<void()> rewadedVideoRewards;
+  std::function<void()> closedEarly;  // of the same request
 
   void Start() override;
   void OnApplicationPause(bool paused) override;
 
   // Logs "showing rewarded", keeps `done` for the reward and asks the
   // service for a video without first asking whether one is available.
-  void ShowRewarded(std::function<void()> done);
+  void ShowRewarded(std::function<void()> done, std::function<void()> closedEarly = {});
   bool IsRewardedReady() const;
   // The service's reward event.
   void RewardedVideoAdRewardedEvent(const std::string& placement);
+  // The service's closed-early event.
+  void RewardedVideoClosedEarlyEvent(const std::string& placement);
 };
 
 class AdsManager {
@@ -45,7 +49,7 @@ class AdsManager {
   static inline engine::Ref<Ads> ads;
 
   static void Init(Ads* source);
-  static void Rewarded(std::function<void()> done);
+  static void Rewarded(std::function<void()> done, std::function<void()> closedEarly = {});
   static bool IsRewardedReady();
 };
 

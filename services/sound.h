@@ -28,6 +28,7 @@ enum class Sfx : uint8_t {
   Reward,     // a rewarded video pays
   Undo,       // a move is taken back
   Hint,       // a hint is shown
+  Refuse,     // the game will not do what was asked (a full post, a locked skin)
 };
 
 struct SfxInfo {
@@ -36,7 +37,7 @@ struct SfxInfo {
   float volume;           // loudness of a play at volume 1
 };
 
-inline constexpr std::array<SfxInfo, 13> kSfx{{
+inline constexpr std::array<SfxInfo, 14> kSfx{{
     {Sfx::Lift, "lift", 0.55f},
     {Sfx::Drop, "drop", 0.45f},
     {Sfx::LandHoop, "land_hoop", 0.8f},
@@ -50,6 +51,7 @@ inline constexpr std::array<SfxInfo, 13> kSfx{{
     {Sfx::Reward, "reward", 0.75f},
     {Sfx::Undo, "undo", 0.6f},
     {Sfx::Hint, "hint", 0.6f},
+    {Sfx::Refuse, "refuse", 0.6f},
 }};
 
 inline constexpr std::string_view kMusicName = "music";

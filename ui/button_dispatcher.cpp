@@ -86,13 +86,21 @@ void Game::OnButton(engine::SceneObject* go) {
     SetBoardVisible(false);
   } else if (name == "skip") {
     if (replaying()) return;  // a replay is played or left, never skipped
+    if (!AdsManager::IsRewardedReady()) {
+      Refuse(go, kButtonShake, "no video ready yet: try again in a moment");
+      return;
+    }
     // The skip is for this level: a video that ends once another has
     // started moves nothing on.
-    AdsManager::Rewarded([ticket = Ticket()] {
-      engine::LogDebug("finished ad => to next level.");
-      Sound::Play(Sfx::Reward);
-      if (Game* game = ticket.Get()) game->ToNextLevel();
-    });
+    AdsManager::Rewarded(
+        [ticket = Ticket()] {
+          engine::LogDebug("finished ad => to next level.");
+          Sound::Play(Sfx::Reward);
+          if (Game* game = ticket.Get()) game->ToNextLevel();
+        },
+        [self] {
+          if (self) self->Refuse(nullptr, 0.0f, "the video was closed early: no skip");
+        });
   } else if (name == "x" || name == "resume") {
     ShowPage("settings", false);
     ShowPage("game", true);
@@ -120,10 +128,18 @@ void Game::OnButton(engine::SceneObject* go) {
       RestartLevel();
     }
   } else if (name == "watch video") {
-    AdsManager::Rewarded([self] {
-      Sound::Play(Sfx::Reward);
-      if (self) self->RewardGems(50);
-    });
+    if (!AdsManager::IsRewardedReady()) {
+      Refuse(go, kButtonShake, "no video ready yet: try again in a moment");
+      return;
+    }
+    AdsManager::Rewarded(
+        [self] {
+          Sound::Play(Sfx::Reward);
+          if (self) self->RewardGems(50);
+        },
+        [self] {
+          if (self) self->Refuse(nullptr, 0.0f, "the video was closed early: no gems");
+        });
   } else if (name == "unlock random") {
     UnlockRandom();
   } else if (storeItem) {

@@ -58,7 +58,7 @@ engine::Routine LevelRewardRoutine(engine::Ref<Game> game, std::shared_ptr<Level
   co_await engine::WaitSeconds{1.0f};
   if (r->gemCount == 0 && game) {
     // Nothing to pay (a level without hoops): the way on must still open.
-    if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
+    game->OpenWayOn();
     co_return;
   }
   for (int i = 0; i < r->gemCount; ++i) {
@@ -79,8 +79,7 @@ engine::Routine LevelRewardRoutine(engine::Ref<Game> game, std::shared_ptr<Level
         if (hoop) SOE::Off(hoop.Get());
         SOE::To(gem, endPos, 0.5f, -1, Motion::SMOOTH, {}, [gem, last, game, pitch] {
           LandGem(gem, game, pitch, true);
-          if (last && game)
-            if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
+          if (last && game) game->OpenWayOn();
         });
       });
     } else {

@@ -199,7 +199,14 @@ void Game::UnlockRandom() {
   std::vector<int> locked = LockedCandidates(*this);
   // Only gems the counter shows are spent: none still flying to it.
   int gems = Util::Get(Keys::gemcount);
-  if (locked.empty() || Gems() < kUnlockPrice) return;
+  if (locked.empty()) return;
+  if (Gems() < kUnlockPrice) {
+    engine::SceneObject* b = nullptr;
+    for (engine::SceneObject* o : button("unlock random"))
+      if (o->activeInHierarchy()) b = o;
+    Refuse(b, kButtonShake, std::to_string(kUnlockPrice - Gems()) + " more gems to unlock a skin");
+    return;
+  }
   // The winner is drawn now and stored with the payment in one step, so
   // quitting during the roll loses neither the gems nor the prize.
   int n = static_cast<int>(locked.size());
@@ -222,7 +229,10 @@ void Game::StoreItemPress(engine::SceneObject* item) {
   Pop(item);
   int index = 0;
   if (!ItemIndex(item->name, index)) return;
-  if (!IsUnlocked(index)) return;
+  if (!IsUnlocked(index)) {
+    Refuse(item, kButtonShake, "locked: \"unlock\" wins a skin for " + std::to_string(kUnlockPrice) + " gems");
+    return;
+  }
   Util::Set(Keys::paperIndex, index);
   UpdateUnlocks();
   if (index == old) {

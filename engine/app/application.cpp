@@ -13,6 +13,7 @@ namespace {
 int g_width = 540, g_height = 960;
 Insets g_safe;
 int Clamp(int v, int size) { return v < 0 ? 0 : (v > size / 2 ? size / 2 : v); }
+float g_pixelRatio = 1.0f;
 }
 int width() { return g_width; }
 int height() { return g_height; }
@@ -25,6 +26,8 @@ Insets safeArea() {
           Clamp(g_safe.bottom, g_height)};
 }
 void SetSafeArea(Insets insets) { g_safe = insets; }
+float pixelRatio() { return g_pixelRatio; }
+void SetPixelRatio(float ratio) { g_pixelRatio = ratio > 0.0f ? ratio : 1.0f; }
 }  // namespace Screen
 
 Application::Application(Scene& scene, AppOptions options) : scene_(scene), options_(options) {

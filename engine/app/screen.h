@@ -15,4 +15,8 @@ Insets safeArea();
 // Negative insets count as zero; insets that would leave no safe area are
 // cut to half the screen.
 void SetSafeArea(Insets insets);
+// Screen pixels to one CSS pixel of a browser (1 on the desktop): a finger's
+// size on screen is measured in CSS pixels.
+float pixelRatio();
+void SetPixelRatio(float ratio);
 }  // namespace engine::Screen

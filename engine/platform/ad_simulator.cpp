@@ -123,6 +123,7 @@ void AdSimulator::Close() {
   Log("ads: rewarded video closed before the end; no reward");
   RemoveOverlay();
   StartLoading();
+  PostClosedEarly(placement_);
 }
 
 void AdSimulator::Tick(float dt) {

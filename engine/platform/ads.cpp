@@ -9,6 +9,7 @@ namespace engine {
 
 struct AdService::Listeners {
   std::map<int, RewardListener> byId;
+  std::map<int, RewardListener> closedEarly;
   int nextId = 1;
 };
 
@@ -40,17 +41,31 @@ int AdService::AddRewardListener(RewardListener listener) {
   return id;
 }
 
-void AdService::RemoveRewardListener(int id) { listeners_->byId.erase(id); }
+void AdService::RemoveRewardListener(int id) {
+  listeners_->byId.erase(id);
+  listeners_->closedEarly.erase(id);
+}
 
-void AdService::PostReward(std::string placement) {
+int AdService::AddClosedEarlyListener(RewardListener listener) {
+  int id = listeners_->nextId++;
+  listeners_->closedEarly.emplace(id, std::move(listener));
+  return id;
+}
+
+void AdService::PostReward(std::string placement) { Post(false, std::move(placement)); }
+
+void AdService::PostClosedEarly(std::string placement) { Post(true, std::move(placement)); }
+
+void AdService::Post(bool closedEarly, std::string placement) {
   std::weak_ptr<Listeners> weak = listeners_;
-  MainThread::Post([weak, placement = std::move(placement)] {
+  MainThread::Post([weak, closedEarly, placement = std::move(placement)] {
     auto listeners = weak.lock();
     if (!listeners) return;
+    auto& which = closedEarly ? listeners->closedEarly : listeners->byId;
     // Copy: a listener may subscribe or unsubscribe.
-    auto current = listeners->byId;
+    auto current = which;
     for (auto& [id, listener] : current)
-      if (listeners->byId.count(id)) listener(placement);
+      if (which.count(id)) listener(placement);
   });
 }
 

@@ -4,7 +4,9 @@
 // available, asks it to show one, and tells it when the application pauses
 // or resumes. When the player has watched a video to its end the service
 // reports the reward as an event carrying the placement that was shown; a
-// video that is closed early or fails reports nothing.
+// video that fails reports nothing; one the player closes before its end
+// reports that to the closed-early listeners, so the game can say why no
+// reward came.
 //
 // Events reach the listeners on the main thread, inside the frame loop: the
 // service posts them with MainThread::Post, so they run before the
@@ -40,6 +42,8 @@ class AdService {
   // Subscribes to the reward event; returns an id for RemoveRewardListener.
   int AddRewardListener(RewardListener listener);
   void RemoveRewardListener(int id);
+  // Subscribes to "the player closed the video before its end" (no reward).
+  int AddClosedEarlyListener(RewardListener listener);
 
   // The service the game uses (one that never has a video until one is
   // installed). The caller keeps the installed service alive.
@@ -50,9 +54,12 @@ class AdService {
   // Queues the reward event for the main thread; it is dropped if the
   // service is gone by then.
   void PostReward(std::string placement);
+  // Queues the closed-early event the same way.
+  void PostClosedEarly(std::string placement);
 
  private:
   struct Listeners;
+  void Post(bool closedEarly, std::string placement);
   std::shared_ptr<Listeners> listeners_;
 };
 
@@ -77,6 +84,7 @@ class FakeAdService : public AdService {
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
   bool IsShowingVideo() const override { return showingVideo; }
   void EmitReward(const std::string& placement = kDefaultPlacement) { PostReward(placement); }
+  void EmitClosedEarly(const std::string& placement = kDefaultPlacement) { PostClosedEarly(placement); }
 
   Mode mode;
   std::vector<std::string> initializedWith;

@@ -3,6 +3,7 @@
 // The desktop stand-in appends each event as one JSON line to a log file in
 // the data folder, and writes a debug log line.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,12 +42,14 @@ class RecordingAttribution : public Attribution {
   std::vector<Event> events;
 };
 
-// The rate-the-app prompt: asks the player to rate the game; nothing comes
-// back. The desktop build shows an in-game dialog (see the game's scene).
+// The rate-the-app prompt: asks the player to rate the game. The desktop
+// build shows an in-game dialog (see the game's scene); when the player
+// chooses to rate, `onRated` runs (the game thanks them).
 class RatePrompt {
  public:
   virtual ~RatePrompt() = default;
   virtual void Show() = 0;
+  std::function<void()> onRated;
 
   static RatePrompt& Current();
   static void SetCurrent(RatePrompt* prompt);  // null restores the log-only stand-in
@@ -55,6 +58,10 @@ class RatePrompt {
 class RecordingRatePrompt : public RatePrompt {
  public:
   void Show() override { ++shown; }
+  // The player's "rate".
+  void Rate() {
+    if (onRated) onRated();
+  }
   int shown = 0;
 };
 

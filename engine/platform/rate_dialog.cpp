@@ -167,6 +167,7 @@ void RateDialog::Close(bool rate) {
   Destroy(root);
   dialog_ = nullptr;
   pressed_ = nullptr;
+  if (rate && onRated) onRated();
 }
 
 }  // namespace engine

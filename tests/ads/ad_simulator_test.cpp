@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/input/keys.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -142,14 +143,38 @@ TEST_F(Simulator, TheOverlayTakesEveryTouchAndItsCloseButtonPaysNothing) {
   EXPECT_EQ(probe->framesWithTouches, touchedBefore) << "play sees no touch while the video is shown";
   ASSERT_TRUE(simulator.overlay());
 
+  int toldClosed = 0;
+  ads->closedEarly = [&] { ++toldClosed; };
   TapAt(simulator.closeButton()->position());
   EXPECT_FALSE(simulator.overlay()) << "closed";
   EXPECT_EQ(simulator.state(), AdSimulator::State::Loading);
   Seconds(10);
   EXPECT_EQ(paid, 0) << "closing early pays nothing";
+  EXPECT_EQ(toldClosed, 1) << "and says so, once";
 
   TapAt({0, 0, 0});
   EXPECT_EQ(gameClicks, 2) << "touches reach the game again";
+}
+
+TEST_F(Simulator, EscapeOrEnterClosesTheVideoAndTheKeyStopsThere) {
+  engine::ScriptedKeys keys;
+  h.app().SetKeySource(&keys);
+  h.Frames(1);
+  for (engine::Key key : {engine::Key::Escape, engine::Key::Enter}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    WaitUntilReady();
+    int paid = 0;
+    AdsManager::Rewarded([&] { ++paid; });
+    h.Frames(1);
+    ASSERT_TRUE(simulator.overlay());
+    keys.PushKey(key);
+    h.Frames(1);
+    EXPECT_FALSE(simulator.overlay());
+    EXPECT_TRUE(engine::Input::keyPresses().empty()) << "the game under the video saw the key";
+    Seconds(6);
+    EXPECT_EQ(paid, 0);
+  }
+  h.app().SetKeySource(nullptr);
 }
 
 TEST_F(Simulator, PauseStopsTheCountdownAndResumeGoesOn) {

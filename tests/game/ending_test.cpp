@@ -9,6 +9,8 @@ namespace {
 
 bool IsMedium(const engine::HapticPulse& p) { return p.durationMs == 30 && p.amplitude == 60; }
 
+// The rating is asked for over the ending once its gems have landed, not
+// at the solve.
 TEST(Ending, OnlyLevelsOneAndFiveOfTheseSendAnEventAndOnlyThreeAsksForARating) {
   struct Case {
     int level;
@@ -22,7 +24,11 @@ TEST(Ending, OnlyLevelsOneAndFiveOfTheseSendAnEventAndOnlyThreeAsksForARating) {
     s.Begin();
     PlaySolution(*s.h);
     ASSERT_TRUE(s.h->RunUntil([&] { return s.game().completed; }, 5));
+    engine::SceneObject* next = s.game().button("nextlevel").front();
+    ASSERT_TRUE(s.h->RunUntil([&] { return s.game().page("ending")->activeSelf(); }, 120));
     s.h->Frames(5);
+    EXPECT_EQ(s.h->ratePrompt().shown, 0) << "asked while the gems still fly";
+    ASSERT_TRUE(s.h->RunUntil([&] { return next->activeInHierarchy(); }, 600));
     EXPECT_EQ(s.h->ratePrompt().shown, c.rated);
     const auto& events = s.h->attribution().events;
     if (!c.event) {
@@ -168,7 +174,7 @@ TEST(Ending, TheGamePageButtonsDoNothingOnceTheLevelIsSolved) {
 // next level starts, and the ending of the solved one stays off it.
 TEST(Ending, ASkipPaidOutBeforeTheEndingPageShowsMovesOn) {
   Started s(1);
-  s.h->ads().mode = engine::FakeAdService::Mode::NeverReady;  // the video is still playing
+  s.h->ads().mode = engine::FakeAdService::Mode::Failing;  // shown, and still playing: no reward yet
   s.Begin();
   GameHarness& h = *s.h;
   Game& game = s.game();
@@ -205,7 +211,7 @@ TEST(Ending, ASkipPaidOutBeforeTheEndingPageShowsMovesOn) {
 // the next level starts, and the gems of the solved one land, paid once.
 TEST(Ending, ASkipPaidOutWhileTheHoopsTurnIntoGemsMovesOn) {
   Started s(1, 10);
-  s.h->ads().mode = engine::FakeAdService::Mode::NeverReady;
+  s.h->ads().mode = engine::FakeAdService::Mode::Failing;  // shown, and still playing: no reward yet
   s.Begin();
   GameHarness& h = *s.h;
   Game& game = s.game();

@@ -56,7 +56,7 @@ enum class Leave { KilledAtTheSolve, KilledOnTheEnding, WindowClosedOnTheEnding 
     if (!h.RunUntil([&] { return h.game().page("ending")->activeSelf(); }, 120)) _exit(5);
     if (h.game().button("nextlevel").front()->activeInHierarchy()) _exit(6);
   }
-  if (h.ratePrompt().shown != 1) _exit(7);
+  if (h.ratePrompt().shown != 0) _exit(7);  // a rating is asked for once the gems have landed
   if (leave == Leave::WindowClosedOnTheEnding) {
     h.session().app().Quit();
     _exit(0);

@@ -117,6 +117,7 @@ void WebApp::FollowCanvasSize() {
   const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   cssWidth_ = cssW;
   cssHeight_ = cssH;
+  Screen::SetPixelRatio(cssW > 0 ? static_cast<float>(w / cssW) : 1.0f);
   const bool smooth = ratio < kSharpPixelRatio;
   if (renderer_ && (smooth != renderer_->edgeSmoothing() || width_ == 0)) {
     renderer_->SetEdgeSmoothing(smooth);
