@@ -36,6 +36,13 @@ EM_JS(void, MarkCanvasRedraw, (const char* selector, int partial), {
   if (canvas) canvas.dataset.redraw = partial ? "partial" : "full";
 });
 
+// Whether the page's keyboard focus is on a control of its own (a button
+// of the screen reader's layer), which answers Enter and Space itself.
+EM_JS(int, FocusOnPageControl, (), {
+  const a = document.activeElement;
+  return a && (a.tagName === "BUTTON" || a.tagName === "INPUT" || a.tagName === "A") ? 1 : 0;
+});
+
 }  // namespace
 
 std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::string& error) {
@@ -196,6 +203,7 @@ int WebApp::OnKey(int, const void* event, void* self) {
   if (e->repeat) return 0;
   std::optional<Key> key = KeyFromDom(e->code, e->key);
   if (!key) return 0;
+  if ((*key == Key::Enter || *key == Key::Space) && FocusOnPageControl()) return 0;
   const bool ctrl = e->ctrlKey || e->metaKey;
   static_cast<WebApp*>(self)->keys_.push_back({*key, ctrl});
   return GameTakesDomPress(*key, ctrl) ? 1 : 0;
