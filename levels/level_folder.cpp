@@ -17,9 +17,10 @@ std::optional<LevelFolder> ListLevelFolder(const std::filesystem::path& dir, std
   }
   LevelFolder folder;
   std::vector<std::filesystem::path> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) entries.push_back(entry.path());
+  std::filesystem::directory_iterator entry(dir, ec);
+  for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) entries.push_back(entry->path());
   if (ec) {
-    problem = dir.string() + ": " + ec.message();
+    problem = dir.string() + ": the folder cannot be read (" + ec.message() + ")";
     return std::nullopt;
   }
   std::sort(entries.begin(), entries.end());

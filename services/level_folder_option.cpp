@@ -34,10 +34,14 @@ bool HoldsLevelFiles(const std::filesystem::path& dir, std::string& error) {
     error = dir.string() + ": not a folder";
     return false;
   }
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.is_regular_file(ec) && LevelNumberOfName(entry.path().stem().string())) return true;
+  std::filesystem::directory_iterator entry(dir, ec);
+  for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
+    std::error_code fileError;
+    if (entry->is_regular_file(fileError) && LevelNumberOfName(entry->path().stem().string())) return true;
   }
-  error = dir.string() + ": no level files (data1, data2, ...)";
+  // A folder that cannot be listed is not an empty one.
+  error = ec ? dir.string() + ": the folder cannot be read (" + ec.message() + ")"
+             : dir.string() + ": no level files (data1, data2, ...)";
   return false;
 }
 

@@ -14,7 +14,8 @@ namespace hoopsort {
 std::filesystem::path LevelFolderDataDir(const std::filesystem::path& base, const std::filesystem::path& levelsDir);
 
 // Whether `dir` is a folder holding at least one level file ("data..." as
-// the game counts them); false with `error` saying what is wrong.
+// the game counts them); false with `error` saying what is wrong (not a
+// folder, a folder that cannot be read and why, or no level files in it).
 bool HoldsLevelFiles(const std::filesystem::path& dir, std::string& error);
 
 }  // namespace hoopsort

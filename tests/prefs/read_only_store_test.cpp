@@ -14,37 +14,14 @@
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/bound_by_permissions.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `body` in a child process that permissions apply to (the tests may
-// run as root, whom no mode bit stops: the child then becomes "nobody") and
-// returns what it printed, or why it failed.
-std::string AsUserBoundByPermissions(const std::function<std::string()>& body) {
-  int out[2];
-  if (pipe(out) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    SetLogEcho(false);
-    const std::string said = body();
-    [[maybe_unused]] ssize_t n = write(out[1], said.data(), said.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed (" + std::to_string(status) + ")";
-  return said;
-}
+using hoopsort::testing::AsUserBoundByPermissions;
 
 class ReadOnlyStore : public ::testing::Test {
  protected:

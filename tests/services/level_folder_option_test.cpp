@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "levels/level_folder.h"
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/bound_by_permissions.h"
 
 namespace hoopsort {
 namespace {
@@ -44,6 +46,27 @@ TEST(LevelFolderOption, AFolderMustHoldLevelFiles) {
   EXPECT_FALSE(HoldsLevelFiles(root.path(), error));
   std::ofstream(root.path() / "data1.bytes") << "x";
   EXPECT_TRUE(HoldsLevelFiles(root.path(), error));
+}
+
+// A folder of levels the player may not list is said to be unreadable, and
+// why, by the game's option and by the folder check alike.
+TEST(LevelFolderOption, AFolderThatCannotBeReadSaysSo) {
+  TempFolder root;
+  fs::permissions(root.path(), fs::perms::all);
+  const fs::path levels = root.path() / "levels";
+  fs::create_directory(levels);
+  std::ofstream(levels / "data1.bytes") << "x";
+  fs::permissions(levels, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_exec);
+  const std::string said = testing::AsUserBoundByPermissions([&] {
+    std::string error, problem;
+    const bool holds = HoldsLevelFiles(levels, error);
+    const bool listed = ListLevelFolder(levels, problem).has_value();
+    return std::string(holds ? "holds" : "refused") + "\n" + error + "\n" + (listed ? "listed" : "refused") + "\n" +
+           problem;
+  });
+  fs::permissions(levels, fs::perms::owner_all);
+  EXPECT_EQ(said, "refused\n" + levels.string() + ": the folder cannot be read (Permission denied)\nrefused\n" +
+                      levels.string() + ": the folder cannot be read (Permission denied)");
 }
 
 }  // namespace
