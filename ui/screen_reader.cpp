@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, kColorCount> kColourNames{
     "green", "pink", "magenta", "purple", "light grey", "dark grey"};
 
 // Buttons that show only an icon, by name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIconLabels{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kIconLabels{{
     {"undo", "undo"},
     {"hint", "hint"},
     {"reset", "restart the level"},
@@ -40,6 +40,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kIconLabe
     {"home", "home"},
     {"x", "close"},
     {"play", "play"},
+    {"map", "level map"},
+    {"map close", "close the map"},
 }};
 
 std::string Places(int n) {
@@ -129,6 +131,8 @@ std::string ButtonLabel(const engine::SceneObject& button) {
       return label;
     }
   }
+  // A cell of the level map shows its level's number.
+  if (name == "map cell") return "level " + ShownText(&button);
   if (std::string shown = ShownText(&button); !shown.empty()) return shown;
   for (const auto& [key, label] : kIconLabels)
     if (name == key) return std::string(label);
