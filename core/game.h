@@ -148,7 +148,7 @@ class Game : public engine::BehaviourOf<Game> {
   // The level on the board from its start again (restart, a skin chosen);
   // nothing once it is solved.
   void RestartLevel();
-  // A page over the board is open (store, settings, a restart's question).
+  // A page over the board is open (store, settings, a restart's question, the map).
   bool OverlayOpen() const;
   // Says once on screen that progress cannot be saved, when so: at the start,
   // or from the frame a write fails, as soon as the game page shows

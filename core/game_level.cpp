@@ -226,7 +226,7 @@ void Game::RestartLevel() {
 }
 
 bool Game::OverlayOpen() const {
-  for (std::string_view name : {"store", "settings", "restart"})
+  for (std::string_view name : {"store", "settings", "restart", "map"})
     if (auto it = pages.find(name); it != pages.end() && it->second && it->second->activeSelf()) return true;
   return false;
 }

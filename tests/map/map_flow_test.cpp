@@ -238,5 +238,28 @@ TEST(Replay, ALevelPastTheFilesReplaysTheFileItDrew) {
   EXPECT_EQ(game.par, game.manifestPars.at("data17").moves);
 }
 
+// The last hoop lands while the map is open: the level is passed at once,
+// and its ending waits until the map is closed.
+TEST(Map, ALevelSolvedUnderTheMapEndsOnceItCloses) {
+  Started s(1, 0);
+  s.Begin();
+  Game& game = s.game();
+  SolveResult plan = Solve(game.board);
+  ASSERT_EQ(plan.path.size(), 1u);
+  s.h->TapPost(plan.path[0].from);
+  s.h->TapPost(plan.path[0].to);
+  game.OpenMap();
+  ASSERT_TRUE(s.h->RunUntil([&] { return game.completed; }, 240));
+  EXPECT_EQ(s.h->prefs().GetInt("level", 0), 2) << "passed at the solve";
+  s.h->Frames(120);
+  EXPECT_TRUE(Map(game).IsOpen());
+  EXPECT_FALSE(game.page("ending")->activeSelf()) << "no ending under the map";
+  ASSERT_TRUE(s.h->PressButton("map close"));
+  ASSERT_TRUE(s.h->RunUntil([&] { return game.page("ending")->activeSelf(); }, 120));
+  EXPECT_FALSE(Map(game).IsOpen());
+  ASSERT_TRUE(s.h->RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 5));
+  EXPECT_EQ(s.h->prefs().GetInt("gemcount", 0), static_cast<int>(Hoop::pool.size()));
+}
+
 }  // namespace
 }  // namespace hoopsort::testing
