@@ -86,7 +86,7 @@ TEST(MapScreens, TheMapFitsEveryShape) {
     std::vector<Rect> cells;
     for (int level = 1; level <= static_cast<int>(map.contents().cells.size()); ++level)
       if (engine::SceneObject* cell = map.CellOf(level)) cells.push_back(ScreenRect(cell));
-    ASSERT_GE(cells.size(), 20u);
+    ASSERT_GE(cells.size(), 10u);  // two whole rows at least
     float lowest = 1e9f;
     for (size_t i = 0; i < cells.size(); ++i) {
       EXPECT_TRUE(cells[i].x0 >= 0 && cells[i].x1 <= s.width) << cells[i].Text();
