@@ -32,3 +32,17 @@ if(TARGET levels_tests)
     message(WARNING "mcs or mono missing: the level tests will fail (scripts/setup installs them)")
   endif()
 endif()
+
+# The programs that write pictures, stores and level folders into the
+# temporary folder leave nothing there.
+set(leftover_programs)
+foreach(name render store game fx)
+  if(TARGET ${name}_tests)
+    list(APPEND leftover_programs $<TARGET_FILE:${name}_tests>)
+  endif()
+endforeach()
+if(leftover_programs)
+  add_test(NAME tests_leave_no_temporary_files
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${leftover_programs}" -DWORK_DIR=${CMAKE_BINARY_DIR}/leftovers
+            -P ${CMAKE_SOURCE_DIR}/tests/leftovers_check.cmake)
+endif()

@@ -4,7 +4,6 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "engine/render/shapes.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
+#include "tests/prefs/temp_folder.h"
 #include "tests/render/demo_board.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/shown_meshes.h"
@@ -486,7 +486,8 @@ void WritePicture(const std::filesystem::path& path, int w, int h,
 
 TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
   // A picture: top half green, bottom half red.
-  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-two-tone-" + std::to_string(::getpid()) + ".png");
+  TempFolder folder;
+  const auto path = folder.path() / "two-tone.png";
   WritePicture(path, 4, 4, [](int, int y) {
     return std::array<uint8_t, 4>{uint8_t(y < 2 ? 0 : 255), uint8_t(y < 2 ? 255 : 0), 0, 255};
   });
@@ -513,7 +514,8 @@ TEST_F(GlRendererTest, TexturesComeFromPicturesWithTheirTopRowUp) {
 
 TEST_F(GlRendererTest, SpritesDrawOverOpaqueSurfacesBySortingOrderThroughTheirPictures) {
   // Left half opaque green, right half clear.
-  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-half-clear-" + std::to_string(::getpid()) + ".png");
+  TempFolder folder;
+  const auto path = folder.path() / "half-clear.png";
   WritePicture(path, 4, 4, [](int x, int) {
     return x < 2 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{0, 0, 0, 0};
   });
@@ -583,8 +585,8 @@ TEST(Screenshot, WritesTheFrameTopRowFirst) {
   Application app(scene);
   Camera* cam = AddCamera(scene);
   ShowMesh(scene, CreateBox({Vec3(0.6f)}), MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {0, 1.2f, 0});
-  const auto path = std::filesystem::path(::testing::TempDir()) / ("hoopsort-shot-" + std::to_string(::getpid()) + ".png");
-  std::filesystem::remove(path);
+  TempFolder folder;
+  const auto path = folder.path() / "shot.png";
   std::string error;
   ASSERT_TRUE(RenderScreenshot(app, 2, path.string(), error)) << kNoGlContext << error;
 
@@ -602,14 +604,15 @@ TEST(Screenshot, WritesTheFrameTopRowFirst) {
 }
 
 // The board built in code, rendered at phone size; the picture is kept for
-// looking at (HOOPSORT_RENDER_DEMO names where).
+// looking at where HOOPSORT_RENDER_DEMO names, and otherwise removed.
 TEST(Screenshot, DemoBoard) {
   Screen::SetSize(540, 960);
   Scene scene;
   Application app(scene);
   testing::BuildDemoBoard(scene);
   const char* wanted = std::getenv("HOOPSORT_RENDER_DEMO");
-  std::string path = wanted ? wanted : (std::filesystem::path(::testing::TempDir()) / ("hoopsort-demo-" + std::to_string(::getpid()) + ".png")).string();
+  TempFolder folder;
+  const std::string path = wanted && *wanted ? std::string(wanted) : (folder.path() / "demo.png").string();
   std::string error;
   ASSERT_TRUE(RenderScreenshot(app, 3, path, error)) << kNoGlContext << error;
   SDL_Surface* shot = IMG_Load(path.c_str());
@@ -621,7 +624,7 @@ TEST(Screenshot, DemoBoard) {
   EXPECT_GT(green.g, green.r + 40);
   EXPECT_GT(green.g, green.b + 40);
   SDL_FreeSurface(shot);
-  std::printf("demo board: %s\n", path.c_str());
+  if (wanted && *wanted) std::printf("demo board: %s\n", path.c_str());
 }
 
 }  // namespace

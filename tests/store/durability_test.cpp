@@ -9,6 +9,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_preferences.h"
+#include "tests/prefs/temp_folder.h"
 #include "tests/store/store_view.h"
 #include "tests/support/game_harness.h"
 
@@ -35,10 +36,9 @@ namespace fs = std::filesystem;
 
 TEST(PurchaseDurability, AKillDuringTheRollKeepsThePaymentThePrizeAndTheSelection) {
   engine::SetLogEcho(false);
-  fs::path dir = fs::temp_directory_path() / ("hoopsort-store-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::path file = engine::SqlitePreferences::FileIn(dir);
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  fs::path file = engine::SqlitePreferences::FileIn(dir.path());
 
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -73,7 +73,6 @@ TEST(PurchaseDurability, AKillDuringTheRollKeepsThePaymentThePrizeAndTheSelectio
     EXPECT_EQ(Framed(h.game()), std::vector<int>{prize});
     EXPECT_TRUE(ChildShown(StoreItem(h.game(), prize), "item"));
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ TEST(UiScreens, TheEndingOfLevelOne) {
   Screen::SetSize(540, 960);
   hoopsort::GameSession session;
   ASSERT_TRUE(session.Load()) << session.error();
+  hoopsort::Util::Set(hoopsort::Keys::level, 1);  // whatever a test before left stored
   ScriptedTouches touches;
   session.app().SetTouchSource(&touches);
   session.app().RunFrames(10);
@@ -233,6 +234,7 @@ TEST(UiScreens, AHintMarksTheTargetPost) {
   Screen::SetSize(540, 960);
   hoopsort::GameSession session;
   ASSERT_TRUE(session.Load()) << session.error();
+  hoopsort::Util::Set(hoopsort::Keys::level, 1);  // the ending of level 1 before has passed it
   session.app().RunFrames(10);
   hoopsort::Game& game = *session.game();
   game.Hint();
