@@ -31,6 +31,20 @@ bool Detour(GameHarness& h) {
   return false;
 }
 
+// One move by taps, the first the rules allow.
+bool AnyMove(GameHarness& h) {
+  const Board& board = h.game().board;
+  for (int a = 0; a < board.PostCount(); ++a)
+    for (int b = 0; b < board.PostCount(); ++b) {
+      Board trial = board;
+      if (a == b || !trial.ApplyMove({a, b})) continue;
+      h.TapPost(a);
+      h.TapPost(b);
+      return h.RunUntil([&] { return AllLanded() && h.game().board.Settled(); }, 120);
+    }
+  return false;
+}
+
 std::vector<float> StarScales(Game& game) {
   std::vector<float> scales;
   for (engine::SceneObject* star : game.image("star")) scales.push_back(star->localScale().x);
@@ -210,6 +224,37 @@ TEST(Replay, ATapReplaysWithoutMovingTheFrontierOrPayingAndKeepsABetterBest) {
   ASSERT_TRUE(s.h->PressButton("map close"));
   EXPECT_EQ(game.PlayedLevel(), 13) << "leaving a replay by the map";
   EXPECT_EQ(s.h->prefs().GetInt("gemcount", 0), 40);
+}
+
+// The frontier's position kept for a resume outlives a replay: the replay
+// keeps none of its own, and back at the frontier the level plays on from
+// where it was left.
+TEST(Replay, TheFrontiersKeptPositionOutlivesAReplay) {
+  Started s(13);
+  s.Begin();
+  Game& game = s.game();
+  ASSERT_TRUE(AnyMove(*s.h));
+  const auto position = game.board.Stacks();
+  ASSERT_EQ(s.h->prefs().GetInt("keptLevel", 0), 13);
+  const std::string moves = s.h->prefs().GetString("keptMoves", "");
+
+  game.OpenMap();
+  s.h->Frames(30);
+  TapCell(*s.h, 12);
+  ASSERT_EQ(game.PlayedLevel(), 12);
+  s.h->Frames(30);
+  ASSERT_TRUE(AnyMove(*s.h));
+  ASSERT_EQ(game.MovesMade(), 1);
+  EXPECT_EQ(s.h->prefs().GetInt("keptLevel", 0), 13) << "the replay keeps no position";
+  EXPECT_EQ(s.h->prefs().GetString("keptMoves", ""), moves);
+
+  game.OpenMap();
+  s.h->Frames(30);
+  ASSERT_TRUE(s.h->PressButton("map close"));
+  s.h->Frames(30);
+  EXPECT_EQ(game.PlayedLevel(), 13);
+  EXPECT_EQ(game.MovesMade(), 1);
+  EXPECT_EQ(game.board.Stacks(), position);
 }
 
 // A level past the last file keeps the file it drew: the map names it and a
