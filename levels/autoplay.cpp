@@ -7,6 +7,7 @@
 #include "core/skins.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/physics/box_collider.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "levels/solver.h"
@@ -80,6 +81,11 @@ class Bot {
     if (def_.memory) std::fprintf(def_.out, " %s", engine::Describe(engine::MeasureMemory()).c_str());
     std::fprintf(def_.out, "\n");
     std::fflush(def_.out);
+    // The run's log is quiet; progress that stops being saved is said all the same, once.
+    if (const std::string why = engine::Preferences::Current().WhyNotSaved(); !why.empty() && !toldNotSaved_) {
+      toldNotSaved_ = true;
+      std::fprintf(stderr, "progress cannot be saved: %s\n", why.c_str());
+    }
     Tap(NextLevelButton()->position());
     const int next = level < Keys::level.max ? level + 1 : level;  // the count stops at the top
     if (!Frames([&] { return Util::Get(Keys::level) == next && !game.completed; }, 120))
@@ -190,6 +196,7 @@ class Bot {
   GameSession& session_;
   engine::ScriptedTouches& touches_;
   const AutoplayDef& def_;
+  bool toldNotSaved_ = false;
   int levelFrames_ = 0;
 };
 

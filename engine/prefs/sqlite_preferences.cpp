@@ -103,13 +103,13 @@ void SqlitePreferences::Open() {
   const std::string readOnly = ReadOnlyReason();
   std::string readWhy;
   if (std::filesystem::exists(file_, ec) && ReadIntoMemory(&readWhy)) {
-    whyNotSaved_ = readOnly.empty() ? why : readOnly;
+    whyNotSaved_ = readOnly.empty() ? OpenCause(why) : readOnly;
     LogError("preferences: progress cannot be saved to " + file_.string() + " (" + whyNotSaved_ +
              "); playing on with the stored progress, kept in memory for this run only");
     return;
   }
   fallback_.DeleteAll();
-  whyNotSaved_ = readOnly.empty() ? why : readOnly;
+  whyNotSaved_ = readOnly.empty() ? OpenCause(why) : readOnly;
   LogError("preferences: cannot use " + file_.string() + " (" + why +
            "); keeping preferences in memory for this run");
 }
@@ -194,6 +194,17 @@ void SqlitePreferences::DropOversizedValues() {
   if (int rc = NoteErrno(drop.Step()); rc != SQLITE_DONE) PlayOnInMemory(rc, "removing oversized values");
 }
 
+std::string SqlitePreferences::OpenCause(const std::string& why) const {
+  // The disk's own trouble in plain words (a full disk reads "disk I/O
+  // error" from SQLite); anything else as it was found.
+  switch (openFailure_ & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return PlainCause(openFailure_, failedErrno_, why);
+  }
+  return why;
+}
+
 int SqlitePreferences::NoteErrno(int rc) {
   failedErrno_ = rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW ? 0 : errno;
   return rc;
@@ -216,10 +227,13 @@ void SqlitePreferences::PlayOnInMemory(int rc, const char* what) {
 
 bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
   *damaged = false;
+  openFailure_ = SQLITE_OK;
   if (!detail::OpenSqlite(file_, &db_, why)) return false;
 
   // Each check reads the file; a file that is not a database fails the first.
   auto fail = [&](int code, std::string reason) {
+    NoteErrno(code);
+    openFailure_ = code;
     *damaged = detail::IsDamage(code);
     *why = std::move(reason);
     return false;
@@ -263,10 +277,12 @@ bool SqlitePreferences::TryOpen(std::string* why, bool* damaged) {
   char* err = nullptr;
   const int probe = sqlite3_exec(db_, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, &err);
   if (probe != SQLITE_OK) {
+    const int probeErrno = errno;
     const std::string message = err ? err : SqliteMessage(db_);
     sqlite3_free(err);
     sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-    return fail(SQLITE_OK, "cannot write: " + message);
+    errno = probeErrno;
+    return fail(probe, "cannot write: " + message);
   }
   return true;
 }

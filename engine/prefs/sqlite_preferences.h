@@ -80,6 +80,7 @@ class SqlitePreferences : public Preferences {
   void DropOversizedValues();
   void PlayOnInMemory(int rc, const char* what);
   int NoteErrno(int rc);
+  std::string OpenCause(const std::string& why) const;
   static bool Storable(std::string_view key, std::string_view value);
   std::string ReadOnlyReason() const;
   void Close();
@@ -100,6 +101,7 @@ class SqlitePreferences : public Preferences {
   MemoryPreferences fallback_;
   std::string whyNotSaved_;
   int failedErrno_ = 0;  // errno as the last failed step returned
+  int openFailure_ = 0;  // what the last failed step of opening returned
   // Keys whose stored integer could not be used as stored, each logged once.
   mutable std::set<std::string, std::less<>> reported_;
 };

@@ -1,6 +1,8 @@
 // A store whose disk fails during play keeps playing in memory from what it
 // held, says why once in plain words, and loses nothing already on file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +99,45 @@ TEST(FullDisk, EveryWriteFallsBackAndNamesTheCause) {
     EXPECT_FALSE(store.OnDisk());
   }
   SetLogEcho(true);
+}
+
+// The same on a real file system that fills: a small one of its own, where
+// the test may mount one (as root); elsewhere the fault-injecting disk above
+// stands in for it.
+TEST(FullDisk, OnARealSmallFileSystem) {
+  TempFolder folder;
+  const std::filesystem::path disk = folder.path() / "disk";
+  std::filesystem::create_directory(disk);
+  if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here";
+  struct Unmount {
+    const std::filesystem::path& at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const auto file = SqlitePreferences::FileIn(disk);
+  int stored = 0;
+  {
+    SetLogEcho(false);
+    LogCapture log;
+    SqlitePreferences store(file);
+    ASSERT_TRUE(store.WhyNotSaved().empty()) << store.WhyNotSaved();
+    // Until the disk is full, and a few writes past it.
+    for (int k = 0; k < 200 && store.WhyNotSaved().empty(); ++k, ++stored)
+      store.SetString("key" + std::to_string(k), std::string(2000, 'a' + k % 26));
+    for (int k = stored; k < stored + 5; ++k) store.SetString("key" + std::to_string(k), "late");
+    SetLogEcho(true);
+    EXPECT_EQ(store.WhyNotSaved(), "the disk is full");
+    EXPECT_EQ(LinesWith(log, "cannot be saved"), 1);
+    EXPECT_GT(stored, 3);
+    EXPECT_EQ(store.GetString("key" + std::to_string(stored + 4), ""), "late") << "play goes on in memory";
+    EXPECT_EQ(store.GetString("key0", ""), std::string(2000, 'a'));
+  }
+  // Every write before the one that failed is on the disk.
+  SetLogEcho(false);
+  SqlitePreferences reopened(file);
+  SetLogEcho(true);
+  for (int k = 0; k + 1 < stored; ++k)
+    EXPECT_EQ(reopened.GetString("key" + std::to_string(k), ""), std::string(2000, 'a' + k % 26)) << k;
 }
 
 }  // namespace
