@@ -405,6 +405,48 @@ TEST_F(BridgeServer, SolverWorkPastTheQueueIsAnswered503WhileOtherRequestsAreAns
   EXPECT_EQ(Upload("data7", LevelBytes()), 200);
 }
 
+// The reader takes a request in however it is cut: byte by byte, the head's
+// blank line split across reads, the body after a pause.
+TEST_F(BridgeServer, ARequestSentInPiecesIsTakenWhole) {
+  const std::string level = LevelBytes();
+  const std::string body = "--b\r\nContent-Disposition: form-data; name=\"media_name\"\r\n\r\ndata3\r\n"
+                           "--b\r\nContent-Disposition: form-data; name=\"media\"; filename=\"u.dat\"\r\n\r\n" +
+                           level + "\r\n--b--\r\n";
+  const std::string head = "POST /level HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::vector<size_t> cuts;  // where the request is cut, each piece sent after a pause
+  };
+  const size_t blank = head.size() - 2;
+  const Case cases[] = {
+      {"whole", {}},
+      {"the blank line split", {blank}},
+      {"every byte of the head", {}},
+      {"the body later, in two", {head.size(), head.size() + body.size() / 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "data3.bytes");
+    std::vector<size_t> cuts = c.cuts;
+    if (std::string(c.what) == "every byte of the head")
+      for (size_t k = 1; k <= head.size(); ++k) cuts.push_back(k);
+    const std::string request = head + body;
+    RawClient raw(port);
+    ASSERT_TRUE(raw.connected());
+    size_t from = 0;
+    for (size_t cut : cuts) {
+      ASSERT_TRUE(raw.Send(std::string_view(request).substr(from, cut - from)));
+      from = cut;
+      std::this_thread::sleep_for(std::chrono::milliseconds(cuts.size() > 10 ? 1 : 60));
+    }
+    ASSERT_TRUE(raw.Send(std::string_view(request).substr(from)));
+    const std::string answer = raw.Receive();
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer;
+    EXPECT_EQ(ReadAll(dir / "data3.bytes"), level);
+  }
+}
+
 TEST_F(BridgeServer, AHundredParallelUploadsAreAllAnswered) {
   constexpr int kClients = 100;
   const std::string level = LevelBytes();
