@@ -23,6 +23,7 @@
 #include "engine/prefs/memory_preferences.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "services/backup.h"
+#include "services/backup_port.h"
 #include "engine/platform/rate_dialog.h"
 #include "engine/platform/sdl/gl_app.h"
 #include "engine/platform/sdl/sdl_haptics.h"
@@ -299,6 +300,10 @@ int main(int argc, char** argv) {
   servicesDef.serviceTimers = !options.headless;  // the player's runs, not the bot's
   hoopsort::DesktopServices services(servicesDef);
   if (levelStore && options.level > 0) hoopsort::Util::Set(hoopsort::Keys::level, options.level);
+  // The settings page's backups go to the user's documents folder, else the
+  // data folder.
+  hoopsort::FolderBackupPort backups(hoopsort::FolderBackupPort::DocumentsOr(engine::DataFolder()));
+  hoopsort::BackupPort::SetCurrent(&backups);
   engine::FileAttribution attribution(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(&attribution);
 
@@ -374,6 +379,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::Attribution::SetCurrent(nullptr);
+  hoopsort::BackupPort::SetCurrent(nullptr);
   engine::Audio::SetCurrent(nullptr);
   engine::ResourceStore::SetDefault(nullptr);
   return code;

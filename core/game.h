@@ -299,6 +299,18 @@ class Game : public engine::BehaviourOf<Game> {
   static constexpr float kPostShake = 0.08f;    // world units
   static constexpr float kButtonShake = 12.0f;  // canvas units
 
+  // The statistics page and the backup buttons of the settings page
+  // (ui/progress_pages.cpp).
+  void ShowStatistics();
+  void ExportProgress();
+  void ImportProgress();
+  // An import of backup `text` (from `from`): replaces the progress when the
+  // file passes every check and starts the level it holds; says either way
+  // under the settings card.
+  void ApplyImport(const std::string& text, const std::string& from);
+  void MenuNote(std::string_view line);
+  // The par of level `level` when known, else -1.
+  int ParOfLevel(int level) const;
 
   // Level completion (play/level_completion.cpp). At the solving frame the
   // level is passed in one write: its gems (one a hoop), the stored level

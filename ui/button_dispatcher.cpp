@@ -8,6 +8,7 @@
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
 #include "services/ads.h"
+#include "services/backup_port.h"
 #include "services/sound.h"
 #include "ui/settings_page.h"
 
@@ -81,6 +82,7 @@ void Game::OnButton(engine::SceneObject* go) {
     Hint();
   } else if (name == "burger") {
     ShowSwitches(*this);
+    MenuNote(BackupPort::Current() ? BackupPort::Current()->StorageNote() : "");
     ShowPage("settings", true);
     ShowPage("game", false);
     SetBoardVisible(false);
@@ -101,6 +103,15 @@ void Game::OnButton(engine::SceneObject* go) {
         [self] {
           if (self) self->Refuse(nullptr, 0.0f, "the video was closed early: no skip");
         });
+  } else if (name == "statistics") {
+    ShowStatistics();
+  } else if (name == "done") {
+    ShowPage("statistics", false);
+    ShowPage("settings", true);
+  } else if (name == "export") {
+    ExportProgress();
+  } else if (name == "import") {
+    ImportProgress();
   } else if (name == "x" || name == "resume") {
     ShowPage("settings", false);
     ShowPage("game", true);
