@@ -116,20 +116,26 @@
     sync(state);
   }
 
-  // Arrow keys walk the controls in order; Tab does as everywhere. Keys on
-  // the layer stay with it (the game's own keys act on the canvas).
-  layer.addEventListener("keydown", function (e) {
-    var buttons = Array.prototype.slice.call(controls.childNodes);
-    var at = buttons.indexOf(document.activeElement);
-    var step = {ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1}[e.key];
-    if (step && at >= 0 && buttons.length) {
-      buttons[(at + step + buttons.length) % buttons.length].focus();
-      e.preventDefault();
-    }
-    e.stopPropagation();
-  });
-  ["keyup", "keypress"].forEach(function (type) {
-    layer.addEventListener(type, function (e) { e.stopPropagation(); });
+  // On the layer's buttons, the arrow keys walk the controls in order, Tab
+  // does as everywhere, and Enter and Space press the button: those keys
+  // stay with the layer, so the game (which listens on the window, before
+  // anything else) does not act on them too. Other keys (undo, hint) still
+  // reach it. Listening on the window in the capture phase, first, is what
+  // keeps them from it.
+  var OWN_KEYS = {Enter: 1, " ": 1, Spacebar: 1, Tab: 1, ArrowRight: 1, ArrowDown: 1, ArrowLeft: 1, ArrowUp: 1};
+  ["keydown", "keyup", "keypress"].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (!layer.contains(e.target) || !OWN_KEYS[e.key]) return;
+      e.stopImmediatePropagation();
+      if (type !== "keydown") return;
+      var buttons = Array.prototype.slice.call(controls.childNodes);
+      var at = buttons.indexOf(document.activeElement);
+      var step = {ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1}[e.key];
+      if (step && at >= 0 && buttons.length) {
+        buttons[(at + step + buttons.length) % buttons.length].focus();
+        e.preventDefault();
+      }
+    }, true);
   });
 
   setInterval(refresh, POLL_MS);

@@ -134,4 +134,18 @@ test("level 1 plays by its labelled buttons alone and the ending is announced", 
                                  "the solved level pays its gems");
     assert.ok(stored > 0);
   });
+
+  await t.test("next level, pressed from the keyboard on its button, starts level 2 once", async () => {
+    const next = '#reader-controls button[aria-label="next level"]';
+    await waitFor(page, `!!document.querySelector('${next}')`, Boolean, 60000, "the ending's next level button");
+    await page.focus(next);
+    await page.keyboard.press("Enter");
+    await waitFor(page, () => document.querySelector("#reader-status").textContent, (text) => /level 2/.test(text),
+                  30000, "level 2 should start");
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const now = await page.evaluate(() => [Module._hoopsort_stored_level(),
+                                           document.querySelector("#reader-status").textContent]);
+    assert.strictEqual(now[0], 2, "one press is one level on");
+    assert.match(now[1], /level 2/);
+  });
 });
