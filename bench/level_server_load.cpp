@@ -147,6 +147,7 @@ class Prober {
             auto res = c.Get("/edit/api/folder");
             const double ms = Ms(Clock::now() - t0);
             worst_ = std::max(worst_.load(), ms);
+            times_.push_back(ms);
             if (!res || res->status != 200) ++failed_;
             ++asked_;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -157,12 +158,19 @@ class Prober {
     thread_.join();
     return {worst_.load(), failed_.load()};
   }
+  // The 99th percentile of the GETs' waits (after Stop).
+  double P99() {
+    if (times_.empty()) return 0;
+    std::sort(times_.begin(), times_.end());
+    return times_[std::min(times_.size() - 1, static_cast<size_t>(times_.size() * 0.99))];
+  }
   int asked() const { return asked_; }
 
  private:
   std::atomic<bool> stop_{false};
   std::atomic<double> worst_{0};
   std::atomic<int> failed_{0}, asked_{0};
+  std::vector<double> times_;  // the prober thread's own until Stop
   std::thread thread_;
 };
 
@@ -218,9 +226,9 @@ void LoadRun(const std::string& tool, const std::string& cores, const std::strin
   std::sort(sorted.begin(), sorted.end());
   const double p99 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(sorted.size() * 0.99))];
   std::printf("%-8s cores %-5s %4d clients: %4d answered (%d with 200), %4d 503, %3d failed; p99 %7.0f ms, "
-              "all in %6.0f ms; peak RSS %6.0f MiB; worst GET %5.0f ms (%d asked, %d failed)\n",
+              "all in %6.0f ms; peak RSS %6.0f MiB; GET p99 %4.0f ms, worst %5.0f ms (%d asked, %d failed)\n",
               kind.c_str(), cores.empty() ? "all" : cores.c_str(), clients, answered, accepted, busy, failed, p99,
-              wall, server.PeakMiB(), worstGet, prober.asked(), failedGets);
+              wall, server.PeakMiB(), prober.P99(), worstGet, prober.asked(), failedGets);
   std::fflush(stdout);
 }
 
