@@ -1,6 +1,7 @@
 // The level map on a phone, by touch: level 1 is solved and left for level
 // 2, a tap on the level's title opens the map, a finger's swipe scrolls it
-// and another brings it back, and a tap on level 1's cell replays level 1:
+// and another brings it back (so do the wheel and the keys), and a tap on
+// level 1's cell replays level 1:
 // the frontier stays at level 2, the replay pays no gems, and its next
 // button goes back to level 2. Taps go where the game draws the buttons,
 // read from the page's layer for screen readers (which lets touches through
@@ -117,6 +118,18 @@ test("the map opens, scrolls and replays level 1 by touch", {timeout: 600000}, a
     const back = await waitAt(page, "level 1", (p) => p !== null && Math.abs(p.y - first.y) < 4, 30000,
                               "level 1 back where it was");
     assert.ok(Math.abs(back.x - first.x) < 1);
+  });
+
+  await t.test("the mouse wheel and the End and Home keys scroll it too", async () => {
+    await page.mouse.move(PHONE.width / 2, PHONE.height / 2);
+    await page.mouse.wheel({deltaY: 400});  // four notches towards the player: on down the map
+    await waitAt(page, "level 1", (p) => p === null || p.y < first.y - 150, 30000, "level 1 wheeled up");
+    await page.keyboard.press("Home");
+    await waitAt(page, "level 1", (p) => p !== null && Math.abs(p.y - first.y) < 4, 30000, "Home goes back to the top");
+    await page.keyboard.press("End");
+    await waitAt(page, "level 1000", (p) => p !== null, 30000, "End shows the last level");
+    await page.keyboard.press("Home");
+    await waitAt(page, "level 1", (p) => p !== null && Math.abs(p.y - first.y) < 4, 30000, "back at the top");
   });
 
   await t.test("a tap on level 1 replays it; the frontier stays and nothing is paid", async () => {
