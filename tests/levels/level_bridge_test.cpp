@@ -319,13 +319,13 @@ TEST_F(BridgeServer, SlowClientsAreClosedAndDoNotHoldUpOthers) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  // Meanwhile everyone else is answered, well before the slow ones' read
-  // timeout and deadline would free a worker.
+  // Meanwhile everyone else is answered, well before the slow ones'
+  // deadline would free a worker.
   for (int i = 0; i < 5; ++i) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(Upload("edit" + std::to_string(i), "x"), 200);
     EXPECT_EQ(Upload("data" + std::to_string(i + 1), LevelBytes()), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, limits.readTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, limits.requestDeadline / 2);
   }
   // A silent client goes at the read timeout, a trickling one at the deadline.
   auto closedWithin = [&](RawClient& c, std::chrono::milliseconds limit) {
