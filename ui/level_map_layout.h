@@ -87,8 +87,8 @@ struct MapScroll {
   float maxOffset = 0.0f;
   bool dragging = false;
 
-  // Keeps a fling going this many units a second less each second, in
-  // proportion (an exponential slowing), until it is slower than `rest`.
+  // A fling loses speed in proportion to its speed (kFriction per second,
+  // an exponential slowing) and stops once slower than kRest units a second.
   static constexpr float kFriction = 3.5f;
   static constexpr float kRest = 12.0f;
   static constexpr float kMaxSpeed = 9000.0f;

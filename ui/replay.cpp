@@ -57,8 +57,7 @@ MapFacts Game::ReadMapFacts() const {
   for (int level = 1; level <= shown; ++level) {
     int file = level;
     if (level > facts.fileLevels) {
-      // A level past the files shows its drawn file once it was played.
-      if (level >= facts.frontier && level != facts.frontier) continue;
+      // A level past the files (shown up to the frontier) names the file it drew.
       file = Util::Get(Keys::drawn, level);
       facts.drawnFile[level - 1] = file;
     }
