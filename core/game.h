@@ -351,6 +351,9 @@ class Game : public engine::BehaviourOf<Game> {
   void UpdateHintMarks();
   void ShowHintHand();
   void UpdateHintHand();
+  // On the first level, the hand points under the post to lift from, then
+  // under the post to drop on.
+  void UpdateTutorialHand();
   void PutHandBack();
   void ShowNotice(std::string_view line);
   void StartAssist();  // a level start: history, search and marks afresh

@@ -67,6 +67,11 @@ struct Post {
   engine::Vec3 GetNewHoopPos(const Hoop* h) const;
   // The first projected hoop standing 0.1 above the bottom of the post.
   engine::Vec3 GetAboveEmpty() const;
+  // Where `h` is held once lifted off this post: centred over it, a little
+  // clear of the top of its visible tube (so clear of every hoop in it, with
+  // its shadow under it), at the depth it rests at. Rows of posts stand far
+  // enough apart that a held hoop stays below the next row's tubes.
+  engine::Vec3 HeldHoopPos(const Hoop* h) const;
 
   // The hoop on top: the last one sent here when `getProjected` and one is
   // flying, else the top resting hoop; null on a post without resting hoops.

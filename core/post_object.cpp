@@ -21,6 +21,10 @@ using engine::Vec3;
 namespace {
 
 const Vec3 kUp{0.0f, 1.0f, 0.0f};
+// The gap between a held hoop and the top of its tube, where there is room
+// for it, and at least.
+constexpr float kHeldClearance = 0.3f;
+constexpr float kHeldMinClearance = 0.05f;
 bool g_setUp = false;
 
 void EnsureSetUp() {
@@ -166,6 +170,28 @@ Vec3 Post::GetNewHoopPos(const Hoop* h) const {
   if (projectedHoops.size() == 1) return base;
   const float height = SOE::Bounds(h->go).Size().y;
   return base + Vec3(0.0f, height, 0.0f) * static_cast<float>(at - projectedHoops.begin());
+}
+
+Vec3 Post::HeldHoopPos(const Hoop* h) const {
+  const Vec3 resting = h && h->go ? h->go->position() : Vec3(0.0f);
+  SceneObject* obj = go ? SOE::Child(go.Get(), "obj") : nullptr;
+  SceneObject* vis = obj ? SOE::Child(obj, "vis") : nullptr;
+  if (!vis || !h || !h->go) return resting;
+  const engine::Bounds tube = SOE::Bounds(vis);
+  const float top = tube.Max().y;
+  const float height = SOE::Bounds(h->go).Size().y;
+  // As high as the room under the next row's posts allows, up to a gap that
+  // reads at a glance.
+  float room = kHeldClearance;
+  for (const auto& other : pool) {
+    SceneObject* otherObj = other.get() != this && other->go ? SOE::Child(other->go.Get(), "obj") : nullptr;
+    SceneObject* otherVis = otherObj ? SOE::Child(otherObj, "vis") : nullptr;
+    if (!otherVis) continue;
+    const engine::Bounds b = SOE::Bounds(otherVis);
+    const bool above = b.Min().y > top && std::abs(b.center.x - tube.center.x) < b.extents.x + tube.extents.x;
+    if (above) room = std::min(room, b.Min().y - top - height - kHeldMinClearance);
+  }
+  return {go->position().x, top + std::max(room, kHeldMinClearance) + height * 0.5f, resting.z};
 }
 
 Vec3 Post::GetAboveEmpty() const {

@@ -121,6 +121,7 @@ void Game::StepAssist() {
   RunPendingUndo();
   AnalyseBoard();
   UpdateHintMarks();
+  UpdateTutorialHand();
   button("undo", CanUndo());
 }
 
@@ -289,33 +290,69 @@ std::optional<engine::Vec3> Game::HintHandTip() const {
   return hand->TransformPoint(kFingertip);
 }
 
+namespace {
+
+// Where a hand points at a post: just under its foot. The hand hangs below
+// its fingertip, so it hides none of the post's hoops, nor a hoop held over it.
+engine::Vec3 UnderFoot(engine::SceneObject* post) { return SOE::Bottom(post) + engine::Vec3(0.0f, -0.12f, 0.0f); }
+
+engine::SceneObject* PostObject(int i) {
+  return i >= 0 && i < static_cast<int>(Post::pool.size()) ? Post::pool[i]->go.Get() : nullptr;
+}
+
+// The point of the canvas's plane over `world`, in canvas units.
+std::optional<engine::Vec3> OnCanvas(const engine::Canvas& canvas, const engine::Camera& cam, engine::Vec3 world) {
+  engine::Vec3 local;
+  if (!canvas.ScreenPointToLocal(engine::Vec2(cam.WorldToScreenPoint(world)), local)) return std::nullopt;
+  return local;
+}
+
+// Puts the hand's fingertip on `tip` (canvas units), whatever the hand's
+// pulse makes its size.
+void PlaceTip(engine::SceneObject* hand, const engine::SceneObject* plane, engine::Vec3 tip) {
+  hand->SetPosition(plane->TransformPoint(tip));
+  hand->SetPosition(hand->position() + (plane->TransformPoint(tip) - hand->TransformPoint(kFingertip)));
+}
+
+}  // namespace
+
 void Game::UpdateHintHand() {
   engine::SceneObject* hand = hintHand_.Get();
   engine::Canvas* canvas = engine::Canvas::main();
   const engine::Camera* cam = canvas ? canvas->camera() : nullptr;
   if (!hand || !shownHint || !cam) return;
-  const auto post = [](int i) -> engine::SceneObject* {
-    return i >= 0 && i < static_cast<int>(Post::pool.size()) ? Post::pool[i]->go.Get() : nullptr;
-  };
-  engine::SceneObject* from = post(shownHint->from);
-  engine::SceneObject* to = post(shownHint->to);
+  engine::SceneObject* from = PostObject(shownHint->from);
+  engine::SceneObject* to = PostObject(shownHint->to);
   if (!from || !to) return;
-  const engine::SceneObject* hoop = glowing_.Get();
-  const engine::Vec3 lift = hoop ? hoop->position() : SOE::Top(from);
-  const engine::Vec3 drop = SOE::Top(to);
-  // Where each lies under the camera's eye on the canvas's plane.
-  const engine::SceneObject* plane = canvas->sceneObject();
-  engine::Vec3 a, b;
-  if (!canvas->ScreenPointToLocal(engine::Vec2(cam->WorldToScreenPoint(lift)), a) ||
-      !canvas->ScreenPointToLocal(engine::Vec2(cam->WorldToScreenPoint(drop)), b))
-    return;
+  const std::optional<engine::Vec3> a = OnCanvas(*canvas, *cam, UnderFoot(from));
+  const std::optional<engine::Vec3> b = OnCanvas(*canvas, *cam, UnderFoot(to));
+  if (!a || !b) return;
   const float cycle = kHandOnHoop + kHandGlide + kHandOnPost;
   const float t = std::fmod(engine::Time::time() - handShownAt_, cycle);
   const float u = std::clamp((t - kHandOnHoop) / kHandGlide, 0.0f, 1.0f);
-  const engine::Vec3 tip = glm::mix(a, b, u * u * (3.0f - 2.0f * u));
-  // Keep the fingertip on the point whatever the hand's pulse makes its size.
-  hand->SetPosition(plane->TransformPoint(tip));
-  hand->SetPosition(hand->position() + (plane->TransformPoint(tip) - hand->TransformPoint(kFingertip)));
+  PlaceTip(hand, canvas->sceneObject(), glm::mix(*a, *b, u * u * (3.0f - 2.0f * u)));
+}
+
+void Game::UpdateTutorialHand() {
+  if (level != 1 || hintHand_) return;
+  auto hands = image("tutfinger");
+  engine::SceneObject* hand = hands.empty() ? nullptr : hands.front();
+  engine::Canvas* canvas = engine::Canvas::main();
+  const engine::Camera* cam = canvas ? canvas->camera() : nullptr;
+  const SolveResult* r = Analysis();
+  if (!hand || !hand->activeInHierarchy() || !cam || !r || r->status != SolveStatus::Solved || r->path.empty()) return;
+  // Under the post to lift from, and once its hoop is held, under the post
+  // it goes to.
+  const BoardMove next = r->path.front();
+  engine::SceneObject* post = PostObject(board.held != kNoHoop ? next.to : next.from);
+  const std::optional<engine::Vec3> goal = post ? OnCanvas(*canvas, *cam, UnderFoot(post)) : std::nullopt;
+  if (!goal) return;
+  const engine::SceneObject* plane = canvas->sceneObject();
+  const engine::Vec3 tip = plane->InverseTransformPoint(hand->TransformPoint(kFingertip));
+  // A quick glide there (most of the way in a fifth of a second).
+  const bool far = glm::distance(tip, *goal) > 400.0f;
+  const float k = far ? 1.0f : 1.0f - std::exp(-engine::Time::deltaTime() * 12.0f);
+  PlaceTip(hand, plane, glm::mix(tip, *goal, k));
 }
 
 }  // namespace hoopsort

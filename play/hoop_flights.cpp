@@ -35,7 +35,8 @@ void Game::OutOfPost(int post, HoopId hoop) {
   Sound::Play(Sfx::Lift);
   engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
   if (!go) return;
-  engine::Vec3 target = go->position() + engine::Vec3(0, 0, -1.5f);
+  // Up out of its tube to be held over it, in the lift's tenth of a second.
+  const engine::Vec3 target = Post::pool[post]->HeldHoopPos(Hoop::pool[hoop].get());
   LevelTicket ticket = Ticket();
   SOE::To(
       go, target, 0.1f, -1, Motion::SMOOTH,

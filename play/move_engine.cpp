@@ -1,6 +1,7 @@
 // The move engine: once per frame, check for a solved level, then turn the
 // first touch into a lift, a drop or a drag. The decisions are the board's
 // rules; this file only finds what a touch is over and starts the flights.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -27,6 +28,8 @@ constexpr engine::LayerMask kTapLayer = engine::LayerMaskOf(Layers::kTap);
 constexpr engine::LayerMask kPlatformLayer = engine::LayerMaskOf(Layers::kPlatform);
 constexpr engine::LayerMask kTargetLayer = engine::LayerMaskOf(Layers::kTarget);
 constexpr float kDragThreshold = 0.4f;
+// How far below a carried hoop a post still takes it when it is let go.
+constexpr float kOverPostReach = 0.9f;
 
 // Index in Post::pool of the post whose root object is `go`; kNoPost for
 // anything else.
@@ -155,7 +158,8 @@ void Game::TapPost(int post) {
   Hoop& hoop = *Hoop::pool[id];
   if (engine::SceneObject* go = hoop.go.Get()) {
     SceneObjectExtension::Orphan(go);
-    hoop.startingPostPosition = go->position();
+    // A drag moves the hoop from where it is held.
+    hoop.startingPostPosition = Post::pool[post]->HeldHoopPos(&hoop);
   }
   hoop.startingPointPosition = engine::Vec3(0.0f);
   OutOfPost(post, id);
@@ -190,12 +194,18 @@ void Game::TouchReleased() {
   if (!hoop || !hoop->hasMoved) return;
   std::vector<int> found;
   if (engine::SceneObject* go = hoop->go.Get()) {
-    engine::Ray ray{go->position() + engine::Vec3(0, 0, -10), engine::Vec3(0, 0, 1)};
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, 100, kTargetLayer)) {
-      engine::SceneObject* o = hit.sceneObject;
-      if (!o || !o->Alive() || o->name != "box2") continue;
-      if (int p = PostIndex(o->parent()); p != kNoPost) found.push_back(p);
-    }
+    // The posts the hoop is over: those it is in front of, and the one just
+    // under it (a held hoop is carried above the tubes).
+    const engine::Ray rays[] = {{go->position() + engine::Vec3(0, 0, -10), engine::Vec3(0, 0, 1)},
+                                {go->position(), engine::Vec3(0, -1, 0)}};
+    const float lengths[] = {100.0f, kOverPostReach};
+    for (int r = 0; r < 2; ++r)
+      for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(rays[r], lengths[r], kTargetLayer)) {
+        engine::SceneObject* o = hit.sceneObject;
+        if (!o || !o->Alive() || o->name != "box2") continue;
+        const int p = PostIndex(o->parent());
+        if (p != kNoPost && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+      }
   }
   DropHeld({board.ReleaseDrop(found), FlightKind::DropFromAbove});
 }

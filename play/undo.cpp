@@ -49,7 +49,7 @@ void Game::RunPendingUndo() {
   // The rise of a lift, then the drop.
   LevelTicket ticket = Ticket();
   SOE::To(
-      go, go->position() + engine::Vec3(0, 0, -1.5f), 0.1f, -1, Motion::SMOOTH,
+      go, Post::pool[undo->move.to]->HeldHoopPos(Hoop::pool[id].get()), 0.1f, -1, Motion::SMOOTH,
       [ticket, go] {
         engine::SceneObject* o = go.Get();
         if (!ticket || !o) return;

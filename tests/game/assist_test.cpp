@@ -260,7 +260,7 @@ TEST(HintsFromTheStart, FollowTheRecordedLineAndSolveInPar) {
   }
 }
 
-TEST_F(Assist, TheTutorialsHandPointsAtTheHoopThenGlidesToThePostAndGoesOnTheNextTouch) {
+TEST_F(Assist, TheHintsHandPointsUnderThePostToLiftFromThenUnderThePostToDropOnAndGoesOnTheNextTouch) {
   engine::SceneObject* hand = game().image("tutfinger").front();
   ASSERT_FALSE(hand->activeSelf()) << "past level 1 the tutorial's hand rests hidden";
   const engine::Vec3 home = hand->localPosition();
@@ -268,22 +268,22 @@ TEST_F(Assist, TheTutorialsHandPointsAtTheHoopThenGlidesToThePostAndGoesOnTheNex
   ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120));
   const BoardMove hint = *game().shownHint;
   const engine::Camera& cam = *game().camera;
-  // Screen pixels between the fingertip and a world point, as the player sees them.
-  auto apart = [&](engine::Vec3 world) {
+  // The fingertip just under the foot of a post, as the player sees it:
+  // the hand hangs below it, off the post's hoops.
+  auto under = [&](int post) {
     const std::optional<engine::Vec3> tip = game().HintHandTip();
-    if (!tip) return 1e9f;
-    return glm::distance(engine::Vec2(cam.WorldToScreenPoint(*tip)), engine::Vec2(cam.WorldToScreenPoint(world)));
+    if (!tip) return false;
+    const engine::Vec2 t(cam.WorldToScreenPoint(*tip));
+    const engine::Vec2 foot(cam.WorldToScreenPoint(SceneObjectExtension::Bottom(P(post)->go.Get())));
+    return std::abs(t.x - foot.x) < 3.0f && foot.y - t.y > 0.0f && foot.y - t.y < 12.0f;
   };
-  const engine::Vec3 hoop = P(hint.from)->hoops.back()->go->position();
-  const engine::Vec3 postTop = SceneObjectExtension::Top(P(hint.to)->go.Get());
-  ASSERT_GT(glm::distance(engine::Vec2(cam.WorldToScreenPoint(hoop)), engine::Vec2(cam.WorldToScreenPoint(postTop))), 40.0f);
   h().Frames(2);
   EXPECT_TRUE(hand->activeInHierarchy());
-  EXPECT_LT(apart(hoop), 2.0f) << "first on the hoop to lift";
+  EXPECT_TRUE(under(hint.from)) << "first under the post to lift from";
   h().Frames(60 * 3 / 2);  // past the glide
-  EXPECT_LT(apart(postTop), 2.0f) << "then on the post to drop it on";
+  EXPECT_TRUE(under(hint.to)) << "then under the post to drop on";
   h().Frames(60 * 2 / 3);  // and round again
-  EXPECT_LT(apart(hoop), 2.0f) << "again on the hoop";
+  EXPECT_TRUE(under(hint.from)) << "again under the first";
 
   // The next touch, even one on no post, sends the hand away; the marks stay.
   h().Touch(PlatformPoint(40.0f, 40.0f), engine::TouchPhase::Began);

@@ -2,6 +2,7 @@
 #include "tests/game/play_helpers.h"
 
 #include "motion/scene_object_extension.h"
+#include "tests/support/shipped_levels.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -46,8 +47,15 @@ TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
   EXPECT_TRUE(Lifted(hoop));
   h().Frames(10);
   EXPECT_FALSE(hoop->rising);
-  EXPECT_NEAR(hoop->go->position().z, resting.z - 1.5f, 1e-3f);
   EXPECT_TRUE(Lifted(hoop));
+  // Held over its own post, clear of its tube and of the hoops left in it,
+  // at the depth it rested at (so its shadow falls under it).
+  const engine::Bounds held = SceneObjectExtension::Bounds(hoop->go.Get());
+  const engine::Bounds tube = SceneObjectExtension::Bounds(SceneObjectExtension::Child(SceneObjectExtension::Child(post->go.Get(), "obj"), "vis"));
+  EXPECT_NEAR(hoop->go->position().x, post->go->position().x, 1e-3f);
+  EXPECT_NEAR(hoop->go->position().z, resting.z, 1e-3f);
+  EXPECT_GT(held.Min().y, tube.Max().y);
+  for (const Hoop* under : post->hoops) EXPECT_GT(held.Min().y, SceneObjectExtension::Bounds(under->go.Get()).Max().y);
 
   const size_t pulses = h().haptics().pulses.size();
   h().TapPost(from);
@@ -154,7 +162,7 @@ TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
   // back with the drop flight: to just under its own post's top.
   ASSERT_TRUE(game().board.CanLift(Index(source)));
   Hoop* second = source->hoops.back();
-  const engine::Vec3 taken = second->go->position();
+  const engine::Vec3 taken = source->HeldHoopPos(second);  // where it is held once lifted
   const size_t left = source->hoops.size() - 1;
   Drag(from, Path(start, engine::Vec3(0, -6, 0)), false);
   EXPECT_NEAR(second->go->position().y, taken.y - 6, 0.05f) << "the hoop follows the finger";
@@ -176,8 +184,8 @@ TEST_F(Moves, DragReleasedOverAPostDropsThereAndOverEmptyBoardFliesBack) {
 TEST_F(Moves, ADragMustGoBeyondFourTenthsOfAUnitToMoveTheHoop) {
   Post* source = P(from);
   Hoop* hoop = source->hoops.back();
-  const engine::Vec3 a = hoop->go->position();
-  const engine::Vec3 start = PlatformPoint(a.x, a.y);
+  const engine::Vec3 a = source->HeldHoopPos(hoop);  // where it is held once lifted
+  const engine::Vec3 start = PlatformPoint(a.x, hoop->go->position().y);
 
   // 0.35 across the platform: lifted, not moved; letting go keeps it held.
   Drag(from, {start, start + engine::Vec3(0.35f, 0, 0), start + engine::Vec3(0, 0.35f, 0)}, true);
@@ -255,6 +263,37 @@ TEST_F(Moves, TheSettingsPageFreezesTheBoardWithTheHoopInTheAir) {
   EXPECT_EQ(P(to)->projectedHoops, std::vector<Hoop*>{hoop});
   ASSERT_TRUE(h().RunUntil(AllLanded, 40));
   EXPECT_EQ(P(to)->hoops.back(), hoop);
+}
+
+// On the largest board, rows close above and below, a hoop lifted off any
+// post is held clear of every tube and every other hoop.
+TEST(HeldHoop, ClearOfEveryOtherTubeAndHoopOnTheLargestBoard) {
+  Started s{LevelWithMostPosts()};
+  s.Begin();
+  GameHarness& h = *s.h;
+  auto vis = [](const Post& p) {
+    return SceneObjectExtension::Bounds(SceneObjectExtension::Child(SceneObjectExtension::Child(p.go.Get(), "obj"), "vis"));
+  };
+  auto meet = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
+  };
+  int lifted = 0;
+  for (int p = 0; p < static_cast<int>(Post::pool.size()); ++p) {
+    if (P(p)->hoops.empty()) continue;
+    SCOPED_TRACE("post " + std::to_string(p));
+    h.TapPost(p);
+    h.Frames(12);
+    Hoop* held = s.game().heldHoop();
+    ASSERT_NE(held, nullptr);
+    const engine::Bounds b = SceneObjectExtension::Bounds(held->go.Get());
+    for (const auto& other : Post::pool) EXPECT_FALSE(meet(b, vis(*other))) << "over a tube";
+    for (const auto& hoop : Hoop::pool)
+      if (hoop.get() != held) EXPECT_FALSE(meet(b, SceneObjectExtension::Bounds(hoop->go.Get()))) << "over a hoop";
+    h.TapPost(p);
+    ASSERT_TRUE(h.RunUntil(AllLanded, 60));
+    ++lifted;
+  }
+  EXPECT_GE(lifted, 10);
 }
 
 }  // namespace

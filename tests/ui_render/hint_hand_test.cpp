@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "motion/scene_object_extension.h"
 #include "services/preference_keys.h"
 #include "services/util.h"
@@ -49,8 +50,9 @@ TEST(HintHand, OnTheLargestBoardItPointsAtTheHoopAndThenAtThePost) {
   EXPECT_EQ(game.Analysis()->moves, game.par);
   const engine::Camera& cam = *game.camera;
   const BoardMove hint = *game.shownHint;
-  const engine::Vec2 hoop(cam.WorldToScreenPoint(Post::pool[hint.from]->hoops.back()->go->position()));
-  const engine::Vec2 post(cam.WorldToScreenPoint(SceneObjectExtension::Top(Post::pool[hint.to]->go.Get())));
+  // The hand points from under the foot of each post, hanging below it.
+  const engine::Vec2 hoop(cam.WorldToScreenPoint(SceneObjectExtension::Bottom(Post::pool[hint.from]->go.Get())));
+  const engine::Vec2 post(cam.WorldToScreenPoint(SceneObjectExtension::Bottom(Post::pool[hint.to]->go.Get())));
   ASSERT_GT(glm::distance(hoop, post), 70.0f) << "the hint's two ends lie apart on screen";
 
   Picture lift, drop;
@@ -58,6 +60,24 @@ TEST(HintHand, OnTheLargestBoardItPointsAtTheHoopAndThenAtThePost) {
   ASSERT_TRUE(DrawGame(h, 540, 960, "hints-lift.png", lift, error, 2)) << error;
   h.Frames(85);  // past the glide, resting on the post
   ASSERT_TRUE(DrawGame(h, 540, 960, "hints-drop.png", drop, error, 2)) << error;
+
+  // Resting on the post to drop on, the hand hides none of its hoops.
+  engine::Vec3 corners[4];
+  game.image("tutfinger").front()->GetComponent<engine::Graphic>()->WorldCorners(corners);
+  engine::Vec2 lo(1e9f), hi(-1e9f);
+  for (const engine::Vec3& c : corners) {
+    lo = glm::min(lo, engine::Vec2(cam.WorldToScreenPoint(c)));
+    hi = glm::max(hi, engine::Vec2(cam.WorldToScreenPoint(c)));
+  }
+  ASSERT_TRUE(game.HintHandTip());
+  hi.y = cam.WorldToScreenPoint(*game.HintHandTip()).y;  // nothing of the picture shows above its fingertip
+  for (const Hoop* hoop : Post::pool[hint.to]->hoops) {
+    const engine::Bounds b = SceneObjectExtension::Bounds(hoop->go.Get());
+    const engine::Vec2 top(cam.WorldToScreenPoint(b.center + engine::Vec3(0, b.extents.y, 0)));
+    const engine::Vec2 bottom(cam.WorldToScreenPoint(b.center - engine::Vec3(0, b.extents.y, 0)));
+    const bool covered = bottom.y < hi.y && top.y > lo.y && top.x > lo.x && top.x < hi.x;
+    EXPECT_FALSE(covered) << "the hand over a hoop of the post to drop on";
+  }
 
   // Where the hand is in one picture it is not in the other.
   EXPECT_GT(HandPixels(lift, hoop), HandPixels(drop, hoop) + 300) << lift.path;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/hoop.h"
 #include "core/post.h"
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
@@ -54,6 +55,7 @@ Box ScreenBox(const engine::Graphic& g) {
   return b;
 }
 
+// Where the drawn parts of a post or a hoop show on screen.
 Box PostBox(const engine::SceneObject* post) {
   Box b;
   for (const engine::MeshRenderer* m : post->GetComponentsInChildren<engine::MeshRenderer>()) {
@@ -186,7 +188,7 @@ class ScreenShapes : public ::testing::Test {
 
   // Shows `page` (with the board's page under it when `overBoard`), draws it
   // at `shape` and checks what the player sees.
-  void Check(GameHarness& h, const std::string& page, const Shape& shape, Picture& picture) {
+  void Check(GameHarness& h, const std::string& page, const Shape& shape, Picture& picture, const std::string& tag = "") {
     SCOPED_TRACE(page + " at " + shape.name);
     Game& game = h.game();
     for (const auto& [name, o] : game.pages)
@@ -194,7 +196,7 @@ class ScreenShapes : public ::testing::Test {
     if (page == "map") game.OpenMap();
     engine::Screen::SetSafeArea(shape.insets);
     std::string error;
-    ASSERT_TRUE(DrawGame(h, shape.width, shape.height, page + "-" + shape.name + ".png", picture, error)) << error;
+    ASSERT_TRUE(DrawGame(h, shape.width, shape.height, page + tag + "-" + shape.name + ".png", picture, error)) << error;
 
     Box screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
     Box safe{static_cast<float>(shape.insets.left), static_cast<float>(shape.insets.bottom),
@@ -288,13 +290,37 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
     Check(h, "ending", shape, picture);
   }
 
+  // A lifted hoop of level 2 (over a hoop of another colour) is held clear
+  // of every other hoop on screen.
+  Util::Set(Keys::level, 2);
+  h.game().StartLevel();
+  h.Frames(30);
+  int from = -1;
+  for (size_t p = 0; p < Post::pool.size() && from < 0; ++p)
+    if (Post::pool[p]->hoops.size() >= 2) from = static_cast<int>(p);
+  ASSERT_GE(from, 0);
+  h.TapPost(from);
+  h.Frames(20);
+  ASSERT_NE(h.game().heldHoop(), nullptr);
+  for (const Shape& shape : {kShapes[0], kShapes[1]}) {
+    Picture picture;
+    Check(h, "game", shape, picture, "-lifted");
+    const Box held = PostBox(h.game().heldHoop()->go.Get());
+    for (const auto& hoop : Hoop::pool)
+      if (hoop.get() != h.game().heldHoop() && hoop->go)
+        EXPECT_FALSE(held.Overlaps(PostBox(hoop->go.Get()))) << "the lifted hoop at " << held.Text() << " covers a hoop at "
+                                                             << PostBox(hoop->go.Get()).Text() << " at " << shape.name;
+  }
+  h.TapPost(from);
+  h.Frames(30);
+
   // The widest board, with its buttons clear of its posts.
   Util::Set(Keys::level, LevelWithMostPosts());
   h.game().StartLevel();
   h.Frames(30);
   for (const Shape& shape : kShapes) {
     Picture picture;
-    Check(h, "game", shape, picture);
+    Check(h, "game", shape, picture, "-widest");
     // A thumb's width from post to post along a row, even in landscape.
     float pitch = 1e9f;
     for (const auto& a : Post::pool)

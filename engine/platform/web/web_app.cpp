@@ -43,6 +43,21 @@ EM_JS(int, FocusOnPageControl, (), {
   return a && (a.tagName === "BUTTON" || a.tagName === "INPUT" || a.tagName === "A") ? 1 : 0;
 });
 
+// The safe-area insets (CSS pixels: left, top, right, bottom) inside the
+// canvas: the page's probe element is padded by env(safe-area-inset-*), and
+// what of an inset the canvas's own place on the page already clears is not
+// counted twice.
+EM_JS(void, ReadSafeInsets, (const char* selector, double* out), {
+  const probe = document.getElementById("safe-area");
+  const canvas = document.querySelector(UTF8ToString(selector));
+  const style = probe ? getComputedStyle(probe) : null;
+  const padding = style ? [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom] : [];
+  const r = canvas ? canvas.getBoundingClientRect() : null;
+  const edges = r ? [r.left, r.top, innerWidth - r.right, innerHeight - r.bottom] : [0, 0, 0, 0];
+  for (let i = 0; i < 4; i++)
+    HEAPF64[(out >> 3) + i] = Math.max(0, (parseFloat(padding[i]) || 0) - Math.max(0, edges[i]));
+});
+
 }  // namespace
 
 std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::string& error) {
@@ -129,6 +144,14 @@ void WebApp::FollowCanvasSize() {
   if (renderer_ && (smooth != renderer_->edgeSmoothing() || width_ == 0)) {
     renderer_->SetEdgeSmoothing(smooth);
     MarkCanvasEdges(canvas_.c_str(), smooth);
+  }
+  // The insets change with the screen's turn, which a resize comes with;
+  // a look twice a second catches the rest without a style read each frame.
+  if (w != width_ || h != height_ || frames_ % 30 == 0) {
+    double insets[4] = {0, 0, 0, 0};
+    ReadSafeInsets(canvas_.c_str(), insets);
+    auto px = [&](double css) { return static_cast<int>(std::lround(css * ratio)); };
+    Screen::SetSafeArea({px(insets[0]), px(insets[1]), px(insets[2]), px(insets[3])});
   }
   if (w == width_ && h == height_) return;
   width_ = w;
