@@ -24,26 +24,35 @@ engine::MaterialPtr BadgeMaterial() {
   return material;
 }
 
-// The hoop's body in its own space: the collision body's mesh on the root
-// when there is one, else the union of the meshes of its drawn parts.
+// The hoop's coloured body in its own space: its drawn parts that take the
+// hoop's colour (not the parts that keep their look, "no"), or else the
+// collision body's mesh on the root. A skin whose drawn parts reach past its
+// collision body (the cube's studs) or fill only part of it (the peg's head
+// and neck) gets its badge on what is drawn.
 engine::Bounds BodyBounds(engine::SceneObject* hoop) {
-  if (auto* f = hoop->GetComponent<engine::MeshFilter>(); f && f->sharedMesh) return f->sharedMesh->bounds;
-  engine::Bounds b{engine::Vec3(0.0f), engine::Vec3(0.0f)};
   const engine::Mat4 toHoop = glm::inverse(hoop->LocalToWorld());
+  engine::Vec3 mn(0.0f), mx(0.0f);
   bool any = false;
   for (engine::MeshRenderer* r : hoop->GetComponentsInChildren<engine::MeshRenderer>()) {
-    engine::Bounds w = r->WorldBounds();
-    engine::Vec3 lo = engine::Vec3(toHoop * engine::Vec4(w.center - w.extents, 1.0f));
-    engine::Vec3 hi = engine::Vec3(toHoop * engine::Vec4(w.center + w.extents, 1.0f));
-    engine::Vec3 mn = glm::min(lo, hi), mx = glm::max(lo, hi);
-    if (any) {
-      mn = glm::min(mn, b.center - b.extents);
-      mx = glm::max(mx, b.center + b.extents);
+    if (!r->enabled || r->sceneObject()->name == "no" || r->sceneObject()->GetComponent<ColourSymbol>()) continue;
+    const auto* f = r->sceneObject()->GetComponent<engine::MeshFilter>();
+    if (!f || !f->sharedMesh) continue;
+    // The mesh's own box carried into the hoop's space (a world box of a
+    // turned hoop would be wider than the hoop).
+    const engine::Bounds local = f->sharedMesh->bounds;
+    const engine::Mat4 toHoopOfPart = toHoop * r->sceneObject()->LocalToWorld();
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vec3 corner =
+          local.center + local.extents * engine::Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      const engine::Vec3 p(toHoopOfPart * engine::Vec4(corner, 1.0f));
+      mn = any ? glm::min(mn, p) : p;
+      mx = any ? glm::max(mx, p) : p;
+      any = true;
     }
-    b = {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
-    any = true;
   }
-  return b;
+  if (any) return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
+  if (auto* f = hoop->GetComponent<engine::MeshFilter>(); f && f->sharedMesh) return f->sharedMesh->bounds;
+  return {engine::Vec3(0.0f), engine::Vec3(0.0f)};
 }
 
 }  // namespace
@@ -60,9 +69,12 @@ ColourSymbol* ColourSymbol::Attach(engine::SceneObject* hoop, BallColor c) {
   s->color = c;
   s->centre = body.center;
   // Nearly as tall as the hoop's band, so it reads on the smallest hoops and
-  // still leaves the colour round it.
-  s->radius = std::min(body.extents.y * 0.9f, std::max(body.extents.x, body.extents.z) * 0.6f);
-  s->front = std::max(body.extents.x, body.extents.z) + 0.02f;
+  // still leaves the colour round it; in front of every drawn part however
+  // the hoop turns (it spins while held).
+  const float across = std::max(std::abs(body.center.x) + body.extents.x, std::abs(body.center.z) + body.extents.z);
+  s->centre.x = s->centre.z = 0.0f;
+  s->radius = std::min(body.extents.y * 0.92f, across * 0.6f);
+  s->front = across * 1.0f + 0.02f / std::max(hoop->lossyScale().x, 1e-3f);
   s->Place();
   return s;
 }

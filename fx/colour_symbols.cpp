@@ -32,6 +32,16 @@ void Fan(SymbolShape& s, int points, float outer, float inner, float turn = 0.0f
   for (int i = 0; i < corners; ++i) s.push_back({Vec2(0.0f), corner(i), corner(i + 1)});
 }
 
+// A filled disc of `radius` round `centre`.
+void Dot(SymbolShape& s, Vec2 centre, float radius) {
+  constexpr int kSegments = 16;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a0 = 2.0f * kPi * static_cast<float>(i) / kSegments;
+    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSegments;
+    s.push_back({centre, centre + Vec2(std::cos(a0), std::sin(a0)) * radius, centre + Vec2(std::cos(a1), std::sin(a1)) * radius});
+  }
+}
+
 void Annulus(SymbolShape& s, int segments, float outer, float inner, float turn = 0.0f) {
   for (int i = 0; i < segments; ++i) {
     const float a0 = turn + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -52,8 +62,10 @@ std::array<SymbolShape, kSymbolCount> MakeShapes() {
   Rect(at(C::Cornflower), {0, 0}, {0.58f, 0.16f});                        // plus
   Rect(at(C::Cornflower), {0, 0.37f}, {0.16f, 0.21f});
   Rect(at(C::Cornflower), {0, -0.37f}, {0.16f, 0.21f});
-  Rect(at(C::DarkGreen), {0, 0}, {0.6f, 0.16f}, 45.0f);                  // cross
-  Rect(at(C::DarkGreen), {0, 0}, {0.6f, 0.16f}, -45.0f);
+  for (int i = 0; i < 3; ++i) {                                           // three dots (a cross read as "close")
+    const float a = kPi / 2.0f + 2.0f * kPi * static_cast<float>(i) / 3.0f;
+    Dot(at(C::DarkGreen), Vec2(std::cos(a), std::sin(a)) * 0.36f, 0.2f);
+  }
   Fan(at(C::Green), 5, 0.66f, 0.32f);                                     // star
   Annulus(at(C::Pink), 28, 0.58f, 0.3f);                                  // ring
   at(C::Magenta).push_back({Vec2(0, -0.6f), Vec2(-0.56f, 0.42f), Vec2(0.56f, 0.42f)});  // triangle down

@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+#include "core/hoop.h"
 #include "core/skins.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -165,6 +167,42 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourSymbols, LargestBoards, ::testing::Bool());
+
+// On every skin the badge sits on its own hoop: within the height of the
+// hoop's coloured parts (not hanging over the hoop below) and in front of
+// every part (not buried in the cube's studs).
+TEST(ColourSymbols, OnEverySkinTheBadgeSitsOnItsHoopInFront) {
+  engine::SetLogEcho(false);
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  Settings::Set(Setting::Symbols, true);
+  h.Frames(2);
+  for (int skin = 0; skin < kSkinCount; ++skin) {
+    SCOPED_TRACE(kSkins[skin].templateName);
+    Hoop& hoop = Hoop::Create(BallColor::Blue, skin);
+    ASSERT_TRUE(hoop.go);
+    hoop.go->SetPosition({40.0f + 2.0f * skin, 20.0f, 0.0f});
+    hoop.go->SetRotation(engine::Quat(1, 0, 0, 0));  // square to the view, so its parts' boxes are tight
+    if (auto* body = hoop.go->GetComponent<engine::Rigidbody>()) body->isKinematic = true;
+    h.Frames(1);
+    const auto* s = hoop.go->GetComponentInChildren<ColourSymbol>();
+    ASSERT_NE(s, nullptr);
+    const engine::Vec3 at = s->sceneObject()->position();
+    const float r = s->sceneObject()->lossyScale().x;
+    float low = 1e9f, high = -1e9f, nearest = 1e9f;
+    for (const engine::MeshRenderer* m : hoop.go->GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (!m->enabled || m->sceneObject() == s->sceneObject()) continue;
+      const engine::Bounds b = m->WorldBounds();
+      nearest = std::min(nearest, b.center.z - b.extents.z);
+      if (m->sceneObject()->name == "no") continue;
+      low = std::min(low, b.center.y - b.extents.y);
+      high = std::max(high, b.center.y + b.extents.y);
+    }
+    EXPECT_LT(at.z, nearest) << "behind a part of the hoop";
+    EXPECT_GE(at.y - r, low - 1e-3f) << "below the hoop";
+    EXPECT_LE(at.y + r, high + 1e-3f) << "above the hoop";
+  }
+}
 
 // The switch on the settings page shows the badges as soon as the board is
 // back, and hides them again.
