@@ -72,9 +72,12 @@ const Entry kEntries[] = {
     Int(Keys::statGemsSpent),
 };
 
-// The families: "best"N (N from 1, a move count of at least 1) as an object
-// by N, and "unlock"N (store items 1 .. kSkinCount-1 owned) as a list of N.
+// The families: "best"N (N from 1, a move count of at least 1) and
+// "drawn"N (the level file a level past the last one drew, from 1) as
+// objects by N, and "unlock"N (store items 1 .. kSkinCount-1 owned) as a
+// list of N.
 constexpr std::string_view kBest = Keys::best.key.name;
+constexpr std::string_view kDrawn = Keys::drawn.key.name;
 constexpr std::string_view kUnlock = Keys::unlock.key.name;
 constexpr int kMaxLevel = INT_MAX;
 
@@ -124,17 +127,20 @@ json Progress(const engine::Preferences& prefs) {
     else if (*v >= e.min && *v <= e.max)  // a value out of range reads as the default anyway
       progress[std::string(e.name)] = *v;
   }
-  json best = json::object();
+  json best = json::object(), drawn = json::object();
   std::vector<int> unlocked;
   for (const std::string& name : prefs.KeyNames()) {
     if (std::optional<int> n = IndexIn(name, kBest); n && *n >= 1) {
       if (std::optional<int> moves = StoredInt(prefs, name); moves && *moves >= 1) best[std::to_string(*n)] = *moves;
+    } else if (std::optional<int> n = IndexIn(name, kDrawn); n && *n >= 1) {
+      if (std::optional<int> file = StoredInt(prefs, name); file && *file >= 1) drawn[std::to_string(*n)] = *file;
     } else if (std::optional<int> n = IndexIn(name, kUnlock); n && *n >= 1 && *n < kSkinCount) {
       if (StoredInt(prefs, name) == 1) unlocked.push_back(*n);
     }
   }
   std::sort(unlocked.begin(), unlocked.end());
   progress[std::string(kBest)] = best;
+  progress[std::string(kDrawn)] = drawn;
   progress[std::string(kUnlock)] = unlocked;
   return progress;
 }
@@ -166,15 +172,20 @@ bool WritesOf(const json& progress, const engine::Preferences& prefs, std::vecto
   for (const Entry& e : kEntries) entries[e.name] = &e;
   std::set<std::string> written;
   for (const auto& [name, v] : progress.items()) {
-    if (name == kBest) {
-      if (!v.is_object()) return *why = "'best' is not an object of move counts by level", false;
-      for (const auto& [level, moves] : v.items()) {
-        std::optional<int> n = IndexIn("best" + level, kBest);
-        if (!n || *n < 1 || *n > kMaxLevel) return *why = "'best' names no level: '" + level + "'", false;
+    if (name == kBest || name == kDrawn) {
+      const bool best = name == kBest;
+      const auto& family = best ? Keys::best : Keys::drawn;
+      if (!v.is_object())
+        return *why = "'" + name + "' is not an object of " + (best ? "move counts" : "level files") + " by level", false;
+      for (const auto& [level, value] : v.items()) {
+        std::optional<int> n = IndexIn(std::string(name) + level, name);
+        if (!n || *n < 1 || *n > kMaxLevel) return *why = "'" + name + "' names no level: '" + level + "'", false;
         int count = 0;
-        if (!ReadInt(moves, "the best count of level " + level, 1, INT_MAX, &count, why)) return false;
-        writes->push_back({Keys::best.Name(*n), count});
-        written.insert(Keys::best.Name(*n));
+        if (!ReadInt(value, (best ? "the best count of level " : "the file drawn for level ") + level, 1, INT_MAX,
+                     &count, why))
+          return false;
+        writes->push_back({family.Name(*n), count});
+        written.insert(family.Name(*n));
       }
       continue;
     }
@@ -223,7 +234,8 @@ bool WritesOf(const json& progress, const engine::Preferences& prefs, std::vecto
   }
   // Whatever progress the store holds and the file does not goes.
   for (const std::string& name : prefs.KeyNames()) {
-    const bool progressKey = entries.contains(name) || IsFamilyMember(name, kBest) || IsFamilyMember(name, kUnlock);
+    const bool progressKey = entries.contains(name) || IsFamilyMember(name, kBest) || IsFamilyMember(name, kDrawn) ||
+                             IsFamilyMember(name, kUnlock);
     if (progressKey && !written.contains(name)) writes->push_back({name, std::monostate{}});
   }
   return true;

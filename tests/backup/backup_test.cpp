@@ -21,8 +21,9 @@ using nlohmann::json;
 
 constexpr const char* kWhen = "2027-01-04T02:30:00Z";
 
-// A player some way in: settings, skins, best counts, statistics and a level
-// left in the middle; and one preference that is not progress.
+// A player some way in: settings, skins, best counts, the files levels past
+// the last one drew, statistics and a level left in the middle; and one
+// preference that is not progress.
 void FillProgress(engine::Preferences& p) {
   p.SetInt("level", 57);
   p.SetInt("gemcount", 1234);
@@ -31,6 +32,8 @@ void FillProgress(engine::Preferences& p) {
   p.SetInt("unlock3", 1);
   p.SetInt("unlock4", 0);
   for (int level = 1; level < 57; ++level) p.SetInt("best" + std::to_string(level), 3 + level % 7);
+  p.SetInt("drawn1001", 17);
+  p.SetInt("drawn1002", 640);
   p.SetInt("sound", 0);
   p.SetInt("symbols", 1);
   p.SetInt("keptLevel", 57);
@@ -75,6 +78,7 @@ TEST(Backup, AnExportImportsIntoAFreshStoreAsTheSameProgress) {
   EXPECT_EQ(file["version"], 1);
   EXPECT_EQ(file["progress"]["unlock"], json::array({1, 3}));
   EXPECT_EQ(file["progress"]["best"]["12"], 3 + 12 % 7);
+  EXPECT_EQ(file["progress"]["drawn"]["1002"], 640);
   EXPECT_EQ(file["sha256"], Sha256Hex(file["progress"].dump()));
 }
 
@@ -145,6 +149,9 @@ TEST(Backup, ADamagedForeignOrOutOfPlaceFileIsRefusedAndNothingChanges) {
       {"best of level 0", Resealed(good, [](json& p) { p["best"]["0"] = 3; }), "'best' names no level"},
       {"best of zero moves", Resealed(good, [](json& p) { p["best"]["5"] = 0; }), "out of range"},
       {"best not an object", Resealed(good, [](json& p) { p["best"] = 5; }), "'best' is not an object"},
+      {"a drawn file 0", Resealed(good, [](json& p) { p["drawn"]["1001"] = 0; }), "out of range"},
+      {"drawn of no level", Resealed(good, [](json& p) { p["drawn"]["01"] = 4; }), "'drawn' names no level"},
+      {"drawn not an object", Resealed(good, [](json& p) { p["drawn"] = {3}; }), "'drawn' is not an object"},
       {"item 0 unlocked", Resealed(good, [](json& p) { p["unlock"] = {0}; }), "out of range"},
       {"an item twice", Resealed(good, [](json& p) { p["unlock"] = {1, 3, 3}; }), "twice"},
       {"an item past the store", Resealed(good, [](json& p) { p["unlock"] = {99}; }), "out of range"},
