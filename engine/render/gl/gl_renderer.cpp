@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -164,6 +165,20 @@ void main() {
 }
 )";
 
+// The scene drawn at a lower resolution, scaled up onto the target: its
+// colour read with linear filtering, its depth along for the passes after it.
+const char* kScaleUpFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform sampler2D uFrameDepth;
+out vec4 fragColor;
+
+void main() {
+  fragColor = texture(uFrame, vUv);
+  gl_FragDepth = texture(uFrameDepth, vUv).r;
+}
+)";
+
 // How far a pixel's change spreads through edge smoothing: the widest blend
 // reads half of an 8-texel step away, with a bilinear neighbour beyond it,
 // and a pixel for rounding.
@@ -232,6 +247,15 @@ struct GlRenderer::Impl {
   GLuint smoothProgram = 0;
   GLint smoothTexel = -1;
 
+  // Quality steps; below a scale of 1 the scene is drawn into the scaled target.
+  float renderScale = 1.0f;
+  bool softShadows = true;
+  bool antiAliasing = true;
+  bool multisampleOff = false;  // GL_MULTISAMPLE is switched off
+  bool scaledBroken = false;
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0, scaleProgram = 0;
+  int scaledWidth = 0, scaledHeight = 0;
+
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 0;
   bool shadowBroken = false;
@@ -294,6 +318,10 @@ struct GlRenderer::Impl {
     if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
     if (keptColor) glDeleteTextures(1, &keptColor);
     if (keptDepth) glDeleteTextures(1, &keptDepth);
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    if (scaledColor) glDeleteTextures(1, &scaledColor);
+    if (scaledDepth) glDeleteTextures(1, &scaledDepth);
+    if (scaleProgram) glDeleteProgram(scaleProgram);
   }
 
   // A Lit surface in full key light without a picture is lit per vertex
@@ -325,6 +353,9 @@ struct GlRenderer::Impl {
   void DrawShadowMap(const PixelRect* region);
   void RenderKeptShadowMap();
   bool PrepareKeptTarget(int width, int height);
+  bool PrepareScaledTarget(int width, int height);
+  void ScaleOnto(GLuint target, int width, int height);
+  void RenderScaled(GlRenderer& self, GLuint target, int width, int height, bool wantDepth, const Color& background);
   void BuildPrint(GlRenderer& self, bool smooth, bool wantDepth, const Color& background);
   void RenderKept(GlRenderer& self, GLuint target, bool smooth, bool wantDepth, const Color& background);
   void RunPasses(GlRenderer& self, PassStage stage);
@@ -412,6 +443,7 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform1f(p.shadowStrength, shadowThisFrame ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
   glUniform1f(p.shadowOffset, shadowOffset);
   glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
+  glUniform1f(p.softShadows, softShadows ? 1.0f : 0.0f);
 }
 
 void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Faces faces) {
@@ -789,6 +821,100 @@ bool GlRenderer::Impl::PrepareKeptTarget(int width, int height) {
   return true;
 }
 
+// The scene's target at its scaled size, with the program that scales it
+// up; false (and the scene is drawn at full size) when the driver cannot
+// give them.
+bool GlRenderer::Impl::PrepareScaledTarget(int width, int height) {
+  if (scaledBroken) return false;
+  if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
+  if (!scaleProgram) {
+    std::string error;
+    scaleProgram = gl::BuildCustomProgram(kSmoothVertex, kScaleUpFragment, error);
+    if (!scaleProgram) {
+      LogError("scale-up program failed: " + error + "; the scene stays at full resolution");
+      scaledBroken = true;
+      return false;
+    }
+    glUseProgram(scaleProgram);
+    glUniform1i(glGetUniformLocation(scaleProgram, "uFrame"), 0);
+    glUniform1i(glGetUniformLocation(scaleProgram, "uFrameDepth"), 1);
+    glUseProgram(0);
+    if (!smoothVao) glGenVertexArrays(1, &smoothVao);
+  }
+  if (!BuildColourTarget(scaledColor, scaledDepth, scaledFbo, width, height)) {
+    LogError("the scaled scene's target is incomplete; the scene stays at full resolution");
+    scaledBroken = true;
+    return false;
+  }
+  glBindTexture(GL_TEXTURE_2D, scaledColor);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  scaledWidth = width;
+  scaledHeight = height;
+  return true;
+}
+
+void GlRenderer::Impl::ScaleOnto(GLuint target, int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(scaleProgram);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, scaledDepth);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scaledColor);
+  glBindVertexArray(smoothVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, depthThisFrame ? depthTexture : textures.white());
+  glActiveTexture(GL_TEXTURE0);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  bound = nullptr;
+}
+
+// The scene at `width` x `height` into the scaled target, scaled up onto
+// `target`, then the passes at AfterTransparent at the target's size.
+void GlRenderer::Impl::RenderScaled(GlRenderer& self, GLuint target, int width, int height, bool wantDepth,
+                                    const Color& background) {
+  const int fullWidth = view.width, fullHeight = view.height;
+  RenderShadowMap();
+  view.width = width;
+  view.height = height;
+  view.clip = PixelRect::Whole(width, height);
+  depthThisFrame = false;
+  view.depthTexture = 0;
+  bound = nullptr;
+  glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+  glViewport(0, 0, width, height);
+  glClearColor(background.r, background.g, background.b, background.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+  glBindTexture(GL_TEXTURE_2D, textures.white());
+  glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTexture : 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawItem& item : opaque)
+    if (item.visible) Draw(item, {});
+  if (wantDepth) CopyDepthFrom(scaledFbo, width, height);
+  bound = nullptr;
+  sprites.Draw(self, view);
+  RunPasses(self, PassStage::AfterOpaque);
+  DrawBlended();
+  ScaleOnto(target, fullWidth, fullHeight);
+  view.width = fullWidth;
+  view.height = fullHeight;
+  view.clip = PixelRect::Whole(fullWidth, fullHeight);
+  RunPasses(self, PassStage::AfterTransparent);
+}
+
 // What this frame will draw: every surface in scene order (glass with its
 // place in the back-to-front order, which decides how it blends), then what
 // the sprites and the passes say they draw. The order opaque surfaces are
@@ -805,7 +931,7 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   AddColor(frame, l.fillColor);
   AddColor(frame, l.skyAmbient);
   AddColor(frame, l.groundAmbient);
-  frame.Add(shadowThisFrame);
+  frame.Add(shadowThisFrame).Add(softShadows);
   if (shadowThisFrame) frame.Add(lightCenter).Add(lightRadius).Add(l.shadowStrength).Add(shadowSize);
   print.frameKey = frame.value();
 
@@ -1020,6 +1146,14 @@ void GlRenderer::ForceFullRedraw() {
   impl_->shadowValid = false;
 }
 bool GlRenderer::edgeSmoothing() const { return impl_->smoothing; }
+void GlRenderer::SetRenderScale(float scale) {
+  impl_->renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+float GlRenderer::renderScale() const { return impl_->renderScale; }
+void GlRenderer::SetSoftShadows(bool on) { impl_->softShadows = on; }
+bool GlRenderer::softShadows() const { return impl_->softShadows; }
+void GlRenderer::SetAntiAliasing(bool on) { impl_->antiAliasing = on; }
+bool GlRenderer::antiAliasing() const { return impl_->antiAliasing; }
 
 unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }
 size_t GlRenderer::cachedMeshCount() const { return impl_->meshes.size(); }
@@ -1090,10 +1224,36 @@ void GlRenderer::Render(Scene& scene) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
+  // Multisampling follows the anti-aliasing step (OpenGL ES has no switch).
+#ifndef __EMSCRIPTEN__
+  if (gl::DesktopGl() && d.multisampleOff == d.antiAliasing) {
+    d.multisampleOff = !d.antiAliasing;
+    if (d.multisampleOff)
+      glDisable(GL_MULTISAMPLE);
+    else
+      glEnable(GL_MULTISAMPLE);
+  }
+#endif
+
   if (camera) d.Collect(scene);
   d.shadowThisFrame = false;
   d.stats.redrawPixels = int64_t(width) * height;
-  const bool smoothWanted = d.smoothing && d.PrepareSmoothTarget(width, height);
+  d.stats.sceneWidth = width;
+  d.stats.sceneHeight = height;
+  if (camera && d.renderScale < 1.0f) {
+    const int w = std::max(1, static_cast<int>(std::lround(width * d.renderScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * d.renderScale)));
+    if ((w < width || h < height) && d.PrepareScaledTarget(w, h)) {
+      d.forceWhole = true;
+      d.targetCurrent = false;  // drawn straight onto
+      const bool wantDepth = (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(w, h);
+      d.stats.sceneWidth = w;
+      d.stats.sceneHeight = h;
+      d.RenderScaled(*this, static_cast<GLuint>(target), w, h, wantDepth, camera->backgroundColor);
+      return FinishFrame();
+    }
+  }
+  const bool smoothWanted = d.smoothing && d.antiAliasing && d.PrepareSmoothTarget(width, height);
   if (camera && d.partial && d.PrepareKeptTarget(width, height)) {
     const bool wantDepth = (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
     d.RenderKept(*this, static_cast<GLuint>(target), smoothWanted, wantDepth, camera->backgroundColor);

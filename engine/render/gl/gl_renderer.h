@@ -118,6 +118,9 @@ struct RenderStats {
   int redrawRects = 0;
   int64_t redrawPixels = 0;
   bool shadowMapDrawn = false;
+  // The 3D scene's pixels in the last frame (below the target's with a
+  // render scale under 1).
+  int sceneWidth = 0, sceneHeight = 0;
 };
 
 class GlRenderer : public FrameRenderer {
@@ -171,6 +174,28 @@ class GlRenderer : public FrameRenderer {
   // this renderer may draw onto it meanwhile. Off by default: the whole
   // frame is copied every frame.
   void SetTargetKeepsPixels(bool on);
+
+  // Quality steps, for a frame rate held by lowering what is drawn (see
+  // AdaptiveQuality); none changes what the frame shows but its detail.
+  //
+  // The 3D scene's resolution as a fraction of the target's in each
+  // direction (0.25 to 1): below 1 the scene, with the passes at
+  // AfterOpaque, is drawn into a texture of that size and scaled up onto
+  // the target with linear filtering (depth included), and the passes at
+  // AfterTransparent (the UI and its text) draw onto the target at its full
+  // resolution. Below 1 frames are drawn whole (no partial redraw) and
+  // without edge smoothing. 1 by default.
+  void SetRenderScale(float scale);
+  float renderScale() const;
+  // Soft shadows read the shadow map over a 4 x 4 grid; hard ones with one
+  // compared read. On by default.
+  void SetSoftShadows(bool on);
+  bool softShadows() const;
+  // Off: the target's multisampling is switched off (desktop OpenGL; a
+  // WebGL canvas has none here) and edge smoothing is skipped, as asked
+  // for or not. On by default.
+  void SetAntiAliasing(bool on);
+  bool antiAliasing() const;
 
   // Passes are not owned; remove one before it goes away.
   void AddPass(PassStage stage, RenderPass* pass);

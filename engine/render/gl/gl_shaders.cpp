@@ -58,6 +58,7 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
 uniform float uShadowOffset;
 uniform vec2 uShadowTexel;
+uniform float uSoftShadows;
 )";
 
 // The lighting model, shared by the lit fragment program and the program
@@ -134,11 +135,13 @@ float LinearDepth(float d) {
 // which gives soft edges. The grid's four corners come first: where they
 // all agree the point lies in full light or full shadow, and the twelve
 // inner reads (most of the cost on a software rasteriser) are skipped.
+// Hard shadows take one compared read.
 float KeyLight(vec3 n) {
   if (uShadowStrength <= 0.0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorldPos + n * uShadowOffset, 1.0);
   vec3 c = p.xyz / p.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  if (uSoftShadows < 0.5) return mix(1.0, texture(uShadowMap, c), uShadowStrength);
   vec2 step = uShadowTexel * 2.0;
   float corners = texture(uShadowMap, vec3(c.xy + vec2(-1.5, -1.5) * step, c.z)) +
                   texture(uShadowMap, vec3(c.xy + vec2(1.5, -1.5) * step, c.z)) +
@@ -359,6 +362,7 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   p.shadowStrength = at("uShadowStrength");
   p.shadowOffset = at("uShadowOffset");
   p.shadowTexel = at("uShadowTexel");
+  p.softShadows = at("uSoftShadows");
   glUseProgram(id);
   if (p.texture >= 0) glUniform1i(p.texture, kMaterialUnit);
   if (p.depthTexture >= 0) glUniform1i(p.depthTexture, kDepthUnit);

@@ -19,6 +19,7 @@ struct Program {
   GLint sky = -1, ground = -1;
   GLint depthTexture = -1, hasDepth = -1, screenSize = -1, clip = -1, ortho = -1;
   GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowOffset = -1, shadowTexel = -1;
+  GLint softShadows = -1;
 };
 
 // Texture units: the material's picture, the camera's depth, the key
