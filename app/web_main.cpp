@@ -9,6 +9,8 @@
 // "?level=N" plays level N in a session that saves nothing; "?redraw=full"
 // draws every frame whole instead of only what changed (for comparing
 // figures).
+// Backups are downloads and picked files, and once a level is solved the
+// browser is asked to keep the storage (app/web_backup.h).
 // Reminders are kept but not delivered: a closed page cannot show them
 // without a push service. The ad simulator, the rate prompt and the
 // attribution log are the desktop's stand-ins; log lines go to the console.
@@ -41,7 +43,9 @@
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "engine/time/time.h"
+#include "app/web_backup.h"
 #include "levels/playable.h"
+#include "levels/solver.h"
 #include "services/preference_keys.h"
 #include "services/util.h"
 
@@ -70,6 +74,7 @@ struct WebRun {
   std::unique_ptr<WebAttribution> attribution;
   std::unique_ptr<engine::Audio> audio;  // null: the silent one plays
   engine::web::WebHaptics haptics;
+  hoopsort::web::WebBackupPort backups;
   engine::web::FetchHttpClient http;
   engine::AdSimulator ads;
   engine::RateDialog ratePrompt;
@@ -161,6 +166,14 @@ void Start(bool) {
   run->page = engine::web::WebApp::Open("#canvas", error);
   if (!run->page) return Fail("hoopsort cannot draw here: " + error);
   if (!run->session->Load()) return Fail("hoopsort could not start: " + run->session->error());
+  // Backups are downloads and picked files. Once a level is solved the
+  // progress is worth keeping: the browser is asked to keep the storage.
+  hoopsort::BackupPort::SetCurrent(&run->backups);
+  if (hoopsort::Game* game = run->session->game())
+    game->onLevelPassed = [] {
+      if (g_run) g_run->backups.AskToKeepStorage();
+    };
+  if (hoopsort::Util::Get(hoopsort::Keys::level) > 1) run->backups.AskToKeepStorage();
   run->page->onHidden = [](bool hidden) {
     // The game has paused (or resumed) its sounds and music; the page's
     // audio context rests with it.
@@ -201,6 +214,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_reversible_move() {
   }
   return -1;
 }
+// For the tests: a move of the settled board that leaves the level
+// unsolved, as from * 1000 + to; -1 when none.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_unsolving_move() {
+  if (!g_run || !g_run->session->game()) return -1;
+  const hoopsort::Board& board = g_run->session->game()->board;
+  if (!board.Settled()) return -1;
+  for (int from = 0; from < board.PostCount(); ++from)
+    for (int to = 0; to < board.PostCount(); ++to) {
+      hoopsort::Board after = board;
+      if (after.ApplyMove({from, to}) && !after.LevelComplete()) return from * 1000 + to;
+    }
+  return -1;
+}
+// The first move of a solution of the board at rest; -1 when none.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_solution_move() {
+  if (!g_run || !g_run->session->game()) return -1;
+  const hoopsort::Board& board = g_run->session->game()->board;
+  if (!board.Settled()) return -1;
+  const hoopsort::SolveResult plan = hoopsort::Solve(board.Position());
+  if (plan.status != hoopsort::SolveStatus::Solved || plan.path.empty()) return -1;
+  return plan.path.front().from * 1000 + plan.path.front().to;
+}
 // Where post `post` is tapped, in canvas pixels from the top left (x, then
 // y with axis 1); -1 when there is no such post.
 extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_post_pixel(int post, int axis) {
@@ -212,6 +247,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_post_pixel(int post, int axis) {
     if (auto* c = box->GetComponent<engine::BoxCollider>()) at = box->TransformPoint(c->center);
   const engine::Vec3 screen = camera->WorldToScreenPoint(at);
   return axis == 0 ? screen.x : g_run->page->height() - screen.y;
+}
+// The level on the board: the moves made from its start, and a hash of its
+// position at rest (the same after a reload that resumed it).
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_moves_made() {
+  return g_run && g_run->session->game() ? g_run->session->game()->MovesMade() : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_position_hash() {
+  if (!g_run || !g_run->session->game()) return -1;
+  // Fifty-two bits, which a double holds exactly.
+  return static_cast<double>(g_run->session->game()->board.Position().Hash() & ((1ull << 52) - 1));
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_game_time() { return engine::Time::time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }

@@ -271,6 +271,8 @@ class Game : public engine::BehaviourOf<Game> {
   // flight and when a hint is shown.
   std::function<void()> onUndo;
   std::function<void()> onHint;
+  // Called when a solve has passed a level (its write is done).
+  std::function<void()> onLevelPassed;
 
   // Resume after a quit (play/resume.cpp). The level in play is kept in the
   // preferences with every move, undo and hint, in one write together with

@@ -59,6 +59,7 @@ bool Game::PassLevel() {
   // The reward's gems are paid; they still fly to the counter, which shows
   // each one as it lands.
   gemsPrepaid += hoops;
+  if (onLevelPassed) onLevelPassed();
   return firstPass;
 }
 

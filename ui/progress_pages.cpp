@@ -20,8 +20,11 @@ constexpr std::string_view kUnchanged = "; the progress is unchanged";
 }  // namespace
 
 int Game::ParOfLevel(int level) const {
-  if (level < 1 || level > levelCount) return -1;
-  auto it = manifestPars.find(LevelName(level));
+  if (level < 1) return -1;
+  // Past the last file a level plays the file it drew.
+  const int file = level <= levelCount ? level : Util::Get(Keys::drawn, level);
+  if (file < 1 || file > levelCount) return -1;
+  auto it = manifestPars.find(LevelName(file));
   return it == manifestPars.end() ? -1 : it->second.moves;
 }
 

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, kColorCount> kColourNames{
     "green", "pink", "magenta", "purple", "light grey", "dark grey"};
 
 // Buttons that show only an icon, by name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kIconLabels{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIconLabels{{
     {"undo", "undo"},
     {"hint", "hint"},
     {"reset", "restart the level"},
@@ -42,6 +42,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kIconLab
     {"play", "play"},
     {"map", "level map"},
     {"map close", "close the map"},
+    {"done", "close the statistics"},
 }};
 
 std::string Places(int n) {

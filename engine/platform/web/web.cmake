@@ -8,7 +8,8 @@ target_link_libraries(hoop_engine_web PUBLIC hoop_engine hoop_engine_audio
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${SITE})
-add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_reader.cpp)
+add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_reader.cpp
+  ${CMAKE_SOURCE_DIR}/app/web_backup.cpp)
 set_target_properties(hoopsort PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
 target_link_libraries(hoopsort PRIVATE hoop_solver hoop_game hoop_engine_web hoop_engine_audio)
 
