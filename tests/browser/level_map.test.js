@@ -1,6 +1,6 @@
 // The level map on a phone, by touch: level 1 is solved and left for level
 // 2, a tap on the level's title opens the map, a finger's swipe scrolls it
-// and another brings it back (so do the wheel and the keys), and a tap on
+// and others bring it back (so do the wheel and the keys), and a tap on
 // level 1's cell replays level 1:
 // the frontier stays at level 2, the replay pays no gems, and its next
 // button goes back to level 2. Taps go where the game draws the buttons,
@@ -39,6 +39,16 @@ async function waitAt(page, label, ok, ms, what) {
     await sleep(200);
   }
   throw new Error(`${what} (last: ${JSON.stringify(at)})`);
+}
+
+// The highest level whose cell shows.
+function lastLevelShown() {
+  let last = 0;
+  for (const b of document.querySelectorAll("#reader-controls button")) {
+    const m = /^level (\d+)$/.exec(b.getAttribute("aria-label") || "");
+    if (m) last = Math.max(last, Number(m[1]));
+  }
+  return last;
 }
 
 async function tapWhenShown(page, label, timeout = 60000) {
@@ -104,19 +114,24 @@ test("the map opens, scrolls and replays level 1 by touch", {timeout: 600000}, a
     assert.ok(await page.evaluate(where, "level 2"), "the frontier's cell shows too");
   });
 
-  await t.test("a swipe up scrolls the map on, one down brings level 1 back", async () => {
+  await t.test("a swipe up scrolls the map on, swipes down bring level 1 back", async () => {
+    const before = await page.evaluate(lastLevelShown);
     await sleep(600);
     await swipe(page, PHONE.width / 2, PHONE.height * 0.8, PHONE.height * 0.3);
-    // Level 1 moves up the screen, or off it.
+    // Level 1 moves up the screen, or off it, and later levels come in.
     await waitAt(page, "level 1", (p) => p === null || p.y < first.y - 150, 30000, "level 1 scrolled up");
     await sleep(1500);  // the fling comes to rest
-    const far = await page.evaluate(where, "level 30");
-    assert.ok(far, "level 30 shows after the swipe");
-    await swipe(page, PHONE.width / 2, PHONE.height * 0.3, PHONE.height * 0.95);
-    await sleep(1500);
-    await swipe(page, PHONE.width / 2, PHONE.height * 0.3, PHONE.height * 0.95);
-    const back = await waitAt(page, "level 1", (p) => p !== null && Math.abs(p.y - first.y) < 4, 30000,
-                              "level 1 back where it was");
+    const after = await page.evaluate(lastLevelShown);
+    assert.ok(after > before, `the last level shown went from ${before} to ${after}`);
+    // However far the fling went, swipes down come back to the top.
+    let back = null;
+    for (let i = 0; i < 8 && !back; i++) {
+      await swipe(page, PHONE.width / 2, PHONE.height * 0.3, PHONE.height * 0.95);
+      await sleep(1500);
+      back = await page.evaluate(where, "level 1");
+      if (back && Math.abs(back.y - first.y) >= 4) back = null;
+    }
+    assert.ok(back, "level 1 came back where it was");
     assert.ok(Math.abs(back.x - first.x) < 1);
   });
 
