@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -138,6 +139,45 @@ TEST(FullDisk, OnARealSmallFileSystem) {
   SetLogEcho(true);
   for (int k = 0; k + 1 < stored; ++k)
     EXPECT_EQ(reopened.GetString("key" + std::to_string(k), ""), std::string(2000, 'a' + k % 26)) << k;
+}
+
+// A store opened on a disk that is full already, whether it holds the
+// player's progress or none yet, says so in the same plain words.
+TEST(FullDisk, AStoreOpenedOnAFullDiskSaysSo) {
+  TempFolder folder;
+  const std::filesystem::path disk = folder.path() / "disk";
+  std::filesystem::create_directory(disk);
+  if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here";
+  struct Unmount {
+    const std::filesystem::path& at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const std::filesystem::path kept = disk / "kept", fresh = disk / "fresh";
+  std::filesystem::create_directory(kept);
+  std::filesystem::create_directory(fresh);
+  SetLogEcho(false);
+  {
+    SqlitePreferences store(SqlitePreferences::FileIn(kept));
+    store.SetInt("level", 9);
+    ASSERT_TRUE(store.WhyNotSaved().empty()) << store.WhyNotSaved();
+  }
+  // Whatever room is left goes to a file of its own.
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    }
+  }
+  SqlitePreferences reopened(SqlitePreferences::FileIn(kept));
+  SqlitePreferences started(SqlitePreferences::FileIn(fresh));
+  reopened.SetInt("level", 10);
+  started.SetInt("level", 2);
+  SetLogEcho(true);
+  EXPECT_EQ(reopened.WhyNotSaved(), "the disk is full");
+  EXPECT_EQ(started.WhyNotSaved(), "the disk is full");
+  EXPECT_EQ(reopened.GetInt("level", 0), 10) << "play goes on in memory";
+  EXPECT_EQ(started.GetInt("level", 0), 2);
 }
 
 }  // namespace
