@@ -295,9 +295,11 @@ class Game : public engine::BehaviourOf<Game> {
   void Refuse(engine::SceneObject* what, float amplitude, std::string_view line);
   // The same for post `post` (an index of Post::pool), whose glass shakes.
   void RefusePost(int post, std::string_view line);
-  // Shows `line` on the pages' "said" line for kSaySeconds.
-  void Say(std::string_view line);
+  // Shows `line` on the pages' "said" line for `seconds`.
+  void Say(std::string_view line, float seconds = kSaySeconds);
   static constexpr float kSaySeconds = 1.8f;
+  static constexpr float kKeyHintSeconds = 4.0f;
+  static constexpr std::string_view kKeyHint = "keys 1, 2, 3 ... pick posts from the top left; Esc: menu";
   static constexpr float kPostShake = 0.08f;    // world units
   static constexpr float kButtonShake = 12.0f;  // canvas units
 

@@ -12,6 +12,7 @@
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
+#include "services/util.h"
 
 namespace hoopsort {
 
@@ -163,6 +164,11 @@ void KeyboardPlay::PressPost(Game& game, int index) {
   std::vector<int> order = ReadingOrder(positions);
   if (index >= static_cast<int>(order.size())) return;
   Post* post = posts[order[index]];
+  // The first time ever, a word on which key is which post.
+  if (!Util::Get(Keys::keyHintShown)) {
+    Util::Set(Keys::keyHintShown, true);
+    game.Say(Game::kKeyHint, Game::kKeyHintSeconds);
+  }
   const bool lifting = !game.activePost();
   game.TapPost(post);
   if (lifting && game.activePost() == post) marked_ = post->go;

@@ -395,8 +395,20 @@ def icons(out):
     nx, ny = math.cos(theta), -math.sin(theta)     # outwards
     head = [(px + tx * 22, py + ty * 22), (px + nx * 19 - tx * 4, py + ny * 19 - ty * 4),
             (px - nx * 19 - tx * 4, py - ny * 19 - ty * 4)]
-    icon(out, "restart", [sd_ring_arc(c, c + 4, r, 8, 105, 400), sd_polygon(head)])
+    # ... round a dot, the level's start: nothing like undo's hook
+    icon(out, "restart", [sd_ring_arc(c, c + 4, r, 8, 105, 400), sd_polygon(head), sd_circle(c, c + 4, 11)])
+    # undo: a hook turning back to the left, one step and not a circle
+    icon(out, "undo", [
+        sd_ring_arc(70, 70, 24, 8, 270, 90),
+        sd_segment(40, 46, 70, 46, 8),
+        sd_segment(56, 94, 70, 94, 8),
+        sd_polygon([(12, 46), (44, 20), (44, 72)]),
+    ])
     icon(out, "burger", [sd_segment(30, y, 98, y, 8) for y in (38, 64, 90)])
+    # sound on and off: a speaker with its waves, or with a cross
+    speaker = union(sd_round_rect(30, 64, 12, 16, 3), sd_polygon([(28, 56), (62, 26), (62, 102), (28, 72)]))
+    icon(out, "sound", [speaker, sd_ring_arc(62, 64, 20, 5, -45, 45), sd_ring_arc(62, 64, 38, 5, -45, 45)])
+    icon(out, "muted", [speaker, sd_segment(78, 46, 110, 82, 7), sd_segment(110, 46, 78, 82, 7)])
     icon(out, "skip", [
         sd_polygon([(24, 34), (60, 64), (24, 94)]),
         sd_polygon([(58, 34), (94, 64), (58, 94)]),

@@ -103,5 +103,8 @@ inline constexpr BoolKey music{"music", false};
 inline constexpr BoolKey haptics{"haptics", true};
 inline constexpr BoolKey symbols{"symbols", false};
 
+// The first post picked by a key has shown the hint on which key is which.
+inline constexpr BoolKey keyHintShown{"keyHintShown", false};
+
 }  // namespace Keys
 }  // namespace hoopsort

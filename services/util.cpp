@@ -195,6 +195,8 @@ void Util::PostLevel(int levelNum) {
 int Util::BridgeFailures() { return g_bridgeFailures; }
 
 void Util::SetHaptics(engine::Haptics* haptics) { g_haptics = haptics; }
+
+bool Util::CanVibrate() { return g_haptics && g_haptics->CanVibrate(); }
 void Util::SetHttp(engine::HttpClient* http) { g_http = http; }
 
 void Util::SetBridgeHost(std::string host) { g_bridgeHost = std::move(host); }

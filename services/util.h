@@ -94,6 +94,8 @@ class Util {
   // One vibration pulse; nothing when the haptics switch is off, and a value
   // outside the enumeration does nothing.
   static void Haptic(HapticStrength strength);
+  // Whether the haptics installed can be felt on this device.
+  static bool CanVibrate();
 
   // Withhold touches from `touches` (queueing them) from the next frame on.
   static void Throttle();

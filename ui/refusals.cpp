@@ -32,14 +32,14 @@ void Game::RefusePost(int post, std::string_view line) {
     if (part->GetComponent<engine::MeshRenderer>()) Shaker::Shake(part, kPostShake);
 }
 
-void Game::Say(std::string_view line) {
+void Game::Say(std::string_view line, float seconds) {
   text("said", line);
   text("said", true);
   const uint64_t saying = ++saying_;
-  StartRoutine([](engine::Ref<Game> self, uint64_t saying) -> engine::Routine {
-    co_await engine::WaitSeconds{kSaySeconds};
+  StartRoutine([](engine::Ref<Game> self, uint64_t saying, float seconds) -> engine::Routine {
+    co_await engine::WaitSeconds{seconds};
     if (self && self->saying_ == saying) self->text("said", false);
-  }(engine::Ref<Game>(this), saying));
+  }(engine::Ref<Game>(this), saying, seconds));
 }
 
 }  // namespace hoopsort

@@ -8,10 +8,16 @@ namespace hoopsort {
 
 class Game;
 
-// Every switch of the page shows its setting's stored value.
+// The game page's button that flips the sound switch in one tap.
+inline constexpr std::string_view kMuteButton = "mute";
+
+// Every switch of the page shows its setting's stored value, and only the
+// switches that do something on this device show (no vibration switch with
+// nothing to vibrate); the mute button shows the sound switch's.
 void ShowSwitches(const Game& game);
-// A press of a switch: flips its setting and redraws the switches. False
-// (and nothing done) when `buttonName` is not a switch.
+// A press of a switch (or of the mute button): flips its setting and
+// redraws the switches. False (and nothing done) when `buttonName` is not a
+// switch.
 bool PressSwitch(const Game& game, std::string_view buttonName);
 
 }  // namespace hoopsort

@@ -16,19 +16,25 @@ class Haptics {
  public:
   virtual ~Haptics() = default;
   virtual void Vibrate(const HapticPulse& pulse) = 0;
+  // Whether a pulse can be felt on this device now (a vibration motor, a
+  // controller with rumble); the settings show no vibration switch without.
+  virtual bool CanVibrate() { return true; }
 };
 
 // Stand-in for a machine without a vibration motor: each pulse is a log line.
 class LogHaptics : public Haptics {
  public:
   void Vibrate(const HapticPulse& pulse) override;
+  bool CanVibrate() override { return false; }
 };
 
 // Keeps every pulse it is asked for, for tests.
 class RecordingHaptics : public Haptics {
  public:
   void Vibrate(const HapticPulse& pulse) override { pulses.push_back(pulse); }
+  bool CanVibrate() override { return canVibrate; }
   std::vector<HapticPulse> pulses;
+  bool canVibrate = true;
 };
 
 }  // namespace engine

@@ -152,6 +152,22 @@ TEST_F(KeyboardOnBoard, StoreOpensWithSAndClosesWithEscape) {
   EXPECT_TRUE(PageShown(game(), "game"));
 }
 
+TEST_F(KeyboardOnBoard, TheFirstPostKeyEverSaysWhichKeyIsWhich) {
+  auto said = [&] {
+    for (auto& t : game().texts["said"])
+      if (t && t->sceneObject()->activeInHierarchy()) return t->text;
+    return std::string();
+  };
+  EXPECT_EQ(said(), "");
+  h().PressKey(KeyOfPost(from));
+  EXPECT_EQ(said(), Game::kKeyHint);
+  EXPECT_TRUE(h().prefs().GetInt("keyHintShown", 0));
+  h().Frames(static_cast<int>(Game::kKeyHintSeconds * 60) + 2);
+  EXPECT_EQ(said(), "");
+  h().PressKey(KeyOfPost(from));
+  EXPECT_EQ(said(), "") << "once is enough";
+}
+
 TEST_F(KeyboardOnBoard, RestartPutsTheLevelBack) {
   const size_t before = P(to)->hoops.size();
   h().PressKey(KeyOfPost(from));

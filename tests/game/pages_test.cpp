@@ -3,6 +3,8 @@
 // page can be left from the keyboard.
 #include "tests/game/play_helpers.h"
 
+#include "services/settings.h"
+
 namespace hoopsort::testing {
 namespace {
 
@@ -174,6 +176,53 @@ TEST(PageKeys, TheEndingGoesOnWithTheKeysAPlayerTries) {
     s.h->Frames(2);
     EXPECT_EQ(Util::Get(Keys::level), 2);
     EXPECT_TRUE(s.game().PageShown("game"));
+  }
+}
+
+// The game page's one-tap sound switch, by tap and by M: it flips the
+// settings' sound switch and its icon says which way it stands.
+TEST(Mute, OneTapOrMSilencesTheGameAndBringsTheSoundBack) {
+  Started s(1);
+  s.Begin();
+  GameHarness& h = *s.h;
+  engine::SceneObject* icon = SceneObjectExtension::Child(s.game().button("mute").front(), "icon");
+  ASSERT_NE(icon, nullptr);
+  const auto sprite = [&] { return icon->GetComponent<engine::Image>()->sprite; };
+  EXPECT_EQ(sprite(), "pictures/icon_sound.png");
+  struct Step {
+    bool key;
+    bool soundAfter;
+  };
+  for (const Step& step : {Step{false, false}, Step{false, true}, Step{true, false}, Step{true, true}}) {
+    if (step.key)
+      h.PressKey(Key::M);
+    else
+      ASSERT_TRUE(h.PressButton("mute"));
+    EXPECT_EQ(Settings::Get(Setting::Sound), step.soundAfter);
+    EXPECT_EQ(sprite(), step.soundAfter ? "pictures/icon_sound.png" : "pictures/icon_muted.png");
+  }
+  ASSERT_TRUE(h.PressButton("mute"));
+  h.audio().Clear();
+  h.TapPost(0);
+  EXPECT_TRUE(h.audio().Names().empty()) << "muted, a lift makes no sound";
+}
+
+// A switch that does nothing on the device is not shown: no vibration
+// switch where nothing vibrates, and the rows under it close up.
+TEST(SettingsPage, TheVibrationSwitchShowsOnlyWhereSomethingVibrates) {
+  for (bool vibrates : {true, false}) {
+    SCOPED_TRACE(vibrates);
+    Started s(1);
+    s.h->haptics().canVibrate = vibrates;
+    s.Begin();
+    ASSERT_TRUE(s.h->PressButton("burger"));
+    engine::SceneObject* haptics = s.game().button("haptics switch").front()->parent();
+    engine::SceneObject* symbols = s.game().button("symbols switch").front()->parent();
+    engine::SceneObject* music = s.game().button("music switch").front()->parent();
+    EXPECT_EQ(haptics->activeInHierarchy(), vibrates);
+    EXPECT_TRUE(symbols->activeInHierarchy());
+    const float step = s.game().button("sound switch").front()->parent()->localPosition().y - music->localPosition().y;
+    EXPECT_FLOAT_EQ(music->localPosition().y - symbols->localPosition().y, step * (vibrates ? 2.0f : 1.0f));
   }
 }
 

@@ -21,6 +21,7 @@ class SdlHaptics : public Haptics {
   SdlHaptics& operator=(const SdlHaptics&) = delete;
 
   void Vibrate(const HapticPulse& pulse) override;
+  bool CanVibrate() override { return controllerConnected(); }
 
   bool controllerConnected();
   // The connected controller's name, "" when none.

@@ -25,8 +25,14 @@ bool WebHaptics::supported() const { return HasVibration() != 0; }
 
 void WebHaptics::Vibrate(const HapticPulse& pulse) {
   const int ms = std::clamp(pulse.durationMs, 0, 5000);
-  Log("haptics: " + std::to_string(ms) + " ms at " + std::to_string(pulse.amplitude) +
-      (supported() ? "" : " (no vibration in this browser)"));
+  // A line a pulse would flood the console (twenty a level): once is enough
+  // for a browser without vibration, the rest is for the debug log.
+  static bool told = false;
+  if (!supported() && !told) {
+    told = true;
+    Log("haptics: no vibration in this browser");
+  }
+  LogDebug("haptics: " + std::to_string(ms) + " ms at " + std::to_string(pulse.amplitude));
   if (ms > 0 && supported()) VibrateFor(ms, pulse.cancelPrevious ? 1 : 0);
 }
 

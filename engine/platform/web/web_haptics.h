@@ -9,6 +9,7 @@ namespace engine::web {
 class WebHaptics : public Haptics {
  public:
   void Vibrate(const HapticPulse& pulse) override;
+  bool CanVibrate() override { return supported(); }
   bool supported() const;  // the browser has navigator.vibrate
 };
 
