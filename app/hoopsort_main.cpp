@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/sdl/sdl_clipboard.h"
 #include "levels/autoplay.h"
 #include "levels/playable.h"
 #include "core/game_session.h"
@@ -53,6 +54,7 @@ struct Options {
   std::string levelsDir;
   std::string exportFile;  // --export: write a backup of the progress there
   std::string importFile;  // --import: replace the progress with that backup
+  std::string play;  // --play CODE
 };
 
 void Usage() {
@@ -71,6 +73,7 @@ void Usage() {
                "                       the folder's progress is kept apart from the player's\n"
                "  --size WxH           the window's or the picture's size in pixels (default: the\n"
                "                       window as it was left; pictures 540x960)\n"
+               "  --play CODE          play the level of a level code (pays no gems, keeps progress)\n"
                "  --reminders          list pending reminders and deliver the due ones\n"
                "  --data-dir DIR       where progress is stored\n"
                "  --export FILE        write a backup of the progress to FILE\n"
@@ -143,6 +146,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--export" || a == "--import") {
       if (!(v = value(argv[i]))) return false;
       (a == "--export" ? o.exportFile : o.importFile) = v;
+    } else if (a == "--play") {
+      if (!(v = value("--play"))) return false;
+      o.play = v;
     } else if (a == "--levels") {
       if (!(v = value("--levels"))) return false;
       o.levelsDir = v;
@@ -323,6 +329,7 @@ int main(int argc, char** argv) {
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
   // A designer asking for a level of their folder plays that very file.
   if (levelStore) sessionDef.askedLevel = options.level;
+  sessionDef.playCode = options.play;
   hoopsort::GameSession session(sessionDef);
   if (!session.Load()) {
     engine::Audio::SetCurrent(nullptr);
@@ -367,6 +374,9 @@ int main(int argc, char** argv) {
       hoopsort::Util::SetHaptics(&haptics);
       engine::RateDialog ratePrompt;
       engine::RatePrompt::SetCurrent(&ratePrompt);
+      // A daily's result goes to the system clipboard.
+      engine::SdlClipboardShare clipboard;
+      engine::TextShare::SetCurrent(&clipboard);
       window->Attach(session.app());
       window->Run(session.app());
       // The next start opens the window as the player left it.
@@ -374,6 +384,7 @@ int main(int argc, char** argv) {
         hoopsort::Util::Set(hoopsort::Keys::windowWidth, window->window().windowedWidth());
         hoopsort::Util::Set(hoopsort::Keys::windowHeight, window->window().windowedHeight());
       }
+      engine::TextShare::SetCurrent(nullptr);
       engine::RatePrompt::SetCurrent(nullptr);
       hoopsort::Util::SetHaptics(nullptr);
     }

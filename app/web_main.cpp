@@ -38,13 +38,16 @@
 #include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_haptics.h"
 #include "engine/platform/web/web_page.h"
+#include "engine/platform/web/web_share.h"
 #include "engine/platform/web/web_storage.h"
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "engine/time/time.h"
 #include "app/web_backup.h"
+#include "levels/level_code.h"
 #include "levels/playable.h"
+#include "levels/puzzle_maker.h"
 #include "levels/solver.h"
 #include "services/preference_keys.h"
 #include "services/util.h"
@@ -76,6 +79,7 @@ struct WebRun {
   engine::web::WebHaptics haptics;
   hoopsort::web::WebBackupPort backups;
   engine::web::FetchHttpClient http;
+  engine::web::WebShare share;
   engine::AdSimulator ads;
   engine::RateDialog ratePrompt;
   std::unique_ptr<hoopsort::GameSession> session;
@@ -142,6 +146,7 @@ void Start(bool) {
                             " from the link: nothing of this game is kept, and your own progress stays as it was.");
   }
   engine::AdService::SetCurrent(&run->ads);
+  engine::TextShare::SetCurrent(&run->share);
   engine::RatePrompt::SetCurrent(&run->ratePrompt);
   run->attribution = std::make_unique<WebAttribution>(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(run->attribution.get());
@@ -161,6 +166,8 @@ void Start(bool) {
   hoopsort::GameSessionDef sessionDef;
   sessionDef.levelCheck = hoopsort::WhyUnplayable;
   sessionDef.lowDetail = true;
+  // "#play=CODE" opens the level of a code (a shared link).
+  sessionDef.playCode = engine::web::HashValue("play");
   run->session = std::make_unique<hoopsort::GameSession>(sessionDef);
   std::string error;
   run->page = engine::web::WebApp::Open("#canvas", error);
@@ -182,6 +189,8 @@ void Start(bool) {
     if (hidden) WebStorage::FlushNow();
   };
   run->page->onFirstFrame = [] { engine::web::FirstFrameDrawn(); };
+  if (hoopsort::Game* game = run->session->game()) game->linkBase = engine::web::PageAddress();
+  engine::web::ListenForHashChange();
   run->page->Run(run->session->app());
 }
 
@@ -257,6 +266,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_position_hash() {
   if (!g_run || !g_run->session->game()) return -1;
   // Fifty-two bits, which a double holds exactly.
   return static_cast<double>(g_run->session->game()->board.Position().Hash() & ((1ull << 52) - 1));
+}
+// A link to the page opened in the same tab: its level code is played.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopsort_hash_changed() {
+  if (!g_run || !g_run->session->game()) return;
+  if (std::string code = engine::web::HashValue("play"); !code.empty()) g_run->session->game()->PlayCode(code);
+}
+// For the browser tests: the daily puzzle of a date as this build makes it
+// (its code in window.hoopsortDaily; its par returned, -1 when none was made).
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_make_daily(int year, int month, int day) {
+  const hoopsort::MakeResult made = hoopsort::MakeDaily({year, month, day});
+  if (!made.puzzle) return -1;
+  const std::string code = hoopsort::LevelCode(made.puzzle->level).value_or("");
+  EM_ASM({ window.hoopsortDaily = UTF8ToString($0); }, code.c_str());
+  return made.puzzle->par;
+}
+// 1 while nothing is held or flying (the next tap of a line may come).
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_settled() {
+  const hoopsort::Game* game = g_run && g_run->session ? g_run->session->game() : nullptr;
+  if (!game || !game->board.Settled()) return 0;
+  for (const auto& post : hoopsort::Post::pool)
+    for (const hoopsort::Hoop* h : post->hoops)
+      if (h->transfering) return 0;
+  return 1;
+}
+// What plays: 0 a level file, 1 a shared code, 2 a daily, 3 a custom puzzle.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_offered() {
+  const hoopsort::Game* game = g_run && g_run->session ? g_run->session->game() : nullptr;
+  if (!game || !game->offered) return 0;
+  return 1 + static_cast<int>(game->offered->kind);
+}
+// Where the first active button of a few the tests press is, in canvas
+// pixels from the top left (as hoopsort_post_pixel); -1 when not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_button_pixel(int which, int axis) {
+  static const char* const kButtons[] = {"daily", "play today", "share", "nextlevel", "watch best"};
+  const engine::Camera* camera = engine::Camera::main();
+  if (!g_run || !camera || which < 0 || which >= 5 || !g_run->session->game()) return -1;
+  for (engine::SceneObject* b : g_run->session->game()->button(kButtons[which])) {
+    if (!b->activeInHierarchy()) continue;
+    const engine::Vec3 screen = camera->WorldToScreenPoint(b->position());
+    return axis == 0 ? screen.x : g_run->page->height() - screen.y;
+  }
+  return -1;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double hoopsort_game_time() { return engine::Time::time(); }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage::available() ? 1 : 0; }

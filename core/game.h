@@ -3,6 +3,7 @@
 // builds the UI registry, starts levels, runs the per-frame move engine and
 // the ending, the store and the rewards. Its operations are defined in
 // several files, one per concern (core/game_level.cpp, play/..., ui/...).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "levels/puzzle_maker.h"
 #include "levels/solver.h"
 #include "core/hoop.h"
 #include "core/level_data.h"
@@ -24,6 +26,7 @@
 #include "play/kept_position.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
+#include "ui/daily_record.h"
 
 namespace engine {
 struct TouchPoint;
@@ -177,7 +180,81 @@ class Game : public engine::BehaviourOf<Game> {
   std::optional<Data> CheckPlayable(std::optional<Data> data, int levelNum);
   LevelCheck levelCheck;  // set by the session; empty plays whatever decodes
 
-  // The board of the level just built, read off its posts
+  // Levels off the level files (core/offered_level.cpp): a level given by a
+  // code, a daily puzzle, a custom puzzle, and a replay along the best line.
+  // While one is on the board the stored level number and the level files'
+  // best counts stay as they were, and it pays gems only when it is today's
+  // daily solved for the first time. Restart plays it again; next level (or
+  // a skip) goes back to the stored level.
+  enum class OfferKind { Shared, Daily, Custom };
+  struct OfferedLevel {
+    OfferKind kind = OfferKind::Shared;
+    Data level;
+    int par = -1;                 // proven, when known
+    std::vector<SolveMove> line;  // an optimal line, when known
+    int64_t day = 0;              // a daily's day (days since 1970-01-01)
+  };
+  std::optional<OfferedLevel> offered;
+  std::string playCode;  // a code to play once the game has started
+  void PlayOffered(OfferedLevel level);
+  // Plays the level of a code when it decodes and can be played; otherwise
+  // says why on screen and in the log and leaves the board as it is.
+  bool PlayCode(std::string_view code);
+  // The level on the board pays gems when solved.
+  bool LevelPays() const;
+  // The level on the board as a code, and the link that opens it.
+  std::string LevelCodeText() const;
+  // A line for a minute on the game page (a refused code, a puzzle that
+  // could not be made).
+  void SayOnScreen(std::string_view line);
+  // Unix seconds now; tests set their own clock.
+  std::function<int64_t()> clock;
+  int64_t Today() const;  // days since 1970-01-01, UTC
+  // Where a shared link points (the web page's address, without its "#").
+  // Where a link points: the web page's address (a link is then
+  // linkBase + "#play=" + code); empty on the desktop, whose link is the
+  // command line that opens the code.
+  std::string linkBase;
+  std::string LevelLink() const;
+  // "daily 2027-01-04", "shared level", "custom puzzle".
+  std::string OfferTitle() const;
+
+  // The daily puzzle (ui/daily_page.cpp): the calendar page of a month with
+  // the days solved and their stars, the streak, and the share text of a
+  // solved daily.
+  DayRecord DailyRecordOf(int64_t day) const;
+  int DailyStreak() const;
+  void ShowDaily();     // the calendar page, at the month of calendarMonth
+  void ShowCalendar();  // its cells and counts afresh
+  // Plays that day's puzzle: today's, or a missed day's (paying nothing and
+  // not counting for the streak); a day to come is not played.
+  void PlayDaily(int64_t day);
+  // At the solving frame of a daily: the day's stars and the longest
+  // streak, to store with the rest of the solve.
+  std::vector<engine::PreferenceWrite> DailySolveWrites() const;
+  // "hoopsort daily 2027-01-04 · 23 moves · par 23 · ★★★" for the daily
+  // just solved; empty for any other level.
+  std::string DailyShareText() const;
+  bool OnDailyButton(const std::string& name);
+  int64_t calendarMonth = 0;  // a day of the month the calendar shows
+
+  // The custom puzzle page (ui/custom_page.cpp).
+  PuzzleChoice customChoice;
+  void ShowCustom();
+  void MakeCustom();
+  bool OnCustomButton(const std::string& name);
+
+  // "watch the best" (play/watch_best.cpp): the level played again from its
+  // start along an optimal line, the game's own flights at double speed,
+  // then back to the ending.
+  void WatchBest();
+  bool watchingBest = false;
+
+  // The ending page's parts for levels off the files: the share button of a
+  // daily, the code and link of a custom or shared level.
+  void ShowOfferOnEnding();
+
+
   // (core/board_view.cpp).
   void StartBoard();
   // The scene's posts take their hoop lists from `board` (after every change).
@@ -255,6 +332,10 @@ class Game : public engine::BehaviourOf<Game> {
   // map, home, or the ending's next button) goes back to the frontier.
   int replayLevel = 0;  // the level replayed; 0 = playing the frontier
   bool replaying() const { return replayLevel > 0; }
+  // The level on the board is not the frontier's: a replay, or a level off
+  // the files (Game::offered). Neither moves the frontier nor keeps a
+  // position in its place.
+  bool OffTheFrontier() const { return replaying() || offered.has_value(); }
   void StartReplay(int level);
   // The map page (ui/level_map.h) from the game or settings page, and back.
   void OpenMap();
@@ -331,7 +412,8 @@ class Game : public engine::BehaviourOf<Game> {
   static constexpr int kRatingLevel = 3;
 
   // Gem rewards (ui/gem_rewards.cpp).
-  void RewardGemsForLevel();
+  // One gem per hoop when `pays`; otherwise only the way on opens.
+  void RewardGemsForLevel(bool pays = true);
   void RewardGems(int amt);
   void HapticLight();
   // Gems promised by a reward and not landed yet. A pause (the phone's home
@@ -407,6 +489,15 @@ class Game : public engine::BehaviourOf<Game> {
   static void SetBoardVisible(bool visible);
   // The landing of a drop; the board knows where the hoop was sent.
   engine::Routine Move(HoopId hoop);
+  engine::Routine MakeDailyAhead();
+  std::optional<std::pair<int64_t, MadePuzzle>> dailyAhead_;
+  uint64_t sayings_ = 0;
+  // The solve of a level off the files: what it pays (today's daily, the
+  // first time) and the daily's record, in one write.
+  void PassOffered();
+  bool offerPaid_ = false;
+  // The level built last, as it was built.
+  Data builtLevel_;
   // A level that always builds, for when no level file can be read.
   static Data FallbackLevel();
 };

@@ -56,6 +56,8 @@ void Game::Start() {
   };
   StartLevel();
   ShowSaveNotice();
+  if (!playCode.empty()) PlayCode(playCode);
+  StartRoutine(MakeDailyAhead());
 }
 
 std::optional<Data> Game::GetData(int levelNum) {
@@ -140,15 +142,15 @@ void Game::StartLevel() {
   ShowPage("game", true);
   ShowPage("ending", false);
   text("level#", true);
-  bool tutorial = levelNum == 1;
+  bool tutorial = levelNum == 1 && !offered;
   text("tuttext", tutorial);
   if (auto fingers = image("tutfinger"); !fingers.empty()) fingers.front()->SetActive(tutorial);
   UpdateGems();
 
   // A level left in the middle plays on from its kept position, on the
-  // file it was playing.
-  // A replay starts afresh and leaves the frontier's kept position alone.
-  std::optional<KeptPosition> kept = replaying() ? std::nullopt : KeptFor(levelNum);
+  // file it was playing. A replay, a level off the files and a watch of the
+  // best start afresh and leave the frontier's kept position alone.
+  std::optional<KeptPosition> kept = OffTheFrontier() || watchingBest ? std::nullopt : KeptFor(levelNum);
   std::optional<Data> data = kept ? GetKeptData(*kept) : std::nullopt;
   if (kept && !data) {
     engine::Log("level " + std::to_string(levelNum) + ": the kept position's file data" +
@@ -156,6 +158,11 @@ void Game::StartLevel() {
     kept.reset();
     DropKeptPosition();
   }
+  // Watching the best plays the level on the board again, whatever it was.
+  if (watchingBest)
+    data = builtLevel_;
+  else if (offered)
+    data = offered->level;
   if (!data) data = GetPlayableData(levelNum);
   if (!data) {
     // Never leave the player without a board: play another level that reads
@@ -189,11 +196,15 @@ void Game::StartLevel() {
     engine::Log("stored skin " + std::to_string(skin) + " is not a skin; using skin 0");
     skin = 0;
   }
+  builtLevel_ = *data;
   Post::CreateLevel(*data, skin);
   StartBoard();
   keptStart_ = StartPrint(board);
   StartAssist();
-  if (playedFile > 0)
+  if (offered) {
+    par = offered->par;
+    AdoptManifestLine(offered->line);
+  } else if (playedFile > 0)
     if (auto it = manifestPars.find(LevelName(playedFile)); it != manifestPars.end()) {
       // The manifest's par counts only as far as its line shows it on this
       // board; otherwise the solver works it out from the start.
@@ -208,11 +219,16 @@ void Game::StartLevel() {
   if (kept && !RestoreKept(*kept)) kept.reset();
   UpdateMoveTexts();
 
-  text("level#", "level " + std::to_string(levelNum) + (replaying() ? " · replay" : ""));
-  // A replay cannot be skipped.
-  button("skip", !replaying());
-  engine::Log("level " + std::to_string(levelNum) + " started: " +
-              (playedFile > 0 ? LevelName(playedFile) : std::string("the built-in level")));
+  // A replay or a level off the files cannot be skipped.
+  button("skip", !OffTheFrontier());
+  if (offered) {
+    text("level#", OfferTitle());
+    engine::Log(OfferTitle() + " started");
+  } else {
+    text("level#", "level " + std::to_string(levelNum) + (replaying() ? " · replay" : ""));
+    engine::Log("level " + std::to_string(levelNum) + " started: " +
+                (playedFile > 0 ? LevelName(playedFile) : std::string("the built-in level")));
+  }
   // The level check's search tables are free already and the old level's
   // scene goes at the end of this frame. The allocator would keep their
   // pages, scattered between live blocks, and a long session would keep
@@ -237,8 +253,10 @@ int Game::NextStoredLevel() const {
 }
 
 void Game::ToNextLevel() {
-  if (replaying()) {
-    replayLevel = 0;  // back to the frontier, which has not moved
+  // Back to the frontier, which has not moved, with its kept position.
+  if (OffTheFrontier()) {
+    replayLevel = 0;
+    offered.reset();
     StartLevel();
     return;
   }

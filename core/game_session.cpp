@@ -48,6 +48,7 @@ bool GameSession::Load() {
   }
   game()->levelCheck = def_.levelCheck;
   game()->askedLevel = def_.askedLevel;
+  game()->playCode = def_.playCode;
   return true;
 }
 

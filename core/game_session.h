@@ -26,6 +26,9 @@ struct GameSessionDef {
   LevelCheck levelCheck;
   // Given to the Game: the level number asked for by name (Game::askedLevel).
   int askedLevel = 0;
+  // Given to the Game: a level code to play at the start (Game::PlayCode);
+  // a bad one is told and the stored level plays.
+  std::string playCode;
   // Meshes at their low detail, where the scene gives one (the web build,
   // drawn by a software rasteriser on many phones and machines).
   bool lowDetail = false;

@@ -6,6 +6,7 @@
 
 #include "core/level_file.h"
 #include "levels/board_layout.h"
+#include "levels/level_code.h"
 #include "levels/level_measures.h"
 #include "levels/position_key.h"
 
@@ -72,6 +73,7 @@ EditorVerdict JudgeLevel(const Data& level, const FolderKeys& folder, const std:
       break;
     case SolveStatus::Invalid: v.problems.push_back({"invalid", v.solve.detail}); break;
   }
+  if (v.solve.status == SolveStatus::Solved) v.code = LevelCode(level).value_or("");
   return v;
 }
 
@@ -89,6 +91,7 @@ nlohmann::json VerdictToJson(const EditorVerdict& v) {
                   ? nlohmann::json({{"from", v.solve.path[0].from}, {"to", v.solve.path[0].to}})
                   : nlohmann::json(nullptr);
   j["duplicateOf"] = v.duplicateOf ? nlohmann::json(*v.duplicateOf) : nlohmann::json(nullptr);
+  j["code"] = v.code.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.code);
   return j;
 }
 

@@ -33,6 +33,9 @@ struct EditorVerdict {
   bool solverRan = false;
   std::optional<std::string> duplicateOf;  // "data12"
   double solveMs = 0;
+  // The level's code (level_code.h), once it is proven solvable: a player
+  // opens it with hoopsort --play CODE or the game's page at #play=CODE.
+  std::string code;
   bool saveable() const { return problems.empty(); }
 };
 

@@ -70,6 +70,8 @@ const std::vector<PageKeys>& Pages() {
       {"store", {{Key::Enter, {"home"}}, {Key::Escape, {"home"}}}},
       // The map scrolls by the arrow, page and home/end keys itself.
       {"map", {{Key::Enter, {"map close"}}, {Key::Escape, {"map close"}}}},
+      {"daily", {{Key::Enter, {"play today"}}, {Key::Escape, {"close daily"}}}},
+      {"custom", {{Key::Enter, {"make"}}, {Key::Escape, {"close custom"}}}},
       // Before the gems have landed the way on is not there yet.
       {"ending",
        {{Key::Enter, {"nextlevel"}},

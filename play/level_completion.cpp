@@ -41,6 +41,11 @@ engine::Routine PopStars(Game::LevelTicket ticket, int before, int now) {
 }  // namespace
 
 bool Game::PassLevel() {
+  // A level off the files is no step of the stored level's way.
+  if (offered) {
+    PassOffered();
+    return false;
+  }
   const bool firstPass = !replaying() && Util::Get(Keys::level) <= level;
   bestBefore = Util::Get(Keys::best, level);
   std::vector<engine::PreferenceWrite> writes;
@@ -83,11 +88,12 @@ engine::Routine Game::End(bool firstPass) {
       engine::Attribution::Current().SendEvent("Level_" + std::to_string(n) + "_Completed",
                                                {{"af_level", std::to_string(n)}});
   ShowMovesOnEnding();
+  ShowOfferOnEnding();
   StartRoutine(Confetti());
   if (replay)
     StartRoutine(OpenWayOnLater(ticket));
   else
-    RewardGemsForLevel();
+    RewardGemsForLevel(!offered || offerPaid_);
   co_await engine::WaitSeconds{0.4f};
   // A level started meanwhile (reset, store or skip are still on screen in
   // these 0.4 s) is not covered by the ending of the one it replaced.

@@ -57,8 +57,9 @@ std::vector<engine::PreferenceWrite> Game::PlayTimeWrites() {
 void Game::KeepPosition(std::vector<engine::PreferenceWrite> counted) {
   std::vector<engine::PreferenceWrite> writes = std::move(counted);
   for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
-  // A replay keeps no position: the one kept is the frontier's.
-  if (!completed && !replaying()) {
+  // A replay or a level off the files keeps no position: the one kept is
+  // the frontier's.
+  if (!completed && !OffTheFrontier() && !watchingBest) {
     writes.push_back({std::string(Keys::keptLevel.name), level});
     writes.push_back({std::string(Keys::keptFile.name), playedFile});
     writes.push_back({std::string(Keys::keptStart.name), keptStart_});

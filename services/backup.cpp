@@ -70,6 +70,7 @@ const Entry kEntries[] = {
     Int(Keys::statSeconds),
     Int(Keys::statGemsEarned),
     Int(Keys::statGemsSpent),
+    Int(Keys::dailyLongest),
 };
 
 // The families: "best"N (N from 1, a move count of at least 1) and
@@ -79,6 +80,10 @@ const Entry kEntries[] = {
 constexpr std::string_view kBest = Keys::best.key.name;
 constexpr std::string_view kDrawn = Keys::drawn.key.name;
 constexpr std::string_view kUnlock = Keys::unlock.key.name;
+// "daily"N (N days since 1970-01-01) as an object by N: that day's record,
+// its stars (1-3), plus 10 when solved on the day itself.
+constexpr std::string_view kDaily = Keys::daily.key.name;
+bool IsDailyRecord(int v) { return (v >= 1 && v <= 3) || (v >= 11 && v <= 13); }
 constexpr int kMaxLevel = INT_MAX;
 
 // N of a family member's name, e.g. 12 for "best12"; nothing for any other
@@ -128,6 +133,7 @@ json Progress(const engine::Preferences& prefs) {
       progress[std::string(e.name)] = *v;
   }
   json best = json::object(), drawn = json::object();
+  json daily = json::object();
   std::vector<int> unlocked;
   for (const std::string& name : prefs.KeyNames()) {
     if (std::optional<int> n = IndexIn(name, kBest); n && *n >= 1) {
@@ -136,12 +142,15 @@ json Progress(const engine::Preferences& prefs) {
       if (std::optional<int> file = StoredInt(prefs, name); file && *file >= 1) drawn[std::to_string(*n)] = *file;
     } else if (std::optional<int> n = IndexIn(name, kUnlock); n && *n >= 1 && *n < kSkinCount) {
       if (StoredInt(prefs, name) == 1) unlocked.push_back(*n);
+    } else if (std::optional<int> n = IndexIn(name, kDaily); n && *n >= 1) {
+      if (std::optional<int> v = StoredInt(prefs, name); v && IsDailyRecord(*v)) daily[std::to_string(*n)] = *v;
     }
   }
   std::sort(unlocked.begin(), unlocked.end());
   progress[std::string(kBest)] = best;
   progress[std::string(kDrawn)] = drawn;
   progress[std::string(kUnlock)] = unlocked;
+  if (!daily.empty()) progress[std::string(kDaily)] = daily;
   return progress;
 }
 
@@ -186,6 +195,19 @@ bool WritesOf(const json& progress, const engine::Preferences& prefs, std::vecto
           return false;
         writes->push_back({family.Name(*n), count});
         written.insert(family.Name(*n));
+      }
+      continue;
+    }
+    if (name == kDaily) {
+      if (!v.is_object()) return *why = "'daily' is not an object of records by day", false;
+      for (const auto& [day, record] : v.items()) {
+        std::optional<int> n = IndexIn("daily" + day, kDaily);
+        if (!n || *n < 1) return *why = "'daily' names no day: '" + day + "'", false;
+        int value = 0;
+        if (!ReadInt(record, "the daily record of day " + day, 1, 13, &value, why)) return false;
+        if (!IsDailyRecord(value)) return *why = "the daily record of day " + day + " is not one", false;
+        writes->push_back({Keys::daily.Name(*n), value});
+        written.insert(Keys::daily.Name(*n));
       }
       continue;
     }
@@ -235,7 +257,7 @@ bool WritesOf(const json& progress, const engine::Preferences& prefs, std::vecto
   // Whatever progress the store holds and the file does not goes.
   for (const std::string& name : prefs.KeyNames()) {
     const bool progressKey = entries.contains(name) || IsFamilyMember(name, kBest) || IsFamilyMember(name, kDrawn) ||
-                             IsFamilyMember(name, kUnlock);
+                             IsFamilyMember(name, kUnlock) || IsFamilyMember(name, kDaily);
     if (progressKey && !written.contains(name)) writes->push_back({name, std::monostate{}});
   }
   return true;

@@ -90,6 +90,13 @@ inline constexpr IntKey statSeconds{"statSeconds", 0, 0};
 inline constexpr IntKey statGemsEarned{"statGemsEarned", 0, 0};
 inline constexpr IntKey statGemsSpent{"statGemsSpent", 0, 0};
 
+// "daily"N for N days since 1970-01-01 (UTC): that day's daily puzzle, as
+// ui/daily_record.h stores it (0 not solved, 1-3 its stars, 11-13 its stars
+// when solved on the day itself).
+inline constexpr KeyFamily<IntKey> daily{{"daily", 0, 0, 13}};
+// The longest streak of dailies solved on their own days.
+inline constexpr IntKey dailyLongest{"dailyLongest", 0, 0};
+
 // The desktop window's size in screen points, as the player last left it
 // (not full screen).
 inline constexpr IntKey windowWidth{"windowWidth", 540, 200, 16384};

@@ -19,7 +19,7 @@ namespace SOE = SceneObjectExtension;
 
 bool IsGamePageButton(const std::string& name) {
   return name == "reset" || name == "burger" || name == "store" || name == "skip" || name == "undo" ||
-         name == "hint" || name == "map";
+         name == "hint" || name == "map" || name == "daily";
 }
 
 }  // namespace
@@ -155,6 +155,9 @@ void Game::OnButton(engine::SceneObject* go) {
     UnlockRandom();
   } else if (storeItem) {
     StoreItemPress(go);
+  } else if (name == "watch best") {
+    WatchBest();
+  } else if (OnDailyButton(name) || OnCustomButton(name)) {
   } else {
     PressSwitch(*this, name);
   }

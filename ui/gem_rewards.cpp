@@ -153,7 +153,7 @@ void Game::OnApplicationQuit() {
   Util::Together(PlayTimeWrites());
 }
 
-void Game::RewardGemsForLevel() {
+void Game::RewardGemsForLevel(bool pays) {
   auto r = std::make_shared<LevelReward>();
   r->gemobject = engine::Find("gemobject");
   r->canvas = engine::Find("Canvas");
@@ -162,7 +162,7 @@ void Game::RewardGemsForLevel() {
     r->startPositions.push_back(hoop->go ? hoop->go->position() : engine::Vec3(0.0f));
     r->hoops.push_back(hoop->go);
   }
-  r->gemCount = static_cast<int>(r->startPositions.size());
+  r->gemCount = pays ? static_cast<int>(r->startPositions.size()) : 0;
   StartRoutine(LevelRewardRoutine(engine::Ref<Game>(this), r));
 }
 

@@ -23,8 +23,9 @@ void Game::UpdateMoveTexts() {
 
 void Game::ShowMovesOnEnding() {
   const int moves = MovesMade();
-  // Kept at the solve (PassLevel), this solve's count among them.
-  const int best = Util::Get(Keys::best, level);
+  // Kept at the solve (PassLevel), this solve's count among them; a level
+  // off the files has no best of a level file: its own solve is it.
+  const int best = offered ? 0 : Util::Get(Keys::best, level);
   starsBefore = StarsFor(bestBefore, par);
   starsNow = StarsFor(bestBefore == 0 ? moves : std::min(bestBefore, moves), par);
   // The stars won before shine at once; the new ones pop in with the page.

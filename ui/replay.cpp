@@ -18,6 +18,7 @@ void Game::StartReplay(int level) {
     return;
   }
   replayLevel = level;
+  offered.reset();  // one level off the frontier at a time
   StartLevel();
 }
 

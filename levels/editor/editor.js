@@ -134,6 +134,12 @@ function drawVerdict() {
     figure("measures", "measuring…");
   }
   figure("solver", `${v.solveMs} ms`);
+  // A proven level travels as its code: hoopsort --play CODE, or the game's
+  // page with #play=CODE.
+  if (v.code) {
+    figure("code", v.code);
+    figure("link", `#play=${v.code}`);
+  }
   for (const p of v.problems) {
     const li = document.createElement("li");
     li.dataset.kind = p.kind;

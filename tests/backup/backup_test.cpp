@@ -44,6 +44,9 @@ void FillProgress(engine::Preferences& p) {
   p.SetInt("statMoves", 912);
   p.SetInt("statSeconds", 3600);
   p.SetInt("statGemsSpent", 600);
+  p.SetInt("daily20822", 13);  // three stars on the day
+  p.SetInt("daily20820", 2);   // two, played later
+  p.SetInt("dailyLongest", 4);
   p.SetInt("windowWidth", 700);
 }
 
@@ -152,6 +155,8 @@ TEST(Backup, ADamagedForeignOrOutOfPlaceFileIsRefusedAndNothingChanges) {
       {"a drawn file 0", Resealed(good, [](json& p) { p["drawn"]["1001"] = 0; }), "out of range"},
       {"drawn of no level", Resealed(good, [](json& p) { p["drawn"]["01"] = 4; }), "'drawn' names no level"},
       {"drawn not an object", Resealed(good, [](json& p) { p["drawn"] = {3}; }), "'drawn' is not an object"},
+      {"a daily record that is none", Resealed(good, [](json& p) { p["daily"]["20822"] = 7; }), "is not one"},
+      {"a daily of no day", Resealed(good, [](json& p) { p["daily"]["-3"] = 3; }), "'daily' names no day"},
       {"item 0 unlocked", Resealed(good, [](json& p) { p["unlock"] = {0}; }), "out of range"},
       {"an item twice", Resealed(good, [](json& p) { p["unlock"] = {1, 3, 3}; }), "twice"},
       {"an item past the store", Resealed(good, [](json& p) { p["unlock"] = {99}; }), "out of range"},

@@ -10,6 +10,7 @@
 
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
+#include "levels/level_code.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
 #include "levels/level_manifest.h"
@@ -143,6 +144,9 @@ TEST_F(Editor, TheVerdictMarksEveryReasonALevelCannotBeSaved) {
   Board next = BoardOf(PuzzleFromData(kMixed));
   ASSERT_TRUE(next.ApplyMove({good["hint"]["from"].get<int>(), good["hint"]["to"].get<int>()})) << good.dump();
   EXPECT_EQ(Solve(next).moves, 2);
+  // A proven level comes with its code, which gives the board back.
+  ASSERT_TRUE(good["code"].is_string()) << good.dump();
+  EXPECT_EQ(*LevelFromCode(good["code"].get<std::string>()).data, kMixed);
 
   // The measures come on their own request, for solvable levels only.
   EditorReply measured = editor->Measures(Body(kMixed));
@@ -157,6 +161,7 @@ TEST_F(Editor, TheVerdictMarksEveryReasonALevelCannotBeSaved) {
   const json stuck = Verdict(kStuck);
   EXPECT_EQ(stuck["solvable"], false);
   EXPECT_TRUE(stuck["par"].is_null());
+  EXPECT_TRUE(stuck["code"].is_null()) << "no code for a level that cannot be played";
 }
 
 TEST_F(Editor, SavingWritesThroughTheCheckedPathAndKeepsTheManifestInStep) {

@@ -26,6 +26,7 @@ GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads), session_(
   engine::AdService::SetCurrent(&ads_);
   engine::NotificationScheduler::SetCurrent(&reminders_);
   engine::Audio::SetCurrent(&audio_);
+  engine::TextShare::SetCurrent(&share_);
   loaded_ = session_.Load();
   Util::SetHaptics(&haptics_);
   session_.app().SetTouchSource(&touches_);
@@ -34,6 +35,7 @@ GameHarness::GameHarness(engine::FakeAdService::Mode ads) : ads_(ads), session_(
 
 GameHarness::~GameHarness() {
   engine::Audio::SetCurrent(nullptr);
+  engine::TextShare::SetCurrent(nullptr);
   Util::SetHaptics(nullptr);
   engine::NotificationScheduler::SetCurrent(nullptr);
   engine::AdService::SetCurrent(nullptr);

@@ -14,6 +14,7 @@
 #include "engine/platform/attribution.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/notifications.h"
+#include "engine/platform/share.h"
 #include "engine/prefs/memory_preferences.h"
 
 namespace hoopsort::testing {
@@ -38,6 +39,7 @@ class GameHarness {
   engine::RecordingRatePrompt& ratePrompt() { return rate_; }
   engine::FakeAdService& ads() { return ads_; }
   engine::RecordingNotificationScheduler& reminders() { return reminders_; }
+  engine::RecordingTextShare& share() { return share_; }
   engine::ScriptedTouches& touches() { return touches_; }
   engine::ScriptedKeys& keys() { return keys_; }
 
@@ -72,6 +74,7 @@ class GameHarness {
   engine::RecordingRatePrompt rate_;
   engine::FakeAdService ads_;
   engine::RecordingNotificationScheduler reminders_;
+  engine::RecordingTextShare share_;
   engine::ScriptedTouches touches_;
   engine::ScriptedKeys keys_;
   GameSession session_;

@@ -25,7 +25,41 @@ EM_JS(char*, PageQuery, (const char* name), {
   return out;
 });
 
+EM_JS(char*, PageHash, (const char* name), {
+  var value = new URLSearchParams(location.hash.slice(1)).get(UTF8ToString(name)) || "";
+  var size = lengthBytesUTF8(value) + 1;
+  var out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
+
+EM_JS(char*, PageHref, (), {
+  var value = location.href.split("#")[0];
+  var size = lengthBytesUTF8(value) + 1;
+  var out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
+
+EM_JS(void, ListenForHash, (), {
+  window.addEventListener("hashchange", function() {
+    if (Module._hoopsort_hash_changed) Module._hoopsort_hash_changed();
+  });
+});
+
+std::string Taken(char* value) {
+  std::string out = value ? value : "";
+  std::free(value);
+  return out;
+}
+
 }  // namespace
+
+std::string HashValue(const std::string& name) { return Taken(PageHash(name.c_str())); }
+
+std::string PageAddress() { return Taken(PageHref()); }
+
+void ListenForHashChange() { ListenForHash(); }
 
 void ShowNotice(const std::string& text) { PageNotice(text.c_str()); }
 

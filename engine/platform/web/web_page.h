@@ -14,5 +14,13 @@ void FirstFrameDrawn();
 
 // The value of `name` in the page address's query ("" when absent).
 std::string QueryValue(const std::string& name);
+// The value of `name` in the page address's fragment, read as a query
+// ("#play=CODE"; "" when absent).
+std::string HashValue(const std::string& name);
+// The page's address without its fragment.
+std::string PageAddress();
+// From now on a change of the address's fragment (a link to the page opened
+// in the same tab) calls the program's exported hoopsort_hash_changed().
+void ListenForHashChange();
 
 }  // namespace engine::web
