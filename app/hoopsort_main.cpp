@@ -32,6 +32,7 @@
 #include "services/desktop_services.h"
 #include "services/level_folder_option.h"
 #include "services/reminders_command.h"
+#include "services/settings.h"
 #include "services/util.h"
 
 namespace {
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
       engine::SdlClipboardShare clipboard;
       engine::TextShare::SetCurrent(&clipboard);
       window->Attach(session.app());
+      window->bestQuality = [] { return hoopsort::Settings::Get(hoopsort::Setting::BestQuality); };
       window->Run(session.app());
       // The next start opens the window as the player left it.
       if (window->window().windowedWidth() > 0 && window->window().windowedHeight() > 0) {

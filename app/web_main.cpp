@@ -50,6 +50,7 @@
 #include "levels/puzzle_maker.h"
 #include "levels/solver.h"
 #include "services/preference_keys.h"
+#include "services/settings.h"
 #include "services/util.h"
 
 namespace {
@@ -191,6 +192,7 @@ void Start(bool) {
   run->page->onFirstFrame = [] { engine::web::FirstFrameDrawn(); };
   if (hoopsort::Game* game = run->session->game()) game->linkBase = engine::web::PageAddress();
   engine::web::ListenForHashChange();
+  run->page->bestQuality = [] { return hoopsort::Settings::Get(hoopsort::Setting::BestQuality); };
   run->page->Run(run->session->app());
 }
 

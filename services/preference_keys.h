@@ -109,6 +109,8 @@ inline constexpr BoolKey sound{"sound", true};
 inline constexpr BoolKey music{"music", false};
 inline constexpr BoolKey haptics{"haptics", true};
 inline constexpr BoolKey symbols{"symbols", false};
+// The picture held at its best: the adaptive frame lowers nothing.
+inline constexpr BoolKey bestQuality{"bestQuality", false};
 
 // The first post picked by a key has shown the hint on which key is which.
 inline constexpr BoolKey keyHintShown{"keyHintShown", false};

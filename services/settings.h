@@ -3,7 +3,10 @@
 // preferences as bools (Util's 1 or 0). A fresh install has sound and haptics
 // on, music and the colour symbols off. Set() stores the switch and applies
 // it at once: sound and music through Sound, haptics at the next pulse; the
-// hoops' colour symbols read Get(Setting::Symbols) and watch changes().
+// hoops' colour symbols read Get(Setting::Symbols) and watch changes(); the
+// window and the browser page ask Get(Setting::BestQuality) every frame and,
+// with it on, keep the picture at its best however long frames take (it has
+// no switch on the page yet).
 #include <array>
 #include <string_view>
 
@@ -11,19 +14,20 @@
 
 namespace hoopsort {
 
-enum class Setting { Sound, Music, Haptics, Symbols };
+enum class Setting { Sound, Music, Haptics, Symbols, BestQuality };
 
 struct SettingInfo {
   Setting setting;
   BoolKey key;              // its preference, with the value of a fresh install
-  std::string_view button;  // the switch's button on the settings page
+  std::string_view button;  // the switch's button on the settings page; empty while it has none
 };
 
-inline constexpr std::array<SettingInfo, 4> kSettings{{
+inline constexpr std::array<SettingInfo, 5> kSettings{{
     {Setting::Sound, Keys::sound, "sound switch"},
     {Setting::Music, Keys::music, "music switch"},
     {Setting::Haptics, Keys::haptics, "haptics switch"},
     {Setting::Symbols, Keys::symbols, "symbols switch"},
+    {Setting::BestQuality, Keys::bestQuality, ""},
 }};
 
 class Settings {

@@ -39,6 +39,7 @@ void ShowSwitches(const Game& game) {
   // (sound and music, which always do), one row's step apart.
   std::vector<engine::SceneObject*> rows;
   for (const SettingInfo& info : kSettings) {
+    if (info.button.empty()) continue;
     const bool on = Settings::Get(info.setting);
     for (engine::SceneObject* pill : game.button(info.button)) {
       ShowSwitch(pill, on);

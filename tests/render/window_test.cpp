@@ -249,6 +249,43 @@ TEST(GlApp, RunsFramesWithTheRealFrameTimeUntilQuit) {
   EXPECT_EQ(c2->deltas.size(), 1u);
 }
 
+// Frames of 40 ms (a game too slow for its window): the loop steps the
+// renderer's quality down, multisampling first, without touching the game's
+// time; held at best quality it lowers nothing.
+struct SlowFrames : BehaviourOf<SlowFrames> {
+  std::vector<float> deltas;
+  void Update() override {
+    deltas.push_back(Time::deltaTime());
+    SDL_Delay(40);
+  }
+};
+
+TEST(GlApp, SlowFramesLowerTheRenderersQualityUnlessBestIsHeld) {
+  for (bool best : {false, true}) {
+    SCOPED_TRACE(best ? "best quality held" : "adapting");
+    WindowDef def;
+    def.width = def.height = 32;
+    def.offscreen = true;
+    std::string error;
+    auto gl = GlApp::Open(def, error);
+    ASSERT_TRUE(gl) << "could not create an off-screen OpenGL context: " << error;
+    gl->bestQuality = [best] { return best; };
+    Scene scene;
+    Application app(scene);
+    auto* slow = scene.CreateObject("slow")->AddComponent<SlowFrames>();
+    gl->Run(app, 50);  // two seconds
+    if (best) {
+      EXPECT_EQ(gl->quality().step(), 0);
+      EXPECT_TRUE(gl->renderer().antiAliasing());
+    } else {
+      EXPECT_GE(gl->quality().step(), 1);
+      EXPECT_FALSE(gl->renderer().antiAliasing()) << "the step reached the renderer";
+      EXPECT_FLOAT_EQ(gl->renderer().renderScale(), gl->quality().settings().renderScale);
+    }
+    for (size_t i = 1; i < slow->deltas.size(); ++i) EXPECT_GE(slow->deltas[i], 0.039f) << "the game's time is real time";
+  }
+}
+
 }  // namespace
 }  // namespace engine
 

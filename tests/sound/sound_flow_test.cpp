@@ -206,6 +206,7 @@ TEST(GameSounds, AFreshInstallHasSoundAndVibrationOnAndEachSwitchFlipsItsSetting
   ASSERT_TRUE(h.PressButton("burger"));
   for (const SettingInfo& info : kSettings) {
     SCOPED_TRACE(std::string(info.key.name));
+    if (info.button.empty()) continue;  // no switch on the page
     EXPECT_EQ(Settings::Get(info.setting), info.key.defaultValue);
     EXPECT_EQ(SwitchShowsOn(s.game(), info.setting), info.key.defaultValue);
     const int changes = Settings::changes();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/screen.h"
+#include "engine/log/log.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -34,7 +35,23 @@ void GlApp::Attach(Application& app) {
   app.SetTouchSource(window_.get());
   app.SetKeySource(window_.get());
   app.SetRenderer(this);
-  window_->onPause = [&app](bool paused) { app.Pause(paused); };
+  window_->onPause = [this, &app](bool paused) {
+    app.Pause(paused);
+    quality_.Restart();  // frames around a pause measure nothing
+  };
+}
+
+// One of the adaptive frame: the pin, then the frame's time, then the step.
+void GlApp::AdaptQuality(float frameSeconds) {
+  const bool best = bestQuality && bestQuality();
+  if (best != quality_.pinned()) quality_.Pin(best ? 0 : -1);
+  if (!window_->minimized() && quality_.Frame(frameSeconds)) {
+    const QualitySettings q = quality_.settings();
+    Log("frame quality: step " + std::to_string(quality_.step()) + " (anti-aliasing " +
+        (q.antiAliasing ? "on" : "off") + ", " + (q.softShadows ? "soft" : "hard") + " shadows, scene at " +
+        std::to_string(static_cast<int>(q.renderScale * 100.0f + 0.5f)) + "%)");
+  }
+  renderer_->SetQuality(quality_.settings());
 }
 
 void GlApp::Render(Scene& scene) {
@@ -47,6 +64,7 @@ void GlApp::Run(Application& app, int maxFrames) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   float dt = 1.0f / 60.0f;
+  AdaptQuality(0.0f);
   for (int frame = 0; !window_->quitRequested() && (maxFrames <= 0 || frame < maxFrames); ++frame) {
     app.Frame(dt);
     window_->SwapBuffers();
@@ -62,6 +80,7 @@ void GlApp::Run(Application& app, int maxFrames) {
     last = now;
     // A long stall (a dragged window, a breakpoint) is not replayed as time.
     dt = static_cast<float>(std::min(elapsed, 0.1));
+    AdaptQuality(static_cast<float>(elapsed));
   }
   app.Quit();
 }

@@ -3,6 +3,7 @@
 // Application. Run() plays
 // frames with the real frame time until the window is closed; Screenshot()
 // runs a number of fixed-time frames and writes the last one as a PNG.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,14 @@ class GlApp : public FrameRenderer {
   // Frames with the real frame time (capped at Time::targetFrameRate() when
   // set, and at 0.1 s per frame) until the window asks to quit, or until
   // `maxFrames` frames ran when it is above zero. Ends with app.Quit().
+  // Each frame's time feeds quality(), whose step the renderer draws at
+  // (60 frames a second is the budget); the game's time is untouched.
   void Run(Application& app, int maxFrames = 0);
+
+  // The adaptive frame: Run() feeds it and applies its step. While
+  // `bestQuality` answers true (asked every frame) it holds the best step.
+  AdaptiveQuality& quality() { return quality_; }
+  std::function<bool()> bestQuality;
 
   // Runs `frames` frames (at least one) with the app's fixed frame time and
   // writes the last frame to `path`.
@@ -40,10 +48,12 @@ class GlApp : public FrameRenderer {
 
  private:
   GlApp() = default;
+  void AdaptQuality(float frameSeconds);
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiPass> ui_;
   Application* app_ = nullptr;
+  AdaptiveQuality quality_;
 };
 
 // Off-screen: opens an off-screen window of the current screen size, runs

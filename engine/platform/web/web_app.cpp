@@ -36,6 +36,16 @@ EM_JS(void, MarkCanvasRedraw, (const char* selector, int partial), {
   if (canvas) canvas.dataset.redraw = partial ? "partial" : "full";
 });
 
+// The canvas says the adaptive frame's step and the 3D scene's scale, for
+// the page's tests and its benchmark.
+EM_JS(void, MarkCanvasQuality, (const char* selector, int step, float scale), {
+  const canvas = document.querySelector(UTF8ToString(selector));
+  if (canvas) {
+    canvas.dataset.qualityStep = String(step);
+    canvas.dataset.sceneScale = String(scale);
+  }
+});
+
 // Whether the page's keyboard focus is on a control of its own (a button
 // of the screen reader's layer), which answers Enter and Space itself.
 EM_JS(int, FocusOnPageControl, (), {
@@ -211,6 +221,7 @@ int WebApp::OnVisibility(int, const void* event, void* self) {
   if (hidden) app->touches_.CancelAll();
   // Time stands still while hidden: the next frame measures from now.
   app->lastMs_ = emscripten_get_now();
+  app->quality_.Restart();  // frames around a pause measure nothing
   if (app->app_) app->app_->Pause(hidden);
   if (app->onHidden) app->onHidden(hidden);
   return 0;
@@ -271,11 +282,25 @@ void WebApp::Tick() {
   }
   // A long stall (a background tab the browser still ticked, a debugger)
   // is not replayed as time.
-  const float dt = static_cast<float>(std::clamp((now - lastMs_) / 1000.0, 0.0, 0.1));
+  const double elapsed = std::max((now - lastMs_) / 1000.0, 0.0);
+  const float dt = static_cast<float>(std::min(elapsed, 0.1));
   lastMs_ = now;
   FollowCanvasSize();
+  if (frames_ > 0) AdaptQuality(static_cast<float>(elapsed));
   app_->Frame(frames_ == 0 ? app_->options().frameTime : dt);
   if (++frames_ == 1 && onFirstFrame) onFirstFrame();
+}
+
+void WebApp::AdaptQuality(float frameSeconds) {
+  const bool best = bestQuality && bestQuality();
+  if (best != quality_.pinned()) quality_.Pin(best ? 0 : -1);
+  if (quality_.Frame(frameSeconds)) {
+    const QualitySettings q = quality_.settings();
+    MarkCanvasQuality(canvas_.c_str(), quality_.step(), q.renderScale);
+    Log("frame quality: step " + std::to_string(quality_.step()) + " (scene at " +
+        std::to_string(static_cast<int>(q.renderScale * 100.0f + 0.5f)) + "%)");
+  }
+  renderer_->SetQuality(quality_.settings());
 }
 
 void WebApp::Run(Application& app) {

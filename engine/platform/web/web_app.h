@@ -16,6 +16,9 @@
 // - Frames are drawn in part: only the rectangles where something changed
 //   (GlRenderer::SetPartialRedraw), unless the address asks for
 //   "?redraw=full".
+// - Each frame's time feeds an AdaptiveQuality with a budget of 60 frames
+//   a second, whose step the renderer draws at (edge smoothing, shadow
+//   softness, then the 3D scene's resolution); the game's time is untouched.
 // - When the page is hidden the browser stops the frames; the app is paused
 //   (onHidden runs) and, when the page shows again, resumed with no jump in
 //   time.
@@ -54,6 +57,9 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   std::function<void(bool hidden)> onHidden;
   // Called once, after the first frame was drawn.
   std::function<void()> onFirstFrame;
+  // Asked every frame: true holds the best quality.
+  std::function<bool()> bestQuality;
+  AdaptiveQuality& quality() { return quality_; }
 
   int width() const { return width_; }  // canvas pixels
   int height() const { return height_; }
@@ -63,6 +69,7 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   WebApp() = default;
   void FollowCanvasSize();
   void Tick();
+  void AdaptQuality(float frameSeconds);
   Vec2 CanvasPixels(double cssX, double cssY) const;
 
   static void TickThunk(void* self);
@@ -86,6 +93,7 @@ class WebApp : public FrameRenderer, public TouchSource, public KeySource {
   double lastMs_ = 0;
   bool hidden_ = false;
   int frames_ = 0;
+  AdaptiveQuality quality_;
 };
 
 }  // namespace engine::web

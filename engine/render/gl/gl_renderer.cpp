@@ -1154,6 +1154,11 @@ void GlRenderer::SetSoftShadows(bool on) { impl_->softShadows = on; }
 bool GlRenderer::softShadows() const { return impl_->softShadows; }
 void GlRenderer::SetAntiAliasing(bool on) { impl_->antiAliasing = on; }
 bool GlRenderer::antiAliasing() const { return impl_->antiAliasing; }
+void GlRenderer::SetQuality(const QualitySettings& quality) {
+  SetAntiAliasing(quality.antiAliasing);
+  SetSoftShadows(quality.softShadows);
+  SetRenderScale(quality.renderScale);
+}
 
 unsigned GlRenderer::depthTexture() const { return impl_->depthThisFrame ? impl_->depthTexture : 0; }
 size_t GlRenderer::cachedMeshCount() const { return impl_->meshes.size(); }

@@ -31,6 +31,7 @@
 
 #include "engine/app/application.h"
 #include "engine/math/math.h"
+#include "engine/render/adaptive_quality.h"
 #include "engine/render/gl/redraw.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -196,6 +197,8 @@ class GlRenderer : public FrameRenderer {
   // for or not. On by default.
   void SetAntiAliasing(bool on);
   bool antiAliasing() const;
+  // All three at once, from a step of AdaptiveQuality.
+  void SetQuality(const QualitySettings& quality);
 
   // Passes are not owned; remove one before it goes away.
   void AddPass(PassStage stage, RenderPass* pass);
