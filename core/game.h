@@ -117,7 +117,10 @@ class Game : public engine::BehaviourOf<Game> {
   // A dialog over the board is open (the settings, the restart question):
   // it takes every press and the board takes none.
   bool DialogOpen() const;
+  // Sets the text of every text of that key; a single line too long for
+  // its box is set smaller to fit (at kGlyphWidth font sizes a glyph).
   void text(std::string_view name, std::string_view value);
+  static constexpr float kGlyphWidth = 0.6f;
   void text(std::string_view name, bool active);
   std::vector<engine::SceneObject*> image(std::string_view name) const;
   void button(std::string_view name, bool active);
@@ -315,6 +318,9 @@ class Game : public engine::BehaviourOf<Game> {
   void UpdateMoveTexts();
   // At the solving frame: the ending page's counts, and the best one stored.
   void ShowMovesOnEnding();
+  // The ending's lines under its result, one under another, none left empty.
+  void StackEndingLines();
+  static constexpr float kEndingLineGap = 2.0f;  // canvas units between two lines' boxes
   // The optimal move counts of the shipped level files and a line of that
   // many moves, by file name, from their manifest; and the file the level on
   // the board came from (0 = none).
@@ -448,6 +454,10 @@ class Game : public engine::BehaviourOf<Game> {
   void AdoptManifestLine(const std::vector<SolveMove>& line);
   std::string keptStart_;  // StartPrint of the level's board as built
   bool ratingDue_ = false;  // the ending on screen asks for a rating once its gems land
+  // A line's font size for its box: at most the scene's, smaller where the
+  // line (at kGlyphWidth font sizes a glyph) is wider than its box.
+  void FitText(engine::Text& t) const;
+  std::map<const engine::Text*, float> textSizes_;  // each text's font size in the scene
   uint64_t saying_ = 0;
   bool emptyBoardPress_ = false;  // the touch down now began on empty board under a held hoop  // counts the lines said; a later one outlives an earlier one's timer
   bool undoPending_ = false;

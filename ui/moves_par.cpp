@@ -45,6 +45,26 @@ void Game::ShowMovesOnEnding() {
   text("inpar", par >= 0 && moves <= par);
   text("assists", "hints " + std::to_string(hints) + " · undos " + std::to_string(undos));
   text("best", "best " + std::to_string(best == 0 ? moves : std::min(best, moves)));
+  StackEndingLines();
+}
+
+void Game::StackEndingLines() {
+  // The lines under the result follow one another with no gap where one is
+  // not shown (no "on par" line over par).
+  auto first = [this](std::string_view key) -> engine::Text* {
+    auto it = texts.find(key);
+    return it != texts.end() && !it->second.empty() ? it->second.front().Get() : nullptr;
+  };
+  engine::Text* above = first("result");
+  if (!above) return;
+  for (std::string_view key : {"inpar", "assists", "best"}) {
+    engine::Text* line = first(key);
+    if (!line || !line->sceneObject()->activeSelf()) continue;
+    engine::SceneObject* o = line->sceneObject();
+    const float y = above->sceneObject()->localPosition().y - (above->size.y + line->size.y) * 0.5f - kEndingLineGap;
+    o->SetLocalPosition({o->localPosition().x, y, o->localPosition().z});
+    above = line;
+  }
 }
 
 }  // namespace hoopsort

@@ -1,6 +1,7 @@
 // The UI registry: canvas elements found once by their naming rules and
 // reached afterwards only by key.
 #include <algorithm>
+#include <algorithm>
 #include <sstream>
 
 #include "core/game.h"
@@ -96,6 +97,10 @@ void Game::EstablishUI() {
   RegisterByUnderscore(proTexts, rich);
 
   RegisterByUnderscore(texts, canvas->GetComponentsInChildren<engine::Text>(true));
+  textSizes_.clear();
+  for (const auto& [key, list] : texts)
+    for (const auto& t : list)
+      if (t) textSizes_[t.Get()] = t->fontSize;
   ShowSwitches(*this);
 }
 
@@ -117,6 +122,17 @@ void Game::ShowPage(std::string_view name, bool visible) {
   p->SetActive(visible);
 }
 
+void Game::FitText(engine::Text& t) const {
+  // A line longer than its box ("level 12345", six-digit gems) is set
+  // smaller until it fits, never larger than the scene's size.
+  auto it = textSizes_.find(&t);
+  if (it == textSizes_.end() || t.text.find('\n') != std::string::npos) return;
+  size_t glyphs = 0;
+  for (unsigned char c : t.text) glyphs += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
+  const float wide = static_cast<float>(glyphs) * kGlyphWidth * (t.bold ? 1.06f : 1.0f);
+  t.fontSize = wide > 0 ? std::min(it->second, t.size.x / wide) : it->second;
+}
+
 bool Game::PageShown(std::string_view name) const {
   auto it = pages.find(name);
   return it != pages.end() && it->second && it->second->activeSelf();
@@ -127,7 +143,10 @@ bool Game::DialogOpen() const { return PageShown("settings") || PageShown("resta
 void Game::text(std::string_view name, std::string_view value) {
   if (auto it = texts.find(name); it != texts.end())
     for (auto& t : it->second)
-      if (t) t->text = value;
+      if (t) {
+        t->text = value;
+        FitText(*t);
+      }
   if (auto it = proTexts.find(name); it != proTexts.end())
     for (auto& t : it->second)
       if (t) t->text = value;

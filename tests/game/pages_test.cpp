@@ -226,5 +226,54 @@ TEST(SettingsPage, TheVibrationSwitchShowsOnlyWhereSomethingVibrates) {
   }
 }
 
+// Long numbers are set smaller to stay on their plates; short ones keep the
+// scene's size.
+TEST(LongNumbers, TheLevelTitleAndTheGemCountFitTheirPlates) {
+  struct Case {
+    int level, gems;
+    bool shrunk;
+  };
+  for (const Case& c : {Case{5, 120, false}, Case{12345, 123456, true}}) {
+    SCOPED_TRACE(c.level);
+    Started s(c.level, c.gems);
+    s.Begin(2);
+    for (const char* key : {"level#", "gemcount"}) {
+      engine::Text* t = s.game().texts[key].front().Get();
+      ASSERT_NE(t, nullptr);
+      const float sceneSize = key == std::string("level#") ? 42.0f : 36.0f;
+      EXPECT_EQ(t->fontSize < sceneSize, c.shrunk) << key << " \"" << t->text << "\" at " << t->fontSize;
+      EXPECT_LE(static_cast<float>(t->text.size()) * Game::kGlyphWidth * t->fontSize, t->size.x) << key;
+    }
+  }
+}
+
+// The ending's lines close up where a line is not shown: over par there is
+// no empty line between the result and the hints.
+TEST(EndingLines, OverParTheLinesCloseUp) {
+  Started s(10);
+  s.Begin();
+  Game& game = s.game();
+  auto y = [&](const char* key) { return game.texts[key].front()->sceneObject()->localPosition().y; };
+  int from = -1, to = -1;
+  ASSERT_TRUE(FindMove(game, from, to));
+  s.h->TapPost(from);
+  s.h->TapPost(to);
+  ASSERT_TRUE(s.h->RunUntil(AllLanded, 120));
+  ASSERT_EQ(game.MovesMade(), 1);
+  game.par = 99;  // on par
+  game.ShowMovesOnEnding();
+  const float inParAssists = y("assists");
+  EXPECT_LT(y("inpar"), y("result"));
+  EXPECT_LT(y("assists"), y("inpar"));
+  game.par = 0;  // over par
+  game.ShowMovesOnEnding();
+  EXPECT_FALSE(TextActive(game, "inpar"));
+  // The hints take the in-par line's place: up by a line's height or more,
+  // right under the result, and the best count follows them.
+  EXPECT_GE(y("assists") - inParAssists, 44.0f);
+  EXPECT_LE(y("result") - y("assists"), 60.0f);
+  EXPECT_LT(y("best"), y("assists"));
+}
+
 }  // namespace
 }  // namespace hoopsort::testing
