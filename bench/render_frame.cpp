@@ -156,6 +156,59 @@ BENCHMARK(BM_RenderGameFrame)
     ->ArgNames({"largest", "without"})
     ->Unit(benchmark::kMillisecond);
 
+// The game's frame with the adaptive quality forced to each of its steps
+// (0: everything; 1: no multisampling; 2: hard shadows; 3 on: the 3D scene
+// at a lower resolution, the last at half), level 1 or the largest level.
+void BM_RenderGameFrameAtQualityStep(benchmark::State& state) {
+  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
+  const engine::AdaptiveQuality steps;
+  const int step = static_cast<int>(state.range(1));
+  if (step >= steps.stepCount()) {
+    state.SkipWithError("no such step");
+    return;
+  }
+  engine::SetLogEcho(false);
+  engine::Random::Seed(3);
+  hoopsort::testing::GameHarness h;
+  if (!h.loaded()) {
+    state.SkipWithError(h.error().c_str());
+    return;
+  }
+  hoopsort::Util::Set(hoopsort::Keys::level, level);
+  h.Frames(30);
+  engine::Screen::SetSize(540, 960);
+  engine::WindowDef def;
+  def.offscreen = true;
+  def.vsync = false;
+  def.width = 540;
+  def.height = 960;
+  std::string error;
+  auto gl = engine::GlApp::Open(def, error);
+  if (!gl) {
+    state.SkipWithError(("no off-screen GL context: " + error).c_str());
+    return;
+  }
+  gl->renderer().SetQuality(steps.SettingsOf(step));
+  gl->Attach(h.session().app());
+  h.session().app().Frame();
+  glFinish();
+  const double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) {
+    h.session().app().Frame();
+    glFinish();
+  }
+  state.counters["cpu_ms_per_frame"] =
+      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["scene_width"] = gl->renderer().stats().sceneWidth;
+  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+  state.counters["level"] = level;
+  h.session().app().SetRenderer(nullptr);
+}
+BENCHMARK(BM_RenderGameFrameAtQualityStep)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgNames({"largest", "step"})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_CreateRoundedTorus(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine::CreateRoundedTorus({}));
 }
