@@ -4,12 +4,15 @@
 // every button and every line of text is found inside the screen (inside
 // the safe area where there is one) and apart from the others, the buttons
 // of the board's page off the posts, and the dimming and the store's
-// backdrop reach every edge. The pictures stay in the run's picture folder
-// (see shot_folder.h) for looking at.
+// backdrop reach every edge. The pictures are kept for looking at in the
+// build folder's test-output/screen-shapes (or HOOPSORT_UI_SHOTS), written
+// afresh by each run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,6 +161,17 @@ std::vector<Element> Elements(const Picture& p, engine::SceneObject* page, std::
   return out;
 }
 
+// The build folder's test-output/screen-shapes: the program runs from the
+// build folder's bin.
+std::filesystem::path PictureFolder() {
+  if (const char* wanted = std::getenv("HOOPSORT_UI_SHOTS"); wanted && *wanted) return wanted;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path folder = ec ? ShotFolder() : exe.parent_path().parent_path() / "test-output" / "screen-shapes";
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
 struct Shape {
   const char* name;
   int width, height;
@@ -196,7 +210,8 @@ class ScreenShapes : public ::testing::Test {
     if (page == "map") game.OpenMap();
     engine::Screen::SetSafeArea(shape.insets);
     std::string error;
-    ASSERT_TRUE(DrawGame(h, shape.width, shape.height, page + tag + "-" + shape.name + ".png", picture, error)) << error;
+    ASSERT_TRUE(DrawGame(h, shape.width, shape.height,
+                         (PictureFolder() / (page + tag + "-" + shape.name + ".png")).string(), picture, error)) << error;
 
     Box screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
     Box safe{static_cast<float>(shape.insets.left), static_cast<float>(shape.insets.bottom),
