@@ -3,6 +3,8 @@
 // the days solved and their stars, the streak, and the share text of a
 // solved daily. Today's puzzle is made in the frames after the game starts,
 // so opening it never waits for the maker.
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "core/game.h"
@@ -91,7 +93,17 @@ engine::Routine Game::MakeDailyAhead() {
   co_await engine::NextFrame{};
   const int64_t today = Today();
   if (dailyAhead_ && dailyAhead_->first == today) co_return;
+#ifdef __EMSCRIPTEN__
+  // The browser build has one thread: the day's puzzle is made in the frame
+  // after the start, before anyone can have opened it.
   MakeResult made = MakeDaily(CivilFromDays(today));
+#else
+  // Made on a thread of its own (it takes up to a tenth of a second), so no
+  // frame waits for it; the frames go on until it is there.
+  std::future<MakeResult> making = std::async(std::launch::async, MakeDaily, CivilFromDays(today));
+  while (making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
+  MakeResult made = making.get();
+#endif
   if (made.puzzle)
     dailyAhead_.emplace(today, std::move(*made.puzzle));
   else
