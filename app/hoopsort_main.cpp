@@ -34,6 +34,7 @@
 #include "services/reminders_command.h"
 #include "services/settings.h"
 #include "services/util.h"
+#include "ui/rate_style.h"
 
 namespace {
 
@@ -374,6 +375,7 @@ int main(int argc, char** argv) {
       engine::SdlHaptics haptics;
       hoopsort::Util::SetHaptics(&haptics);
       engine::RateDialog ratePrompt;
+      ratePrompt.style = hoopsort::kRateDialogStyle;
       engine::RatePrompt::SetCurrent(&ratePrompt);
       // A daily's result goes to the system clipboard.
       engine::SdlClipboardShare clipboard;

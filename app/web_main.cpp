@@ -52,6 +52,7 @@
 #include "services/preference_keys.h"
 #include "services/settings.h"
 #include "services/util.h"
+#include "ui/rate_style.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ void Start(bool) {
   }
   engine::AdService::SetCurrent(&run->ads);
   engine::TextShare::SetCurrent(&run->share);
+  run->ratePrompt.style = hoopsort::kRateDialogStyle;
   engine::RatePrompt::SetCurrent(&run->ratePrompt);
   run->attribution = std::make_unique<WebAttribution>(engine::DataFolder() / "attribution.log");
   engine::Attribution::SetCurrent(run->attribution.get());

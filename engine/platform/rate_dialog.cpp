@@ -50,10 +50,11 @@ SceneObject* Label(Scene& scene, SceneObject* parent, const char* name, const ch
 }
 
 SceneObject* ButtonObject(Scene& scene, SceneObject* parent, const char* name, const char* label, Color color,
-                          Vec3 at) {
+                          Vec3 at, const std::string& sprite) {
   SceneObject* o = scene.CreateObject(name, parent);
   o->SetLocalPosition(at);
   Image* image = o->AddComponent<Image>();
+  image->sprite = sprite;
   image->color = color;
   image->size = {170.0f, 72.0f};
   o->AddComponent<Button>();
@@ -91,11 +92,12 @@ void RateDialog::Show() {
   SceneObject* content = scene->CreateObject("content", root);
   auto* card = scene->CreateObject("card", content)->AddComponent<Image>();
   card->color = kCream;
+  card->sprite = style.card;
   card->size = {440.0f, 300.0f};
   Label(*scene, content, "title", kTitle, 40.0f, true, kBrown, {420.0f, 60.0f}, {0, 80, 0});
   Label(*scene, content, "question", "a rating helps us a lot", 26.0f, false, kBrown, {420.0f, 40.0f}, {0, 25, 0});
-  SceneObject* rate = ButtonObject(*scene, content, kRateName, "rate", kOrange, {-100, -75, 0});
-  SceneObject* later = ButtonObject(*scene, content, kLaterName, "not now", kGrey, {100, -75, 0});
+  SceneObject* rate = ButtonObject(*scene, content, kRateName, "rate", kOrange, {-100, -75, 0}, style.button);
+  SceneObject* later = ButtonObject(*scene, content, kLaterName, "not now", kGrey, {100, -75, 0}, style.button);
   // The buttons are clicked here, not through the event system, which never
   // sees a touch while the dialog is open.
   rate->GetComponent<Button>()->AddListener([this] { Close(true); });

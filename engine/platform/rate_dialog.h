@@ -11,6 +11,8 @@
 // when Show() is called and destroyed when it closes; a Show() while it is
 // open does nothing. Its canvas stands just in front of the main camera and
 // follows it, one canvas unit to a screen pixel.
+#include <string>
+
 #include "engine/platform/attribution.h"
 #include "engine/scene/ref.h"
 
@@ -18,8 +20,16 @@ namespace engine {
 
 class SceneObject;
 
+// The pictures the dialog is drawn with (paths under assets/), so it wears
+// the game's own card and buttons; empty: plain rectangles.
+struct RateDialogStyle {
+  std::string card;
+  std::string button;
+};
+
 class RateDialog : public RatePrompt {
  public:
+  RateDialogStyle style;
   static constexpr const char* kObjectName = "rate prompt";
   static constexpr const char* kTitle = "Enjoying hoopsort?";
   static constexpr const char* kRateName = "rate";

@@ -26,6 +26,7 @@
 #include "engine/ui/graphic.h"
 #include "motion/scene_object_extension.h"
 #include "tests/ui_render/shot_folder.h"
+#include "ui/rate_style.h"
 
 namespace engine {
 namespace {
@@ -104,6 +105,7 @@ TEST(UiScreens, EveryPageRendersAtPhoneSize) {
   };
   AddStoreModels(scene);
   RateDialog rate;
+  rate.style = hoopsort::kRateDialogStyle;  // as the game wears it
   const fs::path folder = ShotFolder();
   for (const Shot& shot : shots) {
     SCOPED_TRACE(shot.file);

@@ -17,6 +17,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "fx/pulsar.h"
+#include "ui/rate_style.h"
 
 namespace hoopsort {
 namespace {
@@ -156,6 +157,20 @@ TEST_F(UiSceneTest, LoadsAfterTheBoardAndReachesItsObjects) {
   EXPECT_EQ(second->sortingOrder, 5);
   // The canvas without a camera of its own looks through the main one.
   EXPECT_EQ(scene_.Find("Canvas")->GetComponent<engine::Canvas>()->camera(), engine::Camera::main());
+}
+
+}  // namespace
+}  // namespace hoopsort
+
+namespace hoopsort {
+namespace {
+
+// The rate prompt wears the game's card and buttons: pictures that are there.
+TEST(RatePromptStyle, ItsPicturesAreTheGames) {
+  for (const std::string& picture : {kRateDialogStyle.card, kRateDialogStyle.button}) {
+    EXPECT_FALSE(picture.empty());
+    EXPECT_TRUE(fs::exists(kAssets / picture)) << picture;
+  }
 }
 
 }  // namespace
