@@ -10,8 +10,8 @@ async function grab(page) {
 }
 
 const COLOURS = {
-  blue: (r, g, b) => b > 150 && r < 80 && g < 110,
-  red: (r, g, b) => r > 170 && g < 90 && b < 80,
+  blue: (r, g, b) => b > 110 && r < 120 && g < 110 && b > r + 60 && b > g + 60,
+  red: (r, g, b) => r > 160 && g < 118 && b < 90 && r > g + 70,
   yellow: (r, g, b) => r > 200 && g > 180 && b < 110,
   orange: (r, g, b) => r > 220 && g > 110 && g < 200 && b < 90,
 };
