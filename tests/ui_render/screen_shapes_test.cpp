@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,7 +208,6 @@ class ScreenShapes : public ::testing::Test {
     Game& game = h.game();
     for (const auto& [name, o] : game.pages)
       if (o) game.ShowPage(name, name == page || (name == "game" && (page == "tutorial" || page == "restart")));
-    if (page == "map") game.OpenMap();
     engine::Screen::SetSafeArea(shape.insets);
     std::string error;
     ASSERT_TRUE(DrawGame(h, shape.width, shape.height,
@@ -264,28 +264,52 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   Util::Set(Keys::level, 1);  // the tutorial's level, its lines on the board's page
   h.game().StartLevel();
   h.Frames(30);
+  // Every page the game has, how it is opened and what it lays over the
+  // board. The ending is drawn once level 1 is solved, below.
+  enum class Under { Dimmed, Cream, Map };
+  struct PageCase {
+    const char* name;
+    Under under;
+    std::function<void(Game&)> open, close;
+  };
+  const std::vector<PageCase> overBoard = {
+      {"tutorial", Under::Dimmed, nullptr, nullptr},
+      {"settings", Under::Dimmed, nullptr, nullptr},
+      {"restart", Under::Dimmed, nullptr, nullptr},
+      {"statistics", Under::Dimmed, [](Game& g) { g.ShowStatistics(); }, nullptr},
+      {"store", Under::Cream, nullptr, nullptr},
+      {"daily", Under::Cream, [](Game& g) { g.ShowDaily(); }, [](Game& g) { g.OnDailyButton("close daily"); }},
+      {"custom", Under::Cream, [](Game& g) { g.ShowCustom(); }, [](Game& g) { g.OnCustomButton("close custom"); }},
+      {"map", Under::Map, [](Game& g) { g.OpenMap(); }, [](Game& g) { g.LeaveMap(); }},
+  };
+  for (const auto& [name, o] : h.game().pages) {
+    const bool listed = name == "game" || name == "ending" ||
+                        std::any_of(overBoard.begin(), overBoard.end(), [&](const PageCase& c) { return name == c.name; });
+    EXPECT_TRUE(listed) << "the page \"" << name << "\" is drawn at no screen shape";
+  }
   for (const Shape& shape : kShapes) {
     Picture board, picture;
     Check(h, "game", shape, board);
-    for (const char* page : {"tutorial", "settings", "restart", "store", "map"}) {
-      Check(h, page, shape, picture);
-      if (std::string_view(page) == "map") {
+    for (const PageCase& page : overBoard) {
+      if (page.open) page.open(h.game());
+      Check(h, page.name, shape, picture);
+      if (page.under == Under::Map) {
         // Opaque: its backdrop over the whole screen, the sheet's cells aside.
         const Box backdrop = ScreenBox(*h.game().pages["map"]->GetComponent<engine::Graphic>());
         EXPECT_TRUE((Box{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)}.Within(backdrop)))
             << "the map's backdrop at " << backdrop.Text();
-        h.game().LeaveMap();
-      } else if (std::string_view(page) == "store") {
+      } else if (page.under == Under::Cream) {
         // Opaque: its cream backdrop at every edge.
         EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) {
                     const Picture::Rgb c = picture.At(x, y);
                     return std::abs(c.r - 0xfd) + std::abs(c.g - 0xf3) + std::abs(c.b - 0xe1) < 12;
-                  }), 0) << "the " << page << " page's backdrop leaves edges of the screen at " << shape.name;
+                  }), 0) << "the " << page.name << " page's backdrop leaves edges of the screen at " << shape.name;
       } else {
         // Dimmed: every edge darker than the board's page.
         EXPECT_EQ(EdgeMisses(picture, [&](int x, int y) { return Light(picture.At(x, y)) < Light(board.At(x, y)) - 60; }), 0)
-            << "the " << page << " page's dimming leaves edges of the screen bright at " << shape.name;
+            << "the " << page.name << " page's dimming leaves edges of the screen bright at " << shape.name;
       }
+      if (page.close) page.close(h.game());
     }
   }
 
