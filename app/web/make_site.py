@@ -4,7 +4,11 @@ the manifest, the app icons (drawn by the pictures script, redrawn only when
 it changes) and the service worker, whose cache is named after a hash of
 every file it caches, so each new build replaces the old offline copy.
 
-    make_site.py --source app/web --site SITE --pictures scripts/make_pictures.py
+    make_site.py --source app/web --site SITE --pictures scripts/make_pictures.py \
+                 --font /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+
+The font is the game's own bold face, copied beside the page so the loading
+page reads in it before the game's data has arrived.
 """
 import argparse
 import hashlib
@@ -18,6 +22,8 @@ GAME_FILES = ["hoopsort.js", "hoopsort.wasm", "hoopsort.data"]
 ICONS = ["icon-192.png", "icon-512.png"]
 # The page and what it loads beside the game.
 PAGE_FILES = ["index.html", "manifest.webmanifest", "reader.js"]
+# The loading page's font, named as index.html's @font-face asks for it.
+FONT_FILE = "comfortaa-bold.ttf"
 
 
 def digest(path):
@@ -30,6 +36,7 @@ def main():
     ap.add_argument("--source", required=True)
     ap.add_argument("--site", required=True)
     ap.add_argument("--pictures", required=True)
+    ap.add_argument("--font", required=True)
     args = ap.parse_args()
     site = args.site
 
@@ -38,6 +45,9 @@ def main():
             sys.exit("make_site: %s is missing from %s" % (name, site))
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(args.source, name), os.path.join(site, name))
+    if not os.path.isfile(args.font):
+        sys.exit("make_site: the font %s is missing" % args.font)
+    shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
 
     stamp = os.path.join(site, ".icons-from")
     drawn_by = digest(args.pictures)
@@ -47,7 +57,7 @@ def main():
         with open(stamp, "w") as f:
             f.write(drawn_by + "\n")
 
-    cached = PAGE_FILES + ICONS + GAME_FILES
+    cached = PAGE_FILES + [FONT_FILE] + ICONS + GAME_FILES
     h = hashlib.sha256()
     for name in cached:
         h.update(name.encode() + b"\0" + digest(os.path.join(site, name)).encode())

@@ -44,7 +44,7 @@ async function launch({profile, args = []} = {}) {
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
   ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
-  ".data": "application/octet-stream", ".css": "text/css",
+  ".data": "application/octet-stream", ".css": "text/css", ".ttf": "font/ttf",
 };
 
 // Serves `root` on 127.0.0.1. `port` 0 takes a free one; pass the port of an

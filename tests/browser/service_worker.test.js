@@ -41,13 +41,15 @@ test("a new build replaces the offline copy", {timeout: 300000}, async (t) => {
   const first = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1 && Object.values(s)[0].length >= 8,
                               30000, "the first visit caches the whole site");
   const [oldName] = Object.keys(first);
-  for (const file of ["/", "/index.html", "/hoopsort.js", "/hoopsort.wasm", "/hoopsort.data", "/manifest.webmanifest"])
+  for (const file of ["/", "/index.html", "/hoopsort.js", "/hoopsort.wasm", "/hoopsort.data", "/manifest.webmanifest",
+                     "/comfortaa-bold.ttf"])
     assert.ok(first[oldName].includes(file), `${file} is not in the offline copy`);
 
   // The new build: other game code, and the site written around it again.
   fs.appendFileSync(path.join(copy, "hoopsort.js"), "\n// the next build\n");
   execFileSync("python3", [path.join(TOP, "app", "web", "make_site.py"), "--source", path.join(TOP, "app", "web"),
-                           "--site", copy, "--pictures", path.join(TOP, "scripts", "make_pictures.py")]);
+                           "--site", copy, "--pictures", path.join(TOP, "scripts", "make_pictures.py"),
+                           "--font", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"]);
   await page.reload();
   const second = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1 && !(oldName in s),
                                30000, "the new build's cache takes the old one's place");

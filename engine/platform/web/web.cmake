@@ -37,4 +37,5 @@ add_custom_command(TARGET hoopsort POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/web/make_site.py
           --source ${CMAKE_SOURCE_DIR}/app/web --site ${SITE}
           --pictures ${CMAKE_SOURCE_DIR}/scripts/make_pictures.py
+          --font ${FONT_DIR}/Comfortaa-Bold.ttf
   COMMENT "Writing the web page, manifest, icons and service worker")
