@@ -412,6 +412,9 @@ class Game : public engine::BehaviourOf<Game> {
   // The ending of the level passed; `firstPass` as PassLevel says.
   engine::Routine End(bool firstPass);
   engine::Routine Confetti();
+  // The ending takes the board's place: the level title, its paper tag and
+  // the posts with their hoops go (the next level builds them afresh).
+  void ClearBoardForEnding();
   // Once the ending's gems have landed: the next-level button shows, and
   // the first pass of the rating level asks for a rating over it.
   void OpenWayOn();

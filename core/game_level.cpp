@@ -142,6 +142,7 @@ void Game::StartLevel() {
   ShowPage("game", true);
   ShowPage("ending", false);
   text("level#", true);
+  if (engine::SceneObject* paper = engine::Scene::Active().FindIncludingInactive("paper")) paper->SetActive(true);
   bool tutorial = levelNum == 1 && !offered;
   text("tuttext", tutorial);
   if (auto fingers = image("tutfinger"); !fingers.empty()) fingers.front()->SetActive(tutorial);

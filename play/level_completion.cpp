@@ -99,11 +99,22 @@ engine::Routine Game::End(bool firstPass) {
   // these 0.4 s) is not covered by the ending of the one it replaced.
   if (!ticket) co_return;
 
-  text("level#", false);
+  ClearBoardForEnding();
   ShowPage("ending", true);
   if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(false);
   ShowPage("game", false);
   StartRoutine(PopStars(ticket, starsBefore, starsNow));
+}
+
+void Game::ClearBoardForEnding() {
+  text("level#", false);
+  if (engine::SceneObject* paper = engine::Find("paper")) paper->SetActive(false);
+  // The ending's card is narrower than a row of five posts; the posts would
+  // stand out at its sides.
+  for (const auto& post : Post::pool)
+    if (post->go) post->go->SetActive(false);
+  for (const auto& hoop : Hoop::pool)
+    if (hoop->go) hoop->go->SetActive(false);
 }
 
 void Game::OpenWayOn() {

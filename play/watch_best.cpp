@@ -44,7 +44,7 @@ engine::Routine Watch(engine::Ref<Game> game, std::vector<SolveMove> line, float
   if (!game) co_return;
   game->watchingBest = false;
   if (!on()) co_return;
-  game->text("level#", false);
+  game->ClearBoardForEnding();
   game->ShowPage("game", false);
   game->ShowPage("ending", true);
   if (game->gemsOwed == 0)

@@ -20,7 +20,9 @@
 
 #include "core/game.h"
 #include "core/hoop.h"
+#include "core/level_file.h"
 #include "core/post.h"
+#include "engine/assets/resource_store.h"
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
@@ -29,6 +31,8 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
+#include "levels/solver.h"
+#include "motion/scene_object_extension.h"
 #include "services/util.h"
 #include "tests/support/shipped_levels.h"
 #include "tests/ui_render/game_picture.h"
@@ -370,6 +374,111 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
     ASSERT_LT(pitch, 1e8f) << "no two posts in a row";
     EXPECT_GE(pitch, 44.0f) << "posts " << pitch << " px apart at " << shape.name;
   }
+}
+
+// Where the drawn posts and hoops of the board show on screen, each apart.
+std::vector<Box> BoardBoxes() {
+  std::vector<Box> out;
+  auto add = [&](const engine::SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return;
+    if (const Box b = PostBox(o); !b.Empty()) out.push_back(b);
+  };
+  for (const auto& post : Post::pool) add(post->go.Get());
+  for (const auto& hoop : Hoop::pool) add(hoop->go.Get());
+  return out;
+}
+
+// The first shipped level whose board is one row of five posts.
+int FirstFivePostRow() {
+  for (int n = 1;; ++n) {
+    auto asset = engine::ResourceStore::Default().Load("data" + std::to_string(n));
+    if (!asset) return 0;
+    LevelDecodeResult r = DecodeLevel(asset->bytes);
+    if (!r.data || r.data->vialPositions.size() != 5) continue;
+    bool row = true;
+    for (const auto& p : r.data->vialPositions) row = row && std::abs(p.y - r.data->vialPositions[0].y) < 0.01f;
+    if (row) return n;
+  }
+}
+
+// The level title is centred on its paper tag; the ending shows neither the
+// tag nor the board, whose widest row would stand out beside its card.
+TEST_F(ScreenShapes, TitleOnItsTagAndEndingOverAClearBoard) {
+  GameHarness h;
+  ASSERT_TRUE(h.loaded()) << h.error();
+  const int level = FirstFivePostRow();
+  ASSERT_GT(level, 0) << "no shipped level is a row of five posts";
+  Util::Set(Keys::level, level);
+  Game& game = h.game();
+  game.StartLevel();
+  h.Frames(30);
+  engine::SceneObject* paper = h.scene().FindIncludingInactive("paper");
+  ASSERT_NE(paper, nullptr);
+  const Shape portrait[] = {kShapes[0], kShapes[2], kShapes[3]};
+  std::map<std::string, Box> tags;
+  for (const Shape& shape : portrait) {
+    SCOPED_TRACE(shape.name);
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DrawGame(h, shape.width, shape.height, (PictureFolder() / ("title-" + std::string(shape.name) + ".png")).string(),
+                         picture, error)) << error;
+    const Box tag = PostBox(paper);
+    ASSERT_FALSE(tag.Empty()) << "no paper tag drawn";
+    tags[shape.name] = tag;
+    std::vector<TextSpot> texts;
+    AddTexts<engine::Text>(game.pages["game"].Get(), texts);
+    size_t title = texts.size();
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (texts[i].name.starts_with("_level#")) title = i;
+    ASSERT_LT(title, texts.size()) << "no level title on the board's page";
+    const Box ink = Ink(picture, texts, title);
+    ASSERT_FALSE(ink.Empty()) << texts[title].name << " has no letters on screen";
+    const float inkMid = (ink.x0 + ink.x1) / 2, tagMid = (tag.x0 + tag.x1) / 2;
+    EXPECT_NEAR(inkMid, tagMid, 2.0f) << texts[title].name << " at " << ink.Text() << " on its tag at " << tag.Text();
+    EXPECT_NEAR(inkMid, shape.width / 2.0f, 2.0f) << texts[title].name << " at " << ink.Text();
+  }
+
+  // Solved along the solver's line, through taps.
+  const SolveResult plan = Solve(game.board);
+  ASSERT_EQ(plan.status, SolveStatus::Solved) << plan.detail;
+  for (const SolveMove& m : plan.path) {
+    ASSERT_TRUE(h.RunUntil([&] { return game.board.held == kNoHoop && game.board.CanLift(m.from); }, 600));
+    h.TapPost(m.from);
+    h.TapPost(m.to);
+  }
+  engine::SceneObject* next = h.scene().FindIncludingInactive("nextlevel");
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 1200)) << "level " << level << " did not end";
+  h.Frames(60);
+
+  engine::SceneObject* card = SceneObjectExtension::Child(game.pages["ending"].Get(), "moves card");
+  ASSERT_NE(card, nullptr);
+  for (const Shape& shape : {kShapes[0], kShapes[1], kShapes[3], kShapes[4]}) {
+    SCOPED_TRACE(shape.name);
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DrawGame(h, shape.width, shape.height,
+                         (PictureFolder() / ("ending-five-" + std::string(shape.name) + ".png")).string(), picture, error))
+        << error;
+    const Box cardBox = ScreenBox(*card->GetComponent<engine::Graphic>());
+    for (const Box& b : BoardBoxes())
+      EXPECT_TRUE(b.Within(cardBox)) << "a post or hoop at " << b.Text() << " beside the card at " << cardBox.Text();
+    EXPECT_TRUE(PostBox(paper).Empty() || !paper->activeInHierarchy()) << "the empty paper tag shows over the ending";
+    // Where the tag stood, the picture is the backdrop above it.
+    if (auto it = tags.find(shape.name); it != tags.end()) {
+      const Box& tag = it->second;
+      const int x = static_cast<int>((tag.x0 + tag.x1) / 2), inside = static_cast<int>((tag.y0 + tag.y1) / 2);
+      const int above = std::min(picture.height - 2, static_cast<int>(tag.y1) + 6);
+      const Picture::Rgb a = picture.At(x, inside), b = picture.At(x, above);
+      EXPECT_LT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 6)
+          << "a plate where the tag was, at " << tag.Text();
+    }
+  }
+  Util::Set(Keys::level, level + 1);
+  game.StartLevel();
+  h.Frames(10);
+  EXPECT_TRUE(paper->activeInHierarchy()) << "the next level has no paper tag under its title";
+  EXPECT_FALSE(BoardBoxes().empty()) << "the next level's board is not drawn";
 }
 
 }  // namespace
