@@ -29,12 +29,14 @@ engine::MaterialPtr BadgeMaterial() {
 // collision body's mesh on the root. A skin whose drawn parts reach past its
 // collision body (the cube's studs) or fill only part of it (the peg's head
 // and neck) gets its badge on what is drawn.
-engine::Bounds BodyBounds(engine::SceneObject* hoop) {
+// With `everyPart`, the parts that keep their look count too.
+engine::Bounds BodyBounds(engine::SceneObject* hoop, bool everyPart = false) {
   const engine::Mat4 toHoop = glm::inverse(hoop->LocalToWorld());
   engine::Vec3 mn(0.0f), mx(0.0f);
   bool any = false;
   for (engine::MeshRenderer* r : hoop->GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (!r->enabled || r->sceneObject()->name == "no" || r->sceneObject()->GetComponent<ColourSymbol>()) continue;
+    if (!r->enabled || (!everyPart && r->sceneObject()->name == "no") || r->sceneObject()->GetComponent<ColourSymbol>())
+      continue;
     const auto* f = r->sceneObject()->GetComponent<engine::MeshFilter>();
     if (!f || !f->sharedMesh) continue;
     // The mesh's own box carried into the hoop's space (a world box of a
@@ -71,7 +73,10 @@ ColourSymbol* ColourSymbol::Attach(engine::SceneObject* hoop, BallColor c) {
   // Nearly as tall as the hoop's band, so it reads on the smallest hoops and
   // still leaves the colour round it; in front of every drawn part however
   // the hoop turns (it spins while held).
-  const float across = std::max(std::abs(body.center.x) + body.extents.x, std::abs(body.center.z) + body.extents.z);
+  // (every drawn part: a can's silver rims reach as far out as its band)
+  const engine::Bounds all = BodyBounds(hoop, true);
+  const float across = std::max({std::abs(body.center.x) + body.extents.x, std::abs(body.center.z) + body.extents.z,
+                                 std::abs(all.center.x) + all.extents.x, std::abs(all.center.z) + all.extents.z});
   s->centre.x = s->centre.z = 0.0f;
   s->radius = std::min(body.extents.y * 0.92f, across * 0.6f);
   s->front = across * 1.0f + 0.02f / std::max(hoop->lossyScale().x, 1e-3f);

@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(ColourSymbols, LargestBoards, ::testing::Bool());
 // every part (not buried in the cube's studs).
 TEST(ColourSymbols, OnEverySkinTheBadgeSitsOnItsHoopInFront) {
   engine::SetLogEcho(false);
+  // The hoops start at a random turn, and a turned part's world box grows
+  // past the part: seeded, every run measures the same boxes.
+  engine::Random::Seed(5);
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();
   Settings::Set(Setting::Symbols, true);
