@@ -32,11 +32,23 @@ async function tapMove(page, move) {
   const at = (post) => page.evaluate((p) => [Module._hoopsort_post_pixel(p, 0) / devicePixelRatio,
                                              Module._hoopsort_post_pixel(p, 1) / devicePixelRatio], post);
   const before = (await page.evaluate(position)).moves;
+  // A tap within a moment of a page change is dropped, as the second tap of a
+  // double tap should be; on a slow machine that moment lasts longer in real
+  // time, so a lift or a drop that was not taken is tapped again.
+  const held = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._hoopsort_reader_state()))
+    .posts.some((p) => / hoop is lifted$/.test(p.label)));
   const [fx, fy] = await at(from);
-  await page.touchscreen.tap(fx, fy);
-  await sleep(500);
+  for (let i = 0; i < 5; ++i) {
+    await page.touchscreen.tap(fx, fy);
+    await sleep(500);
+    if (await held()) break;
+  }
   const [tx, ty] = await at(to);
-  await page.touchscreen.tap(tx, ty);
+  for (let i = 0; i < 5; ++i) {
+    await page.touchscreen.tap(tx, ty);
+    await sleep(500);
+    if (!(await held())) break;
+  }
   await waitFor(page, () => Module._hoopsort_unsolving_move(), (m) => m >= 0, 30000, "the hoop landed");
   return waitFor(page, position, (p) => p.moves === before + 1, 5000, "the move counted");
 }
