@@ -1,6 +1,6 @@
 // The web game's sound as a player hears it. A script put in the page before
-// the game loads listens to every buffer the game's audio node hands to the
-// browser and keeps its loudest sample, so the checks read what would reach
+// the game loads listens to every buffer the game hands to its audio
+// worklet and keeps its loudest sample, so the checks read what would reach
 // the speaker: nothing before the first touch (the browser's autoplay rule
 // holds the audio back), a sound at the tap that lifts a hoop, the music
 // once its switch is on, silence while the page is hidden, the music again
@@ -15,31 +15,51 @@ const {grab, columnsOf} = require("./screen");
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const LOUD = 0.01;  // a buffer's peak above this is heard (the quietest sound peaks far higher)
 
-// Wraps the page's script-processor nodes: after the game's own handler has
-// filled a buffer, its peak is logged with the time and the page's state.
+// Listens to the page's audio worklet nodes: every block of samples posted
+// to a node's port is logged, before it goes, with its peak, the time and
+// the page's state. A browser without a worklet plays through a script
+// processor: each of its buffers is logged the same way once the game's
+// handler has filled it, and such nodes are counted (where the browser has
+// a worklet, the game needs none).
 function listenToOutput() {
-  const log = (window.hoopsortHeard = {buffers: [], contexts: []});
+  const log = (window.hoopsortHeard = {buffers: [], contexts: [], scriptProcessors: 0});
   const onAudio = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
   const create = AudioContext.prototype.createScriptProcessor;
   AudioContext.prototype.createScriptProcessor = function (...args) {
+    log.scriptProcessors++;
     log.contexts.push(this);
     const node = create.apply(this, args);
     Object.defineProperty(node, "onaudioprocess", {
       get() { return onAudio.get.call(this); },
       set(handler) {
-        onAudio.set.call(this, function (e) {
+        onAudio.set.call(this, handler && function (e) {
           handler.call(this, e);
-          let peak = 0;
-          for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
-            const samples = e.outputBuffer.getChannelData(c);
-            for (let i = 0; i < samples.length; i++) peak = Math.max(peak, Math.abs(samples[i]));
-          }
-          log.buffers.push({at: performance.now(), peak, hidden: document.hidden});
+          const channels = [];
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) channels.push(e.outputBuffer.getChannelData(c));
+          log.buffers.push({at: performance.now(), peak: peakOf(channels), hidden: document.hidden});
         });
       },
     });
     return node;
   };
+  function peakOf(value) {
+    if (value instanceof Float32Array) return value.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+    if (Array.isArray(value)) return value.reduce((m, v) => Math.max(m, peakOf(v)), -1);
+    return -1;
+  }
+  const Node = window.AudioWorkletNode;
+  window.AudioWorkletNode = function (context, ...args) {
+    const node = new Node(context, ...args);
+    log.contexts.push(context);
+    const post = node.port.postMessage;
+    node.port.postMessage = function (message, ...rest) {
+      const peak = peakOf(message);
+      if (peak >= 0) log.buffers.push({at: performance.now(), peak, hidden: document.hidden});
+      return post.call(this, message, ...rest);
+    };
+    return node;
+  };
+  window.AudioWorkletNode.prototype = Node.prototype;
 }
 
 // Reads the page without giving it a user gesture: puppeteer's own
@@ -61,7 +81,8 @@ function heardSince(since) {
     const after = log.buffers.filter((b) => b.at >= since);
     return {now, buffers: after.length, loud: after.filter((b) => b.peak > ${LOUD}).length,
             peak: after.reduce((m, b) => Math.max(m, b.peak), 0),
-            contexts: log.contexts.length, state: log.contexts.length ? log.contexts[0].state : "none"};
+            contexts: log.contexts.length, state: log.contexts.length ? log.contexts[0].state : "none",
+            scriptProcessors: log.scriptProcessors};
   })()`;
 }
 
@@ -160,6 +181,7 @@ test("the web game plays its sounds from the first touch and rests while hidden"
     assert.strictEqual(before.contexts, 1, "the game made no audio context" + tail());
     assert.strictEqual(before.state, "suspended", "the audio ran before any gesture");
     assert.strictEqual(before.loud, 0, "sound came out before any gesture");
+    assert.strictEqual(before.scriptProcessors, 0, "the game made a script processor beside its worklet");
 
     const [lone] = [...columnsOf(await grab(page), "blue")].sort((a, b) => a.pixels - b.pixels);
     assert.ok(lone, "no blue post on screen");
@@ -211,7 +233,41 @@ test("the web game plays its sounds from the first touch and rests while hidden"
     assert.ok(after.buffers > 5, "the output stopped instead of going silent");
     assert.strictEqual(after.loud, 0, "sound came out with the sound switch off");
     assert.ok(!log.some((l) => l.startsWith("pageerror")), "page errors:" + tail());
+    assert.deepStrictEqual(log.filter((l) => /deprecat/i.test(l)), [], "the console warns of something deprecated");
   });
+});
+
+test("a browser without an audio worklet, or that refuses its module, plays through a script processor", {timeout: 600000}, async (t) => {
+  const cases = {
+    "no audio worklet": () => {
+      Object.defineProperty(BaseAudioContext.prototype, "audioWorklet", {get: () => undefined});
+    },
+    "the worklet's module refused": () => {
+      AudioWorklet.prototype.addModule = () => Promise.reject(new Error("no worklet module for this page"));
+    },
+  };
+  for (const [name, browserLacks] of Object.entries(cases)) {
+    await t.test(name, async (t) => {
+      const {server, page, log} = await openPhonePage(t);
+      await page.evaluateOnNewDocument(browserLacks);
+      await page.evaluateOnNewDocument(listenToOutput);
+      const read = await quietReader(page);
+      const heard = (since) => read(heardSince(since));
+      await page.goto(server.url);
+      await until(() => read("!!window.hoopsortFirstFrameMs"), (drawn) => drawn, 90000, "no first frame");
+      await sleep(1500);
+      const before = await heard(0);
+      assert.strictEqual(before.scriptProcessors, 1, "no script processor in place of the worklet");
+      assert.strictEqual(before.loud, 0, "sound came out before any gesture");
+      const [lone] = [...columnsOf(await grab(page), "blue")].sort((a, b) => a.pixels - b.pixels);
+      assert.ok(lone, "no blue post on screen");
+      const tapped = (await heard(0)).now;
+      await page.touchscreen.tap(lone.x, lone.y);
+      await until(() => heard(tapped), (h) => h.loud > 0, 20000, "the lifted hoop was not heard")
+        .catch((e) => assert.fail(e.message + "\nlog:\n" + log.slice(-15).join("\n")));
+      assert.deepStrictEqual(log.filter((l) => l.startsWith("pageerror")), []);
+    });
+  }
 });
 
 test("a browser that refuses the page an audio context still plays, silently", {timeout: 300000}, async (t) => {

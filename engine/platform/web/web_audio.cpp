@@ -5,7 +5,8 @@
 #include "engine/audio/device_audio.h"
 #include "engine/log/log.h"
 
-extern "C" int hoopsort_page_audio_state();  // web_audio.js
+extern "C" int hoopsort_page_audio_state();    // web_audio.js
+extern "C" int hoopsort_page_audio_worklet();  // web_audio.js
 
 namespace engine::web {
 namespace {
@@ -77,11 +78,14 @@ std::unique_ptr<Audio> OpenPageAudio(std::string& error) {
     error = "this browser gives the page no Web Audio";
     return nullptr;
   }
+  // Before SDL opens its device, so that it plays through the worklet.
+  const bool worklet = hoopsort_page_audio_worklet() != 0;
   DeviceAudioDef def;
   def.bufferFrames = kBufferFrames;
   std::unique_ptr<Audio> audio = OpenDeviceAudio(def, error);
   if (!audio) return nullptr;
   ResumeOnGestures();
+  if (!worklet) Log("audio: this browser has no audio worklet; the sound plays through a script processor");
   if (PageAudioState() != "running") Log("audio: the browser starts the sound at the first touch or key");
   return audio;
 }
