@@ -79,6 +79,11 @@ ColourSymbol* ColourSymbol::Attach(engine::SceneObject* hoop, BallColor c) {
                                  std::abs(all.center.x) + all.extents.x, std::abs(all.center.z) + all.extents.z});
   s->centre.x = s->centre.z = 0.0f;
   s->radius = std::min(body.extents.y * 0.92f, across * 0.6f);
+  // A hoop is much wider than tall, and on the smallest hoops a round badge
+  // as tall as the band is a few pixels across: it widens along the band as
+  // far as the band allows (half as wide again at most, so a shape keeps its
+  // look), leaving the hoop's colour at both ends of its front.
+  s->width = std::clamp(across * 0.72f, s->radius, s->radius * 1.5f);
   s->front = across * 1.0f + 0.02f / std::max(hoop->lossyScale().x, 1e-3f);
   s->Place();
   return s;
@@ -108,7 +113,7 @@ void ColourSymbol::Place() {
   const float scale = hoop->lossyScale().x;
   self->SetPosition(hoop->TransformPoint(centre) + engine::Vec3(0, 0, -front * scale));
   self->SetRotation(engine::Quat(1, 0, 0, 0));
-  self->SetLocalScale(engine::Vec3(radius));
+  self->SetLocalScale(engine::Vec3(width, radius, radius));
 }
 
 }  // namespace hoopsort

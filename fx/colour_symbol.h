@@ -18,7 +18,8 @@ class ColourSymbol : public engine::BehaviourOf<ColourSymbol> {
   BallColor color = BallColor::Red;
   engine::Vec3 centre{0.0f};  // the hoop's middle, in the hoop's own space
   float front = 0.0f;         // from the middle to the front, in the hoop's units
-  float radius = 0.0f;        // of the badge, in the hoop's units
+  float radius = 0.0f;        // of the badge, up and down, in the hoop's units
+  float width = 0.0f;         // of the badge, half across, in the hoop's units
 
   // Gives `hoop` its badge of colour `c`, sized to the hoop's body (the mesh
   // on its root object, or else its drawn parts). Null when the colour has

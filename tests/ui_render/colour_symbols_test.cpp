@@ -79,13 +79,14 @@ struct Reading {
   float bestScore = 0, ownScore = 0;
 };
 
-Reading ReadBadge(const Picture& picture, engine::Vec2 centre, float pixelsPerUnit, BallColor own) {
+// `pixelsPerUnit` across and up: a badge is wider than tall on a wide band.
+Reading ReadBadge(const Picture& picture, engine::Vec2 centre, engine::Vec2 pixelsPerUnit, BallColor own) {
   // Away from the rim, where the edge of the badge blurs into the hoop.
   const std::vector<engine::Vec2> grid = DiscGrid(20, kSymbolRim * 0.85f);
   std::vector<bool> dark;
   for (engine::Vec2 p : grid) {
-    const int x = static_cast<int>(std::floor(centre.x + p.x * pixelsPerUnit));
-    const int y = static_cast<int>(std::floor(centre.y + p.y * pixelsPerUnit));
+    const int x = static_cast<int>(std::floor(centre.x + p.x * pixelsPerUnit.x));
+    const int y = static_cast<int>(std::floor(centre.y + p.y * pixelsPerUnit.y));
     if (!picture.Inside(x, y)) return {};
     const Picture::Rgb c = picture.At(x, y);
     dark.push_back(c.r + c.g + c.b < 3 * 128);
@@ -105,15 +106,18 @@ Reading ReadBadge(const Picture& picture, engine::Vec2 centre, float pixelsPerUn
   return r;
 }
 
-// Where a badge shows on screen and how many pixels one of its units spans.
-void OnScreen(const ColourSymbol& s, engine::Vec2& centre, float& pixelsPerUnit) {
+// Where a badge shows on screen and how many pixels one of its units spans,
+// across and up.
+void OnScreen(const ColourSymbol& s, engine::Vec2& centre, engine::Vec2& pixelsPerUnit) {
   const engine::Camera* camera = engine::Camera::main();
   const engine::SceneObject* o = s.sceneObject();
-  const float worldRadius = o->lossyScale().x;
+  const engine::Vec3 size = o->lossyScale();
   const engine::Vec3 mid = camera->WorldToScreenPoint(o->position());
-  const engine::Vec3 edge = camera->WorldToScreenPoint(o->position() + o->up() * worldRadius);
+  const engine::Vec3 side = camera->WorldToScreenPoint(o->position() + o->right() * size.x);
+  const engine::Vec3 top = camera->WorldToScreenPoint(o->position() + o->up() * size.y);
   centre = {mid.x, mid.y};
-  pixelsPerUnit = glm::length(engine::Vec2(edge.x - mid.x, edge.y - mid.y));
+  pixelsPerUnit = {glm::length(engine::Vec2(side.x - mid.x, side.y - mid.y)),
+                   glm::length(engine::Vec2(top.x - mid.x, top.y - mid.y))};
 }
 
 // The board with the most hoops, and the one with the most posts (the
@@ -131,24 +135,36 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
   h.Frames(40);  // the board stands and the stacks settle
   Picture picture;
   std::string error;
-  ASSERT_TRUE(DrawGame(h, 540, 960, "symbols-level" + std::to_string(level) + ".png", picture, error)) << error;
-
   std::set<int> colours;
-  for (const auto& hoop : Hoop::pool) {
-    const auto* s = hoop->go->GetComponentInChildren<ColourSymbol>();
-    ASSERT_NE(s, nullptr);
-    engine::Vec2 centre;
-    float ppu = 0;
-    OnScreen(*s, centre, ppu);
-    SCOPED_TRACE("hoop of colour " + std::to_string(static_cast<int>(hoop->color)) + " at pixel (" +
-                 std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
-    // Big enough to read on a phone: at least 14 pixels across.
-    EXPECT_GE(2.0f * ppu, 14.0f);
-    Reading r = ReadBadge(picture, centre, ppu, hoop->color);
-    // Read as its own shape rather than any of the other eleven.
-    EXPECT_EQ(r.best, static_cast<int>(hoop->color)) << "best " << r.bestScore << " own " << r.ownScore;
-    EXPECT_GT(r.ownScore, 0.55f);
-    colours.insert(static_cast<int>(hoop->color));
+  // The game's own picture, and a phone 390 CSS px wide drawn at two device
+  // pixels a CSS pixel, as such phones draw (the board is laid out the same
+  // at every pixel ratio), where every symbol is still 14 CSS px across.
+  struct Size {
+    int width, height, ratio;
+  };
+  for (const Size size : {Size{540, 960, 1}, Size{390, 844, 2}}) {
+    const std::string shape = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(shape + " at " + std::to_string(size.ratio) + " pixels a CSS pixel");
+    ASSERT_TRUE(DrawGame(h, size.width * size.ratio, size.height * size.ratio,
+                         "symbols-level" + std::to_string(level) + "-" + shape + ".png", picture, error))
+        << error;
+    for (const auto& hoop : Hoop::pool) {
+      const auto* s = hoop->go->GetComponentInChildren<ColourSymbol>();
+      ASSERT_NE(s, nullptr);
+      engine::Vec2 centre, ppu;
+      OnScreen(*s, centre, ppu);
+      SCOPED_TRACE("hoop of colour " + std::to_string(static_cast<int>(hoop->color)) + " at pixel (" +
+                   std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
+      // The white disc the shape is drawn on, inside the badge's rim.
+      EXPECT_GE(2.0f * ppu.x * kSymbolRim / size.ratio, 14.0f) << "CSS px across";
+      // No more stretched than half as wide again as tall.
+      EXPECT_LE(ppu.x, 1.5f * ppu.y + 0.5f);
+      Reading r = ReadBadge(picture, centre, ppu, hoop->color);
+      // Read as its own shape rather than any of the other eleven.
+      EXPECT_EQ(r.best, static_cast<int>(hoop->color)) << "best " << r.bestScore << " own " << r.ownScore;
+      EXPECT_GT(r.ownScore, 0.55f);
+      colours.insert(static_cast<int>(hoop->color));
+    }
   }
   if (GetParam()) EXPECT_EQ(colours.size(), static_cast<size_t>(kSymbolCount)) << "level " << level;
 
@@ -159,8 +175,7 @@ TEST_P(LargestBoards, EveryHoopShowsItsOwnColoursShape) {
   for (const auto& hoop : Hoop::pool) {
     const auto* s = hoop->go->GetComponentInChildren<ColourSymbol>();
     EXPECT_FALSE(s->sceneObject()->GetComponent<engine::MeshRenderer>()->enabled);
-    engine::Vec2 centre;
-    float ppu = 0;
+    engine::Vec2 centre, ppu;
     OnScreen(*s, centre, ppu);
     EXPECT_LT(ReadBadge(picture, centre, ppu, hoop->color).ownScore, 0.55f);
   }
@@ -191,8 +206,9 @@ TEST(ColourSymbols, OnEverySkinTheBadgeSitsOnItsHoopInFront) {
     const auto* s = hoop.go->GetComponentInChildren<ColourSymbol>();
     ASSERT_NE(s, nullptr);
     const engine::Vec3 at = s->sceneObject()->position();
-    const float r = s->sceneObject()->lossyScale().x;
-    float low = 1e9f, high = -1e9f, nearest = 1e9f;
+    const float r = s->sceneObject()->lossyScale().y;
+    const float across = s->sceneObject()->lossyScale().x;
+    float low = 1e9f, high = -1e9f, nearest = 1e9f, left = 1e9f, right = -1e9f;
     for (const engine::MeshRenderer* m : hoop.go->GetComponentsInChildren<engine::MeshRenderer>()) {
       if (!m->enabled || m->sceneObject() == s->sceneObject()) continue;
       const engine::Bounds b = m->WorldBounds();
@@ -200,10 +216,15 @@ TEST(ColourSymbols, OnEverySkinTheBadgeSitsOnItsHoopInFront) {
       if (m->sceneObject()->name == "no") continue;
       low = std::min(low, b.center.y - b.extents.y);
       high = std::max(high, b.center.y + b.extents.y);
+      left = std::min(left, b.center.x - b.extents.x);
+      right = std::max(right, b.center.x + b.extents.x);
     }
     EXPECT_LT(at.z, nearest) << "behind a part of the hoop";
     EXPECT_GE(at.y - r, low - 1e-3f) << "below the hoop";
     EXPECT_LE(at.y + r, high + 1e-3f) << "above the hoop";
+    // Wider than tall where the band is, with the hoop's colour at both ends.
+    EXPECT_GE(across, r);
+    EXPECT_LT(across, (right - left) * 0.5f * 0.9f) << "reaches the hoop's sides";
   }
 }
 
