@@ -345,6 +345,7 @@ struct GlRenderer::Impl {
   bool PrepareDepthTarget(int width, int height);
   bool PrepareShadowTarget(int size);
   bool PrepareSmoothTarget(int width, int height);
+  void CopyOnto(GLuint target, int width, int height, GLuint program, GLuint colour, GLuint depth);
   void SmoothOnto(GLuint target);
   void CopyDepthFrom(GLuint source, int width, int height);
   void RenderShadowMap();
@@ -644,19 +645,21 @@ void GlRenderer::Impl::CopyDepthFrom(GLuint source, int width, int height) {
   view.depthTexture = depthTexture;
 }
 
-void GlRenderer::Impl::SmoothOnto(GLuint target) {
+// One triangle over `target` through `program`, which reads `colour` and
+// `depth` (the depth unit) and writes colour and depth; the frame's depth
+// texture is bound again afterwards.
+void GlRenderer::Impl::CopyOnto(GLuint target, int width, int height, GLuint program, GLuint colour, GLuint depth) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, smoothWidth, smoothHeight);
+  glViewport(0, 0, width, height);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_ALWAYS);
   glDepthMask(GL_TRUE);
-  glUseProgram(smoothProgram);
-  glUniform2f(smoothTexel, 1.0f / static_cast<float>(smoothWidth), 1.0f / static_cast<float>(smoothHeight));
+  glUseProgram(program);
   glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-  glBindTexture(GL_TEXTURE_2D, smoothDepth);
+  glBindTexture(GL_TEXTURE_2D, depth);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, smoothColor);
+  glBindTexture(GL_TEXTURE_2D, colour);
   glBindVertexArray(smoothVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
@@ -667,6 +670,12 @@ void GlRenderer::Impl::SmoothOnto(GLuint target) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   bound = nullptr;
+}
+
+void GlRenderer::Impl::SmoothOnto(GLuint target) {
+  glUseProgram(smoothProgram);
+  glUniform2f(smoothTexel, 1.0f / static_cast<float>(smoothWidth), 1.0f / static_cast<float>(smoothHeight));
+  CopyOnto(target, smoothWidth, smoothHeight, smoothProgram, smoothColor, smoothDepth);
 }
 
 // Every lit surface casts shadows unless its renderer says not.
@@ -856,27 +865,7 @@ bool GlRenderer::Impl::PrepareScaledTarget(int width, int height) {
 }
 
 void GlRenderer::Impl::ScaleOnto(GLuint target, int width, int height) {
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, width, height);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_ALWAYS);
-  glDepthMask(GL_TRUE);
-  glUseProgram(scaleProgram);
-  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-  glBindTexture(GL_TEXTURE_2D, scaledDepth);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scaledColor);
-  glBindVertexArray(smoothVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glBindVertexArray(0);
-  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-  glBindTexture(GL_TEXTURE_2D, depthThisFrame ? depthTexture : textures.white());
-  glActiveTexture(GL_TEXTURE0);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  bound = nullptr;
+  CopyOnto(target, width, height, scaleProgram, scaledColor, scaledDepth);
 }
 
 // The scene at `width` x `height` into the scaled target, scaled up onto
