@@ -102,19 +102,35 @@ TEST(FullDisk, EveryWriteFallsBackAndNamesTheCause) {
   SetLogEcho(true);
 }
 
+// A 96 KiB file system of the test's own, mounted while it lives (as root);
+// mounted() is false where none can be mounted.
+class SmallDisk {
+ public:
+  SmallDisk() : path_(folder_.path() / "disk") {
+    std::filesystem::create_directory(path_);
+    mounted_ = geteuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=96k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  TempFolder folder_;
+  std::filesystem::path path_;
+  bool mounted_ = false;
+};
+
 // The same on a real file system that fills: a small one of its own, where
 // the test may mount one (as root); elsewhere the fault-injecting disk above
 // stands in for it.
 TEST(FullDisk, OnARealSmallFileSystem) {
-  TempFolder folder;
-  const std::filesystem::path disk = folder.path() / "disk";
-  std::filesystem::create_directory(disk);
-  if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k") != 0)
-    GTEST_SKIP() << "no small file system can be mounted here";
-  struct Unmount {
-    const std::filesystem::path& at;
-    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-  } unmount{disk};
+  SmallDisk small;
+  if (!small.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::filesystem::path& disk = small.path();
   const auto file = SqlitePreferences::FileIn(disk);
   int stored = 0;
   {
@@ -144,15 +160,9 @@ TEST(FullDisk, OnARealSmallFileSystem) {
 // A store opened on a disk that is full already, whether it holds the
 // player's progress or none yet, says so in the same plain words.
 TEST(FullDisk, AStoreOpenedOnAFullDiskSaysSo) {
-  TempFolder folder;
-  const std::filesystem::path disk = folder.path() / "disk";
-  std::filesystem::create_directory(disk);
-  if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k") != 0)
-    GTEST_SKIP() << "no small file system can be mounted here";
-  struct Unmount {
-    const std::filesystem::path& at;
-    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-  } unmount{disk};
+  SmallDisk small;
+  if (!small.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::filesystem::path& disk = small.path();
   const std::filesystem::path kept = disk / "kept", fresh = disk / "fresh";
   std::filesystem::create_directory(kept);
   std::filesystem::create_directory(fresh);
