@@ -28,7 +28,7 @@ Vec3 Anchor::PositionIn(const ScreenFrame& frame) const {
   }
   // The scene's position keeps its distance from the anchored edges of an
   // upright reference box.
-  const Vec2 offset = Vec2(home_) - anchor * (reference_ * 0.5f);
+  const Vec2 offset = (frame.wide && hasWide ? widePosition : Vec2(home_)) - anchor * (reference_ * 0.5f);
   const Vec2 at = centre + anchor * half + offset;
   return {at.x, at.y, home_.z};
 }

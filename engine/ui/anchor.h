@@ -6,6 +6,8 @@
 // which edges it keeps that distance from when the screen is taller, wider
 // or has insets. In landscape it may stand elsewhere: `landscapeAnchor` plus
 // `landscapePosition` (from that anchor point) and `landscapeScale`.
+// On a wide upright screen (a tablet) it may stand at `widePosition`, which
+// keeps its distance from the anchored edges as the scene's position does.
 // It moves the element only when the screen's frame changes, so code and
 // tweens may move it in between.
 #include "engine/math/math.h"
@@ -21,6 +23,8 @@ class Anchor : public BehaviourOf<Anchor> {
   Vec2 landscapeAnchor{0.0f};
   Vec2 landscapePosition{0.0f};
   float landscapeScale = 1.0f;
+  bool hasWide = false;  // set by the scene file when widePosition is given
+  Vec2 widePosition{0.0f};
 
   void Start() override;
   void Update() override;

@@ -25,6 +25,7 @@ ScreenFrame MakeScreenFrame(int width, int height, Screen::Insets insets, Vec2 r
     const Vec2 lo = glm::clamp(-size * 0.5f, f.safe.min, f.safe.max - size);
     f.layout.min = lo;
     f.layout.max = lo + size;
+    f.wide = f.safe.size().x >= f.reference.x * kWideShare;
   }
   return f;
 }

@@ -19,6 +19,9 @@ struct CanvasRect {
 
 struct ScreenFrame {
   bool landscape = false;
+  // Upright with room to spare at the sides (a tablet): the safe part is at
+  // least kWideShare of the reference's width.
+  bool wide = false;
   float pixelsPerUnit = 1.0f;
   Vec2 visible{0.0f};  // the canvas units the whole screen shows
   CanvasRect safe;     // the part clear of the safe-area insets
@@ -32,6 +35,8 @@ struct ScreenFrame {
   Vec2 ToScreen(Vec2 units) const;
   Vec2 FromScreen(Vec2 pixels) const;
 };
+
+inline constexpr float kWideShare = 1.2f;
 
 ScreenFrame MakeScreenFrame(int width, int height, Screen::Insets insets, Vec2 reference, bool turns);
 // The frame of the current screen and safe area.

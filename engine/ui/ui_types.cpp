@@ -12,10 +12,12 @@
 //   { "type": "EventSystem", "dragThreshold": 10 }
 //   { "type": "CanvasScaler", "referenceResolution": [540, 960], "distance": 10, "turnsWithScreen": false }
 //   { "type": "Anchor", "anchor": [0, 1], "landscapeAnchor": [-1, 1], "landscapePosition": [80, -60],
-//     "landscapeScale": 1 }   (no landscape field: it keeps its upright placement in landscape)
+//     "landscapeScale": 1, "widePosition": [x, y] }   (no landscape field: it keeps its upright
+//     placement in landscape; widePosition: where it stands on a wide upright screen, a tablet)
 //   { "type": "FillScreen", "bleed": 8 }
 //   { "type": "ViewFraming", "boxCenter": [0, 0.5, 1.2], "boxSize": [11.6, 11.4, 0.2],
-//     "portraitMargins": [l, r, b, t], "landscapeMargins": [l, r, b, t] }
+//     "portraitMargins": [l, r, b, t], "landscapeMargins": [l, r, b, t], "wideMargins": [l, r, b, t] }
+//   { "type": "ZoomSteady", "camera": "Main Camera", "touchCamera": "Paper Camera", "pivot": [0, 8.76, 0] }
 #include <cmath>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/fill_screen.h"
 #include "engine/ui/view_framing.h"
+#include "engine/ui/zoom_steady.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
@@ -103,6 +106,11 @@ void RegisterUiTypes() {
       f.Fail("landscapePosition", "must be within " + std::to_string(kMaxExtent) + " on both axes");
     if (f.Read("landscapeScale", a.landscapeScale) && !(a.landscapeScale > 0.0f && a.landscapeScale <= 100.0f))
       f.Fail("landscapeScale", "must be greater than 0 and at most 100");
+    if (f.Read("widePosition", a.widePosition)) {
+      a.hasWide = true;
+      if (!(std::fabs(a.widePosition.x) <= kMaxExtent && std::fabs(a.widePosition.y) <= kMaxExtent))
+        f.Fail("widePosition", "must be within " + std::to_string(kMaxExtent) + " on both axes");
+    }
   });
   ComponentRegistry::RegisterType<FillScreen>("FillScreen", [](FillScreen& s, const Fields& f, LoadContext&) {
     if (f.Read("bleed", s.bleed) && !(s.bleed >= 0.0f && s.bleed <= kMaxExtent)) f.Fail("bleed", "must be 0 to " + std::to_string(kMaxExtent));
@@ -118,9 +126,19 @@ void RegisterUiTypes() {
     };
     margins("portraitMargins", v.portraitMargins);
     margins("landscapeMargins", v.landscapeMargins);
+    if (f.Has("wideMargins")) v.hasWide = true;
+    margins("wideMargins", v.wideMargins);
     f.Read("referenceResolution", v.referenceResolution);
     if (!(v.referenceResolution.x > 0 && v.referenceResolution.y > 0)) f.Fail("referenceResolution", "must be greater than 0");
     f.Read("turnsWithScreen", v.turnsWithScreen);
+  });
+  ComponentRegistry::RegisterType<ZoomSteady>("ZoomSteady", [](ZoomSteady& z, const Fields& f, LoadContext&) {
+    f.ReadRef("camera", z.camera);
+    f.ReadRef("touchCamera", z.touchCamera);
+    f.Read("pivot", z.pivot);
+    f.Read("referenceResolution", z.referenceResolution);
+    if (!(z.referenceResolution.x > 0 && z.referenceResolution.y > 0)) f.Fail("referenceResolution", "must be greater than 0");
+    f.Read("turnsWithScreen", z.turnsWithScreen);
   });
 }
 

@@ -10,10 +10,13 @@ namespace engine {
 
 float ViewFraming::ZoomFor(const Camera& camera, const ScreenFrame& frame) const {
   if (camera.orthographic || boxSize == Vec3(0.0f)) return 1.0f;
-  const Vec4 m = frame.landscape ? landscapeMargins : portraitMargins;
+  const bool wide = frame.wide && hasWide;
+  const Vec4 m = frame.landscape ? landscapeMargins : wide ? wideMargins : portraitMargins;
+  CanvasRect area = frame.layout;
+  if (wide) area.min.x = frame.safe.min.x, area.max.x = frame.safe.max.x;
   // The area in the screen's normalised coordinates (-1..1).
   const Vec2 half = frame.visible * 0.5f;
-  const Vec2 lo = (frame.layout.min + Vec2(m.x, m.z)) / half, hi = (frame.layout.max - Vec2(m.y, m.w)) / half;
+  const Vec2 lo = (area.min + Vec2(m.x, m.z)) / half, hi = (area.max - Vec2(m.y, m.w)) / half;
   if (!(lo.x < hi.x && lo.y < hi.y)) return 1.0f;
 
   // With the view's half-height at unit depth t, a point at (x, y, z) in the

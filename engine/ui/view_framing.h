@@ -21,6 +21,11 @@ class ViewFraming : public BehaviourOf<ViewFraming> {
   Vec3 boxSize{0.0f};
   Vec4 portraitMargins{0.0f};
   Vec4 landscapeMargins{0.0f};
+  // On a wide upright screen (a tablet), where controls may move to the
+  // sides: margins from the safe part's sides (not the layout's) and the
+  // layout's bottom and top.
+  bool hasWide = false;
+  Vec4 wideMargins{0.0f};
   Vec2 referenceResolution{540.0f, 960.0f};
   bool turnsWithScreen = false;
 

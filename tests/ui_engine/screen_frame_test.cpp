@@ -50,5 +50,20 @@ TEST(ScreenFrame, FitsTurnsAndKeepsClearOfTheInsets) {
   }
 }
 
+// Tablets upright get the wide layout (controls beside the lower row, a
+// larger board); phones of every shape, even a short 3:2 one, and landscape
+// screens do not.
+TEST(ScreenFrame, WideOnlyOnUprightTablets) {
+  struct Case {
+    int width, height;
+    bool wide;
+  };
+  for (const Case c : {Case{820, 1180, true}, Case{768, 1024, true}, Case{1024, 1366, true}, Case{540, 960, false},
+                       Case{390, 844, false}, Case{320, 480, false}, Case{800, 1280, false}, Case{1180, 820, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(MakeScreenFrame(c.width, c.height, {}, {540, 960}, true).wide, c.wide);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -361,9 +361,13 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   Util::Set(Keys::level, LevelWithMostPosts());
   h.game().StartLevel();
   h.Frames(30);
+  std::map<std::string, float> span;  // from the first post's centre to the last's, in a row
   for (const Shape& shape : kShapes) {
     Picture picture;
     Check(h, "game", shape, picture, "-widest");
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& p : Post::pool) lo = std::min(lo, h.ToScreen(p->go->position()).x), hi = std::max(hi, h.ToScreen(p->go->position()).x);
+    span[shape.name] = hi - lo;
     // A thumb's width from post to post along a row, even in landscape.
     float pitch = 1e9f;
     for (const auto& a : Post::pool)
@@ -374,6 +378,10 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
     ASSERT_LT(pitch, 1e8f) << "no two posts in a row";
     EXPECT_GE(pitch, 44.0f) << "posts " << pitch << " px apart at " << shape.name;
   }
+  // A tablet shows a larger board than a phone, not the phone's with wider
+  // margins: 820 px wide against 390, the posts spread at least twice as far.
+  EXPECT_GE(span["820x1180"], 2.0f * span["390x844"]) << "the posts span " << span["820x1180"] << " px on a tablet, "
+                                                      << span["390x844"] << " px on a phone";
 }
 
 // Where the drawn posts and hoops of the board show on screen, each apart.
@@ -436,6 +444,10 @@ TEST_F(ScreenShapes, TitleOnItsTagAndEndingOverAClearBoard) {
     const float inkMid = (ink.x0 + ink.x1) / 2, tagMid = (tag.x0 + tag.x1) / 2;
     EXPECT_NEAR(inkMid, tagMid, 2.0f) << texts[title].name << " at " << ink.Text() << " on its tag at " << tag.Text();
     EXPECT_NEAR(inkMid, shape.width / 2.0f, 2.0f) << texts[title].name << " at " << ink.Text();
+    // Whole, however large the board is drawn under it.
+    EXPECT_TRUE(tag.Within(Box{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)}))
+        << "the tag runs off the screen at " << tag.Text();
+    EXPECT_TRUE(ink.Within(tag)) << texts[title].name << " at " << ink.Text() << " leaves its tag at " << tag.Text();
   }
 
   // Solved along the solver's line, through taps.
