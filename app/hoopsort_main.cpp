@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "engine/platform/sdl/sdl_clipboard.h"
-#include "levels/autoplay.h"
-#include "levels/playable.h"
+#include "play/autoplay.h"
+#include "puzzle/playable.h"
 #include "core/game_session.h"
 #include "engine/app/screen.h"
 #include "engine/audio/device_audio.h"

@@ -14,7 +14,7 @@
 #include "engine/audio/mixer/mixer_audio.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "play/landing_sounds.h"
 #include "services/settings.h"
 #include "services/sound.h"

@@ -11,15 +11,15 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "levels/editor_verdict.h"
 #include "levels/level_bridge.h"
 #include "levels/level_editor.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/level_measures.h"
-#include "levels/solver.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/solver.h"
 
 namespace {
 

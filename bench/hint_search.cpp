@@ -18,12 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
-#include "levels/level_manifest.h"
-#include "levels/playable.h"
-#include "levels/simulated_player.h"
-#include "levels/solver.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/playable.h"
+#include "puzzle/simulated_player.h"
+#include "puzzle/solver.h"
 #include "tests/support/shipped_levels.h"
 
 namespace {

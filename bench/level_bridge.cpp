@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "levels/level_bridge.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 
 namespace {
 

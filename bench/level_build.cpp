@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "core/hoop.h"
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "core/post.h"
 #include "core/scene_types.h"
 #include "engine/app/application.h"
@@ -23,7 +23,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"
-#include "levels/board_layout.h"
+#include "puzzle/board_layout.h"
 
 namespace {
 

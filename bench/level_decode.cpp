@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/level_file.h"
-#include "core/nrbf_reader.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_file.h"
+#include "puzzle/nrbf_reader.h"
+#include "puzzle/level_writer.h"
 
 namespace {
 

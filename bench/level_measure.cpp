@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "levels/level_files.h"
-#include "levels/level_measures.h"
-#include "levels/simulated_player.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/simulated_player.h"
 
 namespace {
 

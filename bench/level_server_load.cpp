@@ -37,12 +37,12 @@
 
 #include <httplib.h>
 
-#include "core/level_file.h"
-#include "levels/board_layout.h"
+#include "puzzle/level_file.h"
+#include "puzzle/board_layout.h"
 #include "levels/level_bridge.h"
 #include "levels/level_json.h"
-#include "levels/level_writer.h"
-#include "levels/playable.h"
+#include "puzzle/level_writer.h"
+#include "puzzle/playable.h"
 
 extern char** environ;
 

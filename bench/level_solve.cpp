@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "levels/level_files.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "levels/puzzle_maker.h"
+#include "puzzle/puzzle_maker.h"
 
 namespace {
 

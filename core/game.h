@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
-#include "levels/puzzle_maker.h"
-#include "levels/solver.h"
+#include "puzzle/board.h"
+#include "puzzle/puzzle_maker.h"
+#include "puzzle/solver.h"
 #include "core/hoop.h"
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "core/level_loading.h"
 #include "core/post.h"
 #include "ui/level_map_layout.h"

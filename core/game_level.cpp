@@ -5,9 +5,10 @@
 
 #include "core/game.h"
 #include "core/level_loading.h"
-#include "core/level_name.h"
-#include "levels/level_manifest.h"
-#include "levels/solver.h"
+#include "core/level_positions.h"
+#include "puzzle/level_name.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/solver.h"
 #include "engine/assets/resource_store.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/log/log.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "core/skins.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
-#include "core/level_data.h"
-#include "core/level_name.h"
+#include "puzzle/board.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_name.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort {

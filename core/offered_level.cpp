@@ -7,8 +7,8 @@
 #include "core/game.h"
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
-#include "levels/level_code.h"
-#include "levels/puzzle_maker.h"
+#include "puzzle/level_code.h"
+#include "puzzle/puzzle_maker.h"
 #include "services/util.h"
 
 namespace hoopsort {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/hoop.h"
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/level_positions.h"
 #include "core/post.h"
 #include "core/rounded_cube.h"
 #include "engine/log/log.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 
 namespace hoopsort {
 

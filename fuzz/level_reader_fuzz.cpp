@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "core/level_file.h"
-#include "core/nrbf_reader.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_file.h"
+#include "puzzle/nrbf_reader.h"
+#include "puzzle/level_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const unsigned char> bytes(data, size);

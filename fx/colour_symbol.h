@@ -3,7 +3,7 @@
 // a child object "symbol" of the hoop (on the board or a store model), turned
 // to face the camera whatever way the hoop spins, and is drawn only while the
 // player has the colour symbols switched on.
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "engine/math/math.h"
 #include "engine/scene/behaviour.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "engine/math/math.h"
 #include "engine/render/mesh.h"
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "core/level_file.h"
-#include "levels/board_layout.h"
-#include "levels/level_code.h"
-#include "levels/level_measures.h"
-#include "levels/position_key.h"
+#include "puzzle/level_file.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/level_code.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/position_key.h"
 
 namespace hoopsort {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/level_data.h"
-#include "levels/solver.h"
+#include "puzzle/level_data.h"
+#include "puzzle/solver.h"
 
 namespace hoopsort {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <set>
 
-#include "levels/board_layout.h"
-#include "levels/deal.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/deal.h"
 #include "levels/level_folder.h"
-#include "levels/position_key.h"
+#include "puzzle/position_key.h"
 
 namespace hoopsort {
 namespace {

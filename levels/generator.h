@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "levels/level_measures.h"
-#include "levels/deal.h"
-#include "levels/solver.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/deal.h"
+#include "puzzle/solver.h"
 
 namespace hoopsort {
 

@@ -24,10 +24,10 @@
 #include <span>
 #include <thread>
 
-#include "core/level_file.h"
-#include "core/level_name.h"
+#include "puzzle/level_file.h"
+#include "puzzle/level_name.h"
 #include "levels/folder_write.h"
-#include "levels/playable.h"
+#include "puzzle/playable.h"
 
 namespace hoopsort {
 namespace {

@@ -42,10 +42,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "levels/folder_write.h"
 #include "levels/solve_queue.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 
 namespace httplib {
 class Server;

@@ -7,9 +7,9 @@
 
 #include "levels/level_files.h"
 #include "levels/level_folder.h"
-#include "levels/level_manifest.h"
-#include "levels/playable.h"
-#include "levels/position_key.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/playable.h"
+#include "puzzle/position_key.h"
 
 namespace hoopsort {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "levels/playable.h"
-#include "levels/solver.h"
+#include "puzzle/playable.h"
+#include "puzzle/solver.h"
 
 namespace hoopsort {
 

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <span>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 
 namespace hoopsort {
 

@@ -11,16 +11,16 @@
 #include <iostream>
 #include <iterator>
 
-#include "core/level_file.h"
-#include "core/level_name.h"
-#include "levels/board_layout.h"
-#include "levels/json_number.h"
+#include "puzzle/level_file.h"
+#include "puzzle/level_name.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/json_number.h"
 #include "levels/level_bridge.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/level_manifest.h"
-#include "levels/level_measures.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/level_writer.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 
 namespace hoopsort {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 
 namespace hoopsort {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/level_name.h"
-#include "levels/level_manifest.h"
+#include "puzzle/level_name.h"
+#include "puzzle/level_manifest.h"
 
 namespace hoopsort {
 std::optional<LevelFolder> ListLevelFolder(const std::filesystem::path& dir, std::string& problem) {

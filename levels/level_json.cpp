@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "levels/json_number.h"
+#include "puzzle/json_number.h"
 
 namespace hoopsort {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 
 namespace hoopsort {
 

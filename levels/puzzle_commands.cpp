@@ -12,16 +12,16 @@
 #include <optional>
 #include <thread>
 
-#include "core/level_name.h"
+#include "puzzle/level_name.h"
 #include "engine/prefs/data_folder.h"
 #include "levels/generator.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
 #include "levels/level_editor.h"
 #include "levels/level_files.h"
-#include "levels/level_manifest.h"
-#include "levels/level_writer.h"
-#include "levels/solver.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/level_writer.h"
+#include "puzzle/solver.h"
 
 namespace hoopsort {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "levels/level_code.h"
+#include "puzzle/level_code.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/playable.h"
-#include "levels/puzzle_maker.h"
+#include "puzzle/playable.h"
+#include "puzzle/puzzle_maker.h"
 
 namespace hoopsort {
 

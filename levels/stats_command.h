@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/level_data.h"
-#include "levels/level_measures.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_measures.h"
 
 namespace hoopsort {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/board.h"
+#include "puzzle/board.h"
 
 namespace hoopsort {
 

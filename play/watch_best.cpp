@@ -10,7 +10,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
-#include "levels/playable.h"
+#include "puzzle/playable.h"
 
 namespace hoopsort {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/level_name.h"
+#include "puzzle/level_name.h"
 
 namespace hoopsort {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/level_name.h"
+#include "puzzle/level_name.h"
 #include "engine/log/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/http.h"

@@ -1,6 +1,6 @@
 // The custom puzzle page: the player chooses the colours, the places per
 // post and the empty posts; "make" scrambles a board of that size from
-// sorted and proves it with its par (levels/puzzle_maker.h). It plays with
+// sorted and proves it with its par (puzzle/puzzle_maker.h). It plays with
 // hints and undo and pays no gems. A choice that cannot be made, or not
 // proven within the maker's states, says so and offers a smaller one.
 #include <string>

@@ -1,5 +1,5 @@
 // The daily puzzle: one level a day for everyone, made on the device from
-// the UTC date (levels/puzzle_maker.h); its calendar page of the month with
+// the UTC date (puzzle/puzzle_maker.h); its calendar page of the month with
 // the days solved and their stars, the streak, and the share text of a
 // solved daily. Today's puzzle is made in the frames after the game starts,
 // so opening it never waits for the maker.

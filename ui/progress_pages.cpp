@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/level_name.h"
+#include "puzzle/level_name.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preferences.h"
 #include "services/backup.h"

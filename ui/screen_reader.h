@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/board.h"
+#include "puzzle/board.h"
 
 namespace hoopsort {
 

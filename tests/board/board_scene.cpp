@@ -8,7 +8,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/app/screen.h"
 #include "engine/render/camera.h"
-#include "levels/board_layout.h"
+#include "puzzle/board_layout.h"
 #include "motion/scene_object_extension.h"
 
 #include <gtest/gtest.h>

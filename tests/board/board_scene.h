@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/level_data.h"
+#include "puzzle/level_data.h"
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"

@@ -7,7 +7,7 @@
 #include "core/hoop.h"
 #include "core/post.h"
 #include "engine/physics/rigidbody.h"
-#include "levels/board_layout.h"
+#include "puzzle/board_layout.h"
 #include "motion/scene_object_extension.h"
 #include "tests/board/board_scene.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/hoop.h"
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "core/post.h"
 #include "engine/assets/resource_store.h"
 #include "engine/physics/rigidbody.h"

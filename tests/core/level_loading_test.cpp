@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "core/level_loading.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {

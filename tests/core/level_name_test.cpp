@@ -1,5 +1,5 @@
 // The one naming rule of level files and which file a level number plays.
-#include "core/level_name.h"
+#include "puzzle/level_name.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "levels/autoplay.h"
-#include "core/level_file.h"
+#include "play/autoplay.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"

@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "motion/scene_object_extension.h"
 #include "tests/support/game_harness.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/assets/resource_store.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 #include "tests/game/play_helpers.h"
 
 namespace hoopsort::testing {

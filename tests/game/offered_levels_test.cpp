@@ -7,9 +7,9 @@
 #include <map>
 
 #include "engine/time/time.h"
-#include "levels/level_code.h"
+#include "puzzle/level_code.h"
 #include "levels/level_files.h"
-#include "levels/puzzle_maker.h"
+#include "puzzle/puzzle_maker.h"
 
 namespace hoopsort::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
 #include "fx/rotato.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"

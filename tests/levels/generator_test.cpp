@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "levels/board_layout.h"
-#include "levels/position_key.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/position_key.h"
 
 namespace hoopsort {
 namespace {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <thread>
 
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {

@@ -2,7 +2,7 @@
 // stay short enough for a link, and a damaged or hostile code is refused with
 // its reason while a well-formed code of a level that cannot be played is
 // caught by the same check as any level file.
-#include "levels/level_code.h"
+#include "puzzle/level_code.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "engine/assets/resource_store.h"
-#include "levels/board_layout.h"
-#include "levels/deal.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/deal.h"
 #include "levels/level_commands.h"
 #include "levels/level_files.h"
-#include "levels/playable.h"
+#include "puzzle/playable.h"
 #include "levels/share_commands.h"
 #include "tests/levels/command_outcome.h"
 

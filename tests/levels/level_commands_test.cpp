@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "levels/level_commands.h"
 #include "levels/puzzle_commands.h"
 #include "levels/level_json.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
 #include "tests/prefs/temp_folder.h"
 

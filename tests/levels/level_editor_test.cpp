@@ -10,12 +10,12 @@
 
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
-#include "levels/level_code.h"
+#include "puzzle/level_code.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/level_manifest.h"
-#include "levels/level_measures.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/level_measures.h"
+#include "puzzle/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/level_file.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_file.h"
+#include "puzzle/level_writer.h"
 
 namespace hoopsort {
 namespace {

@@ -1,9 +1,9 @@
-#include "levels/level_measures.h"
+#include "puzzle/level_measures.h"
 
 #include <gtest/gtest.h>
 
-#include "levels/position_key.h"
-#include "levels/simulated_player.h"
+#include "puzzle/position_key.h"
+#include "puzzle/simulated_player.h"
 
 namespace hoopsort {
 namespace {

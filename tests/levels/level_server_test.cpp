@@ -20,7 +20,7 @@
 #include "levels/level_check.h"
 #include "levels/level_files.h"
 #include "levels/level_json.h"
-#include "levels/level_manifest.h"
+#include "puzzle/level_manifest.h"
 #include "tests/prefs/temp_folder.h"
 
 extern char** environ;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/level_file.h"
-#include "core/nrbf_reader.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_file.h"
+#include "puzzle/nrbf_reader.h"
+#include "puzzle/level_writer.h"
 #include "stream_builder.h"
 
 namespace hoopsort {

@@ -1,16 +1,16 @@
 // Which decoded levels can be played, and that the game's tools refuse the
 // same files for the same reasons.
-#include "levels/playable.h"
+#include "puzzle/playable.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "core/level_file.h"
-#include "levels/board_layout.h"
+#include "puzzle/level_file.h"
+#include "puzzle/board_layout.h"
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {

@@ -9,8 +9,8 @@
 
 #include "levels/level_check.h"
 #include "levels/level_files.h"
-#include "levels/level_manifest.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
 #include "tests/prefs/temp_folder.h"
 

@@ -1,14 +1,14 @@
 // Puzzles made on the device: dates, the daily puzzle of a day (the same on
 // every run, proven with its par, harder through the week) and the custom
 // page's choices.
-#include "levels/puzzle_maker.h"
+#include "puzzle/puzzle_maker.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "levels/level_code.h"
-#include "levels/playable.h"
+#include "puzzle/level_code.h"
+#include "puzzle/playable.h"
 #include "levels/share_commands.h"
 #include "tests/levels/command_outcome.h"
 

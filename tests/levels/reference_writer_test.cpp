@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/level_file.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_file.h"
+#include "puzzle/level_writer.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace hoopsort {

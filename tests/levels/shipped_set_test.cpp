@@ -11,8 +11,8 @@
 #include "engine/assets/resource_store.h"
 #include "levels/generator.h"
 #include "levels/level_files.h"
-#include "levels/level_manifest.h"
-#include "levels/level_writer.h"
+#include "puzzle/level_manifest.h"
+#include "puzzle/level_writer.h"
 
 namespace hoopsort {
 namespace {

@@ -1,4 +1,4 @@
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "levels/board_layout.h"
-#include "levels/level_writer.h"
+#include "puzzle/board_layout.h"
+#include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
 #include "tests/prefs/temp_folder.h"
 

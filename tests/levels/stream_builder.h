@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/nrbf_reader.h"
+#include "puzzle/nrbf_reader.h"
 
 namespace hoopsort::testing {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/board.h"
+#include "puzzle/board.h"
 
 namespace hoopsort {
 namespace {

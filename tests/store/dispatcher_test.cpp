@@ -5,7 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/ui/events.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "tests/store/store_view.h"
 #include "tests/support/game_harness.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "tests/store/store_view.h"
 #include "tests/support/game_harness.h"
 

@@ -4,7 +4,7 @@
 // last one has been sent, and starts the level again when it is solved.
 #include <cstddef>
 
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 
 namespace hoopsort::testing {
 

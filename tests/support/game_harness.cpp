@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
-#include "levels/playable.h"
+#include "puzzle/playable.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 

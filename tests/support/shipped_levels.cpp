@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 
 namespace hoopsort::testing {

@@ -20,7 +20,7 @@
 
 #include "core/game.h"
 #include "core/hoop.h"
-#include "core/level_file.h"
+#include "puzzle/level_file.h"
 #include "core/post.h"
 #include "engine/assets/resource_store.h"
 #include "engine/app/screen.h"
@@ -31,7 +31,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
-#include "levels/solver.h"
+#include "puzzle/solver.h"
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 #include "tests/support/shipped_levels.h"

@@ -11,7 +11,7 @@ file(MAKE_DIRECTORY ${SITE})
 add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_reader.cpp
   ${CMAKE_SOURCE_DIR}/app/web_backup.cpp)
 set_target_properties(hoopsort PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
-target_link_libraries(hoopsort PRIVATE hoop_solver hoop_game hoop_engine_web hoop_engine_audio)
+target_link_libraries(hoopsort PRIVATE hoop_game hoop_engine_web hoop_engine_audio)
 
 # Comfortaa is the interface font; the desktop reads it from the system.
 set(FONT_DIR /usr/share/fonts/truetype/comfortaa)
