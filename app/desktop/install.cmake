@@ -50,6 +50,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The shared libraries the programs link, as dpkg-shlibdeps finds them, and
 # the fonts the game draws its text with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-dejavu-core, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-noto-cjk, fonts-dejavu-core, libgl1-mesa-dri")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

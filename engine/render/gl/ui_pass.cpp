@@ -74,6 +74,7 @@ struct UiPass::Impl {
     int width = 0, height = 0, padding = 0;
     float pixelsPerUnit = 1;  // raster pixels per local unit
     uint64_t lastUsed = 0;
+    DrawnText layout;  // in local units; graphic unset
   };
   std::unordered_map<std::string, CachedText> texts;
   uint64_t frame = 0;
@@ -90,6 +91,7 @@ struct UiPass::Impl {
     PixelRect rect;
   };
   std::vector<PlannedQuad> quads;
+  std::vector<DrawnText> drawnTexts;
   uint64_t plannedFrame = 0;
   bool overlayCanvas = false;
   std::vector<Graphic*> graphics;
@@ -145,6 +147,7 @@ struct UiPass::Impl {
     plannedFrame = view.frame;
     ++frame;
     quads.clear();
+    drawnTexts.clear();
     for (const Canvas* canvas : Canvas::InDrawOrder()) {
       overlayCanvas = canvas->sortingOrder >= Canvas::kOverlaySortingOrder;
       graphics.clear();
@@ -189,8 +192,9 @@ struct UiPass::Impl {
     const float pixels = LadderPixels(fontSize * screenPerUnit);
     const float perUnit = pixels / fontSize;  // raster pixels per local unit
     const int wrap = g.size.x > 0 ? std::max(1, static_cast<int>(g.size.x * perUnit)) : 0;
+    const int tall = g.size.x > 0 && g.size.y > 0 ? std::max(1, static_cast<int>(g.size.y * perUnit)) : 0;
 
-    std::string key = std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrap) + "|";
+    std::string key = std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrap) + "x" + std::to_string(tall) + "|";
     std::vector<TextRun> sized = runs;
     for (TextRun& r : sized) {
       r.size = std::max(1.0f, std::round((r.size > 0 ? r.size : fontSize) * perUnit));
@@ -201,9 +205,18 @@ struct UiPass::Impl {
     const uint64_t shows = ContentOf(key);
     auto it = texts.find(key);
     if (it == texts.end()) {
-      gl::TextPicture picture = text.Rasterize(sized, align, wrap);
+      // Wrapped in its box, and set smaller where its letters would still
+      // spill out of it (a long word, more lines than the box has room for).
+      const float boxWidth = g.size.x * perUnit, boxHeight = tall > 0 ? g.size.y * perUnit : 0.0f;
+      gl::TextPicture picture =
+          wrap > 0 ? text.RasterizeToFit(sized, align, boxWidth, boxHeight, kMinPixels) : text.Rasterize(sized, align, 0);
       ++stats.textRasters;
       CachedText entry;
+      const Vec4 ink = gl::TextRasterizer::InkInBox(picture, align, boxWidth) / perUnit;
+      entry.layout.inkMin = Vec2(ink.x, -ink.w);  // y up, as the canvas has it
+      entry.layout.inkMax = Vec2(ink.z, -ink.y);
+      entry.layout.scale = picture.scale;
+      entry.layout.missingGlyphs = picture.missingGlyphs;
       if (!picture.empty()) {
         entry.texture = gl::TextureCache::Upload(picture.width, picture.height, picture.rgba.data(), false);
         entry.width = picture.width;
@@ -215,6 +228,9 @@ struct UiPass::Impl {
     }
     CachedText& t = it->second;
     t.lastUsed = frame;
+    DrawnText& drawn = drawnTexts.emplace_back(t.layout);
+    drawn.graphic = &g;
+    drawn.fontSize = fontSize * t.layout.scale;
     if (!t.texture) return;
 
     const float width = static_cast<float>(t.width) / t.pixelsPerUnit;
@@ -262,6 +278,8 @@ struct UiPass::Impl {
 
 UiPass::UiPass() : impl_(std::make_unique<Impl>()) {}
 UiPass::~UiPass() = default;
+
+const std::vector<DrawnText>& UiPass::drawnTexts() const { return impl_->drawnTexts; }
 
 UiStats UiPass::stats() const {
   UiStats s = impl_->stats;

@@ -8,7 +8,8 @@
 //   Text      rasterised by SDL2_ttf at the size it takes on screen (so it
 //             stays crisp), word-wrapped inside the rectangle's width,
 //             aligned left, centred or right and centred vertically, tinted
-//             by its colour;
+//             by its colour; set smaller where its letters would still
+//             spill out of the rectangle;
 //   RichText  the same, in runs of their own weight, slant, colour and size;
 //   Graphic   any other graphic is a plain rectangle of its colour.
 // Elements sit in their object's plane and are alpha blended. They are
@@ -23,8 +24,10 @@
 // life.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -32,6 +35,16 @@ struct UiStats {
   int graphicsDrawn = 0;        // in the last frame
   uint64_t textRasters = 0;     // texts rasterised since the pass was made
   size_t cachedTexts = 0;       // rasterised texts kept now
+};
+
+// A text as the last frame laid it out, in its graphic's local units from
+// its centre (y up).
+struct DrawnText {
+  const Graphic* graphic = nullptr;
+  Vec2 inkMin{0}, inkMax{0};  // where its drawn letters are; equal when none
+  float scale = 1.0f;         // below 1 where it was set smaller to fit its box
+  float fontSize = 0;         // the size it was drawn at
+  int missingGlyphs = 0;      // characters no font has, drawn as a box
 };
 
 class UiPass : public RenderPass {
@@ -44,6 +57,8 @@ class UiPass : public RenderPass {
   void Draw(GlRenderer& renderer, const FrameView& view) override;
   bool Describe(GlRenderer& renderer, const FrameView& view, FramePrint& print) override;
   UiStats stats() const;
+  // Every text the last frame planned, in drawing order.
+  const std::vector<DrawnText>& drawnTexts() const;
 
  private:
   struct Impl;
