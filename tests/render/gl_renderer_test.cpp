@@ -439,6 +439,9 @@ TEST_F(GlRendererTest, DepthTextureOnlyWhenTheCameraAsksForIt) {
   EXPECT_EQ(renderer_->depthTexture(), 0u);
 
   cam->depthTextureMode = DepthTextureDepth;
+  // The shadow map drawn again, as the smoothed frame below does for the
+  // box it moves, so the two frames' draws compare.
+  renderer_->ForceFullRedraw();
   Draw(scene);
   ASSERT_NE(renderer_->depthTexture(), 0u);
   std::vector<float> depth(kSize * kSize);

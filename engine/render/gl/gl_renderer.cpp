@@ -12,9 +12,11 @@
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/edge_smoothing.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_textures.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/gl/sprite_pass.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -40,24 +42,7 @@ struct DrawItem {
   PixelRect shadow;             // and those its shadow may fall on
 };
 
-// The six planes of a view-projection's frustum (inside: dot(n, p) + d >= 0).
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    for (int axis = 0; axis < 3; ++axis) {
-      planes[axis * 2] = row(3) + row(axis);
-      planes[axis * 2 + 1] = row(3) - row(axis);
-    }
-  }
-  bool Touches(const Bounds& b) const {
-    for (const Vec4& p : planes) {
-      Vec3 n(p);
-      if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0) return false;
-    }
-    return true;
-  }
-};
+using gl::Frustum;
 
 // Which faces a draw shows: glass draws its inner faces, then its outer ones.
 enum class Faces { Both, Inner, Outer };
@@ -79,28 +64,17 @@ using Mat3 = glm::mat3;
 
 Vec3 Rgb(const Color& c, float intensity = 1.0f) { return Vec3(c) * intensity; }
 
-// How a depth-only target's texture is read afterwards.
-enum class DepthRead { Values, Compared };
-
-// Makes `texture` a depth texture of width x height and `fbo` a framebuffer
-// drawing into it and nothing else, each created on first use. False when
-// the driver will not draw into it.
-bool BuildDepthOnlyTarget(GLuint& texture, GLuint& fbo, int width, int height, DepthRead read) {
+// Makes `texture` a depth texture of width x height, read unfiltered (all
+// OpenGL ES 3.0 allows), and `fbo` a framebuffer drawing into it and
+// nothing else, each created on first use. False when the driver will not
+// draw into it.
+bool BuildDepthOnlyTarget(GLuint& texture, GLuint& fbo, int width, int height) {
   if (!texture) glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                nullptr);
-  if (read == DepthRead::Compared) {
-    // Compared in hardware, so linear filtering softens the edges.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  } else {
-    // Depth values are read unfiltered (all OpenGL ES 3.0 allows).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -112,58 +86,6 @@ bool BuildDepthOnlyTarget(GLuint& texture, GLuint& fbo, int width, int height, D
   glReadBuffer(GL_NONE);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
-
-// Edge smoothing: one triangle over the whole target reads the frame's
-// texture. Where the corners of a pixel differ little in brightness the
-// pixel is copied; across an edge it is blended along the edge's direction
-// (found from the brightness of its four diagonal neighbours), and the
-// wider blend is kept unless it brings in a brightness the neighbourhood
-// does not have. The frame's depth comes along for the passes after it.
-const char* kSmoothVertex = R"(
-out vec2 vUv;
-void main() {
-  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
-  vUv = corner * 0.5;
-  gl_Position = vec4(corner - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kSmoothFragment = R"(
-in vec2 vUv;
-uniform sampler2D uFrame;
-uniform sampler2D uFrameDepth;
-uniform vec2 uTexel;
-out vec4 fragColor;
-
-float Brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uFrame, 0) - 1;
-  vec4 centre = texelFetch(uFrame, p, 0);
-  gl_FragDepth = texelFetch(uFrameDepth, p, 0).r;
-  float m = Brightness(centre.rgb);
-  float nw = Brightness(texelFetch(uFrame, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-  float ne = Brightness(texelFetch(uFrame, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
-  float sw = Brightness(texelFetch(uFrame, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
-  float se = Brightness(texelFetch(uFrame, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
-  float lo = min(m, min(min(nw, ne), min(sw, se)));
-  float hi = max(m, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.05, hi * 0.125)) {
-    fragColor = centre;
-    return;
-  }
-  // Across the brightness gradient is along the edge.
-  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 inner = 0.5 * (texture(uFrame, vUv - dir / 6.0).rgb + texture(uFrame, vUv + dir / 6.0).rgb);
-  vec3 outer = inner * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
-  float b = Brightness(outer);
-  fragColor = vec4(b < lo || b > hi ? inner : outer, centre.a);
-}
-)";
 
 // The scene drawn at a lower resolution, scaled up onto the target: its
 // colour read with linear filtering, its depth along for the passes after it.
@@ -178,16 +100,6 @@ void main() {
   gl_FragDepth = texture(uFrameDepth, vUv).r;
 }
 )";
-
-// How far a pixel's change spreads through edge smoothing: the widest blend
-// reads half of an 8-texel step away, with a bilinear neighbour beyond it,
-// and a pixel for rounding.
-constexpr int kSmoothReach = 6;
-
-// With partial redraw the shadow light's box is kept while every caster in
-// view stays inside; a refit makes it this much larger than the casters'
-// sphere, so a hoop lifted above its post does not leave it.
-constexpr float kLightMargin = 1.35f;
 
 // The soft shadow's reach from a caster's edge in shadow-map texels: the
 // 4 x 4 grid of reads two texels apart, with linear filtering, and one to
@@ -212,7 +124,7 @@ bool BuildColourTarget(GLuint& colour, GLuint& depth, GLuint& fbo, int width, in
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (!BuildDepthOnlyTarget(depth, fbo, width, height, DepthRead::Values)) return false;
+  if (!BuildDepthOnlyTarget(depth, fbo, width, height)) return false;
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
   const GLenum attachment = GL_COLOR_ATTACHMENT0;
   glDrawBuffers(1, &attachment);
@@ -241,11 +153,8 @@ struct GlRenderer::Impl {
   bool vertexLighting = false;
 
   bool smoothing = false;
-  bool smoothBroken = false;
-  GLuint smoothFbo = 0, smoothColor = 0, smoothDepth = 0, smoothVao = 0;
-  int smoothWidth = 0, smoothHeight = 0;
-  GLuint smoothProgram = 0;
-  GLint smoothTexel = -1;
+  gl::EdgeSmoothing smoother;
+  GLuint triangleVao = 0;  // an empty vertex array for the whole-target triangle
 
   // Quality steps; below a scale of 1 the scene is drawn into the scaled target.
   float renderScale = 1.0f;
@@ -256,16 +165,10 @@ struct GlRenderer::Impl {
   GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0, scaleProgram = 0;
   int scaledWidth = 0, scaledHeight = 0;
 
-  GLuint shadowFbo = 0, shadowTexture = 0;
-  int shadowSize = 0;
-  bool shadowBroken = false;
+  gl::ShadowMap shadows;
   bool shadowThisFrame = false;
-  Mat4 shadowMatrix{1.0f};
-  Mat4 lightViewProj{1.0f};
-  float shadowOffset = 0, shadowTexel = 0;
 
-  // Partial redraw: the kept frame, the prints of this frame and the last,
-  // the shadow light's kept box and what its map was last drawn from.
+  // Partial redraw: the kept frame, the prints of this frame and the last.
   bool partial = false;
   bool partialBroken = false;
   bool forceWhole = true;
@@ -276,16 +179,6 @@ struct GlRenderer::Impl {
   GLuint lastTarget = 0;  // what the kept frame was last copied onto
   bool targetCurrent = false;  // and that it holds the whole kept frame
   bool keptCurrent = false;    // the kept target holds the last frame
-  bool lightKept = false;
-  Vec3 lightCenter{0.0f};
-  float lightRadius = 0;
-  bool shadowValid = false;
-  struct ShadowCaster {
-    int serial = 0;
-    uint64_t key = 0;
-    PixelRect texels;  // of the shadow map
-  };
-  std::vector<ShadowCaster> casters;  // what the map was last drawn from
   bool culling = false;  // draw only what touches `view.clip`
   uint64_t frameNumber = 0;
 
@@ -308,13 +201,7 @@ struct GlRenderer::Impl {
     for (gl::Program& p : programs) gl::DestroyProgram(p);
     if (depthFbo) glDeleteFramebuffers(1, &depthFbo);
     if (depthTexture) glDeleteTextures(1, &depthTexture);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
-    if (smoothColor) glDeleteTextures(1, &smoothColor);
-    if (smoothDepth) glDeleteTextures(1, &smoothDepth);
-    if (smoothVao) glDeleteVertexArrays(1, &smoothVao);
-    if (smoothProgram) glDeleteProgram(smoothProgram);
+    if (triangleVao) glDeleteVertexArrays(1, &triangleVao);
     if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
     if (keptColor) glDeleteTextures(1, &keptColor);
     if (keptDepth) glDeleteTextures(1, &keptDepth);
@@ -343,22 +230,30 @@ struct GlRenderer::Impl {
   void DrawBlended();
   void DrawDepth(const DrawItem& item);
   bool PrepareDepthTarget(int width, int height);
-  bool PrepareShadowTarget(int size);
-  bool PrepareSmoothTarget(int width, int height);
   void CopyOnto(GLuint target, int width, int height, GLuint program, GLuint colour, GLuint depth);
   void SmoothOnto(GLuint target);
   void CopyDepthFrom(GLuint source, int width, int height);
-  void RenderShadowMap();
-  bool FitLight(Vec3& center, float& radius) const;
-  void PlaceLight(const Vec3& center, float radius, int size);
-  void DrawShadowMap(const PixelRect* region);
-  void RenderKeptShadowMap();
+  void UpdateShadows(bool steady);
   bool PrepareKeptTarget(int width, int height);
   bool PrepareScaledTarget(int width, int height);
   void ScaleOnto(GLuint target, int width, int height);
-  void RenderScaled(GlRenderer& self, GLuint target, int width, int height, bool wantDepth, const Color& background);
   void BuildPrint(GlRenderer& self, bool smooth, bool wantDepth, const Color& background);
-  void RenderKept(GlRenderer& self, GLuint target, bool smooth, bool wantDepth, const Color& background);
+
+  // How a frame is drawn: where its scene goes and at what size, and what
+  // copies it onto the target.
+  struct FramePlan {
+    GLuint target = 0;
+    int width = 0, height = 0;            // the target's
+    int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's (smaller when scaled)
+    bool scaled = false;  // the scene at a lower resolution, scaled up
+    bool smooth = false;  // edge smoothing onto the frame
+    bool kept = false;    // partial redraw: the frame is kept and drawn again in rectangles
+    bool wantDepth = false;
+    Color background{0, 0, 0, 1};
+  };
+  void DrawFrame(GlRenderer& self, const FramePlan& f);
+  void DrawScene(GlRenderer& self, const FramePlan& f, GLuint sceneFbo, const std::vector<PixelRect>& rects);
+  void KeepFrame(const FramePlan& f, const RedrawPlan& plan, bool direct);
   void RunPasses(GlRenderer& self, PassStage stage);
 };
 
@@ -439,11 +334,11 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform2f(p.screenSize, static_cast<float>(view.width), static_cast<float>(view.height));
   glUniform2f(p.clip, view.nearClip, view.farClip);
   glUniform1f(p.ortho, view.orthographic ? 1.0f : 0.0f);
-  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadows.shadowMatrix()));
   boundShadows = true;
   glUniform1f(p.shadowStrength, shadowThisFrame ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
-  glUniform1f(p.shadowOffset, shadowOffset);
-  glUniform2f(p.shadowTexel, shadowTexel, shadowTexel);
+  glUniform1f(p.shadowOffset, shadows.offset());
+  glUniform2f(p.shadowTexel, shadows.texel(), shadows.texel());
   glUniform1f(p.softShadows, softShadows ? 1.0f : 0.0f);
 }
 
@@ -561,72 +456,13 @@ void GlRenderer::Impl::DrawDepth(const DrawItem& item) {
 bool GlRenderer::Impl::PrepareDepthTarget(int width, int height) {
   if (depthBroken) return false;
   if (depthFbo && depthWidth == width && depthHeight == height) return true;
-  if (!BuildDepthOnlyTarget(depthTexture, depthFbo, width, height, DepthRead::Values)) {
+  if (!BuildDepthOnlyTarget(depthTexture, depthFbo, width, height)) {
     LogError("depth texture target is incomplete; the depth texture is off");
     depthBroken = true;
     return false;
   }
   depthWidth = width;
   depthHeight = height;
-  return true;
-}
-
-bool GlRenderer::Impl::PrepareShadowTarget(int size) {
-  if (shadowBroken) return false;
-  if (shadowFbo && shadowSize == size) return true;
-  if (!BuildDepthOnlyTarget(shadowTexture, shadowFbo, size, size, DepthRead::Compared)) {
-    LogError("shadow map target is incomplete; shadows are off");
-    shadowBroken = true;
-    return false;
-  }
-  shadowSize = size;
-  return true;
-}
-
-// A colour texture and a depth texture of the target's size, with the
-// program that copies them onto the target; false (and smoothing stays
-// off) when the driver cannot give them.
-bool GlRenderer::Impl::PrepareSmoothTarget(int width, int height) {
-  if (smoothBroken) return false;
-  if (smoothFbo && smoothWidth == width && smoothHeight == height) return true;
-  if (!smoothProgram) {
-    std::string error;
-    smoothProgram = gl::BuildCustomProgram(kSmoothVertex, kSmoothFragment, error);
-    if (!smoothProgram) {
-      LogError("edge smoothing program failed: " + error);
-      smoothBroken = true;
-      return false;
-    }
-    glUseProgram(smoothProgram);
-    glUniform1i(glGetUniformLocation(smoothProgram, "uFrame"), 0);
-    glUniform1i(glGetUniformLocation(smoothProgram, "uFrameDepth"), 1);
-    smoothTexel = glGetUniformLocation(smoothProgram, "uTexel");
-    glUseProgram(0);
-    glGenVertexArrays(1, &smoothVao);
-  }
-  if (!smoothColor) glGenTextures(1, &smoothColor);
-  glBindTexture(GL_TEXTURE_2D, smoothColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (!BuildDepthOnlyTarget(smoothDepth, smoothFbo, width, height, DepthRead::Values)) {
-    LogError("edge smoothing target is incomplete; smoothing is off");
-    smoothBroken = true;
-    return false;
-  }
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
-  const GLenum colour = GL_COLOR_ATTACHMENT0;
-  glDrawBuffers(1, &colour);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    LogError("edge smoothing target is incomplete; smoothing is off");
-    smoothBroken = true;
-    return false;
-  }
-  smoothWidth = width;
-  smoothHeight = height;
   return true;
 }
 
@@ -660,7 +496,8 @@ void GlRenderer::Impl::CopyOnto(GLuint target, int width, int height, GLuint pro
   glBindTexture(GL_TEXTURE_2D, depth);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colour);
-  glBindVertexArray(smoothVao);
+  if (!triangleVao) glGenVertexArrays(1, &triangleVao);
+  glBindVertexArray(triangleVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
   glBindVertexArray(0);
@@ -673,9 +510,7 @@ void GlRenderer::Impl::CopyOnto(GLuint target, int width, int height, GLuint pro
 }
 
 void GlRenderer::Impl::SmoothOnto(GLuint target) {
-  glUseProgram(smoothProgram);
-  glUniform2f(smoothTexel, 1.0f / static_cast<float>(smoothWidth), 1.0f / static_cast<float>(smoothHeight));
-  CopyOnto(target, smoothWidth, smoothHeight, smoothProgram, smoothColor, smoothDepth);
+  CopyOnto(target, smoother.width(), smoother.height(), smoother.UseProgram(), smoother.colour(), smoother.depth());
 }
 
 // Every lit surface casts shadows unless its renderer says not.
@@ -683,137 +518,38 @@ static bool Casts(const DrawItem& item) {
   return item.material->shading == Shading::Lit && item.castsShadows;
 }
 
-// The key light's box: a sphere around the casting surfaces in view. False
-// when nothing in view casts.
-bool GlRenderer::Impl::FitLight(Vec3& center, float& radius) const {
-  Bounds all;
-  bool any = false;
-  for (const DrawItem& item : opaque) {
-    if (!Casts(item) || !item.visible) continue;
-    if (any) {
-      all.Encapsulate(item.bounds);
-    } else {
-      all = item.bounds;
-      any = true;
-    }
-  }
-  if (!any) return false;
-  center = all.center;
-  radius = std::max(glm::length(all.extents), 0.01f);
-  return true;
-}
-
-// The key light looks at the box from outside it.
-void GlRenderer::Impl::PlaceLight(const Vec3& center, float radius, int size) {
-  const Vec3 toLight = glm::normalize(lighting.keyDirection);
-  const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 lightView = glm::lookAtLH(center + toLight * (radius * 2.0f), center, up);
-  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
-  lightViewProj = lightProj * lightView;
-  // Clip space to texture space.
-  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  shadowMatrix = bias * lightViewProj;
-  shadowTexel = 1.0f / static_cast<float>(size);
-  shadowOffset = 2.0f * radius / static_cast<float>(size) * 1.5f;
-}
-
-// The whole map, or with `region` only its texels there (the casters
-// touching it, under a scissor).
-void GlRenderer::Impl::DrawShadowMap(const PixelRect* region) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, shadowSize, shadowSize);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  if (region) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(region->x0, region->y0, region->x1 - region->x0, region->y1 - region->y0);
-  }
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  const Mat4 cameraViewProj = view.viewProjection;
-  view.viewProjection = lightViewProj;
-  bound = nullptr;
-  // A caster outside the light's box would be clipped away whole.
-  const Frustum lightBox(lightViewProj);
-  for (const DrawItem& item : opaque)
-    if (Casts(item) && lightBox.Touches(item.bounds) &&
-        (!region || ScreenRectOf(item.bounds, lightViewProj, shadowSize, shadowSize).Touches(*region)))
-      DrawDepth(item);
-  view.viewProjection = cameraViewProj;
-  bound = nullptr;
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  if (region) glDisable(GL_SCISSOR_TEST);
-  stats.shadowMapDrawn = true;
-}
-
-// Refitted to the casters every frame.
-void GlRenderer::Impl::RenderShadowMap() {
+// The key light's map for this frame's casters: drawn again only where a
+// caster changed since it was last drawn. With `steady` (partial redraw)
+// the light's box stays put while the casters in view stay inside it, so
+// shadows stay still; otherwise it is fitted to them every frame.
+void GlRenderer::Impl::UpdateShadows(bool steady) {
   shadowThisFrame = false;
-  Vec3 center;
-  float radius = 0;
-  if (!FitLight(center, radius) || !lighting.shadows || lighting.shadowStrength <= 0) return;
-  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
-  if (!PrepareShadowTarget(size)) return;
-  PlaceLight(center, radius, size);
-  DrawShadowMap(nullptr);
-  shadowThisFrame = true;
-}
-
-// For partial redraw: the light's box stays where it is while every caster
-// in view is inside it (so shadows stay still), and the map is drawn again
-// only when a caster changed.
-void GlRenderer::Impl::RenderKeptShadowMap() {
-  shadowThisFrame = false;
-  Vec3 center;
-  float radius = 0;
-  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
-  if (!FitLight(center, radius) || !lighting.shadows || lighting.shadowStrength <= 0 || !PrepareShadowTarget(size)) {
-    lightKept = shadowValid = false;
+  if (!lighting.shadows || lighting.shadowStrength <= 0) {
+    shadows.Reset();
     return;
   }
-  bool inside = lightKept;
+  std::vector<gl::ShadowCaster> casters;
   for (const DrawItem& item : opaque) {
-    if (!inside) break;
-    if (Casts(item) && item.visible &&
-        glm::distance(item.bounds.center, lightCenter) + glm::length(item.bounds.extents) > lightRadius)
-      inside = false;
-  }
-  if (!inside) {
-    lightCenter = center;
-    lightRadius = radius * kLightMargin;
-    lightKept = true;
-    shadowValid = false;
-  }
-  PlaceLight(lightCenter, lightRadius, size);
-  // The casters in scene order, each with the texels it covers; paired with
-  // the last frame's, the texels of those that changed are drawn again.
-  std::vector<ShadowCaster> now;
-  const Frustum lightBox(lightViewProj);
-  for (const DrawItem& item : opaque) {
-    if (!Casts(item) || !lightBox.Touches(item.bounds)) continue;
+    if (!Casts(item)) continue;
     PrintKey key;
     key.Add(item.mesh.get()).Add(item.mesh->version()).Add(item.subMesh).AddMatrix(item.model);
-    now.push_back({item.serial, key.value(), ScreenRectOf(item.bounds, lightViewProj, size, size)});
+    casters.push_back({item.bounds, key.value(), item.serial, item.visible});
   }
-  std::sort(now.begin(), now.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
-    return a.serial != b.serial ? a.serial < b.serial : a.key < b.key;
-  });
-  bool whole = !shadowValid || now.size() != casters.size();
-  PixelRect changed;
-  for (size_t i = 0; i < now.size() && !whole; ++i) {
-    if (now[i].serial != casters[i].serial) whole = true;
-    if (now[i].key != casters[i].key) changed = changed.Union(now[i].texels).Union(casters[i].texels);
-  }
-  if (whole) {
-    DrawShadowMap(nullptr);
-  } else if (!changed.empty()) {
-    const PixelRect region = changed.Grown(2, size, size);
-    DrawShadowMap(&region);
-  }
-  casters = std::move(now);
-  shadowValid = true;
+  const int size = std::clamp(lighting.shadowMapSize, 256, 4096);
+  gl::ShadowDraw draw;
+  if (!shadows.Update(casters, lighting.keyDirection, size, steady, draw)) return;
   shadowThisFrame = true;
+  if (!draw.any) return;
+  shadows.BeginDraw(draw);
+  const Mat4 cameraViewProj = view.viewProjection;
+  view.viewProjection = shadows.lightViewProjection();
+  bound = nullptr;
+  for (const DrawItem& item : opaque)
+    if (Casts(item) && shadows.Reaches(item.bounds, draw)) DrawDepth(item);
+  view.viewProjection = cameraViewProj;
+  bound = nullptr;
+  shadows.EndDraw(draw);
+  stats.shadowMapDrawn = true;
 }
 
 bool GlRenderer::Impl::PrepareKeptTarget(int width, int height) {
@@ -838,7 +574,7 @@ bool GlRenderer::Impl::PrepareScaledTarget(int width, int height) {
   if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
   if (!scaleProgram) {
     std::string error;
-    scaleProgram = gl::BuildCustomProgram(kSmoothVertex, kScaleUpFragment, error);
+    scaleProgram = gl::BuildCustomProgram(gl::kWholeTargetVertex, kScaleUpFragment, error);
     if (!scaleProgram) {
       LogError("scale-up program failed: " + error + "; the scene stays at full resolution");
       scaledBroken = true;
@@ -846,9 +582,8 @@ bool GlRenderer::Impl::PrepareScaledTarget(int width, int height) {
     }
     glUseProgram(scaleProgram);
     glUniform1i(glGetUniformLocation(scaleProgram, "uFrame"), 0);
-    glUniform1i(glGetUniformLocation(scaleProgram, "uFrameDepth"), 1);
+    glUniform1i(glGetUniformLocation(scaleProgram, "uFrameDepth"), gl::kDepthUnit);
     glUseProgram(0);
-    if (!smoothVao) glGenVertexArrays(1, &smoothVao);
   }
   if (!BuildColourTarget(scaledColor, scaledDepth, scaledFbo, width, height)) {
     LogError("the scaled scene's target is incomplete; the scene stays at full resolution");
@@ -868,42 +603,6 @@ void GlRenderer::Impl::ScaleOnto(GLuint target, int width, int height) {
   CopyOnto(target, width, height, scaleProgram, scaledColor, scaledDepth);
 }
 
-// The scene at `width` x `height` into the scaled target, scaled up onto
-// `target`, then the passes at AfterTransparent at the target's size.
-void GlRenderer::Impl::RenderScaled(GlRenderer& self, GLuint target, int width, int height, bool wantDepth,
-                                    const Color& background) {
-  const int fullWidth = view.width, fullHeight = view.height;
-  RenderShadowMap();
-  view.width = width;
-  view.height = height;
-  view.clip = PixelRect::Whole(width, height);
-  depthThisFrame = false;
-  view.depthTexture = 0;
-  bound = nullptr;
-  glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
-  glViewport(0, 0, width, height);
-  glClearColor(background.r, background.g, background.b, background.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-  glBindTexture(GL_TEXTURE_2D, textures.white());
-  glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTexture : 0);
-  glActiveTexture(GL_TEXTURE0);
-  for (const DrawItem& item : opaque)
-    if (item.visible) Draw(item, {});
-  if (wantDepth) CopyDepthFrom(scaledFbo, width, height);
-  bound = nullptr;
-  sprites.Draw(self, view);
-  RunPasses(self, PassStage::AfterOpaque);
-  DrawBlended();
-  ScaleOnto(target, fullWidth, fullHeight);
-  view.width = fullWidth;
-  view.height = fullHeight;
-  view.clip = PixelRect::Whole(fullWidth, fullHeight);
-  RunPasses(self, PassStage::AfterTransparent);
-}
-
 // What this frame will draw: every surface in scene order (glass with its
 // place in the back-to-front order, which decides how it blends), then what
 // the sprites and the passes say they draw. The order opaque surfaces are
@@ -921,7 +620,8 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
   AddColor(frame, l.skyAmbient);
   AddColor(frame, l.groundAmbient);
   frame.Add(shadowThisFrame).Add(softShadows);
-  if (shadowThisFrame) frame.Add(lightCenter).Add(lightRadius).Add(l.shadowStrength).Add(shadowSize);
+  if (shadowThisFrame)
+    frame.Add(shadows.lightCenter()).Add(shadows.lightRadius()).Add(l.shadowStrength).Add(shadows.size());
   print.frameKey = frame.value();
 
   // A caster's shadow falls along the key light's direction onto lit
@@ -934,7 +634,8 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
     if (item.visible && item.receivesShadows && item.material->shading == Shading::Lit)
       receivers.push_back(item.bounds);
   const Vec3 away = -glm::normalize(lighting.keyDirection);
-  const float blur = kShadowBlurTexels * 2.0f * lightRadius / static_cast<float>(std::max(shadowSize, 1)) + shadowOffset;
+  const float blur = kShadowBlurTexels * 2.0f * shadows.lightRadius() / static_cast<float>(std::max(shadows.size(), 1)) +
+                     shadows.offset();
   std::vector<Vec3> points;
   auto corners = [&points](const Vec3& centre, const Vec3& extents) {
     for (int i = 0; i < 8; ++i) {
@@ -1002,100 +703,144 @@ void GlRenderer::Impl::BuildPrint(GlRenderer& self, bool smooth, bool wantDepth,
       if (at == stage && !pass->Describe(self, view, print)) print.complete = false;
 }
 
-// The frame drawn into the kept target, whole or in the rectangles that
-// changed, then copied onto `target`.
-void GlRenderer::Impl::RenderKept(GlRenderer& self, GLuint target, bool smooth, bool wantDepth,
-                                  const Color& background) {
-  const int w = view.width, h = view.height;
-  RenderKeptShadowMap();
-  BuildPrint(self, smooth, wantDepth, background);
-  // A smoothed frame onto a target that keeps its pixels is smoothed
+// One pipeline for every frame: a whole frame is a partial frame with one
+// rectangle. The scene goes into the rectangles to draw again (the frame's
+// own texture when it is kept, smoothed or scaled; else straight onto the
+// target), is smoothed or scaled onto where the frame is held, and the
+// passes at AfterTransparent draw over it there; a kept frame is then
+// copied onto the target.
+void GlRenderer::Impl::DrawFrame(GlRenderer& self, const FramePlan& f) {
+  const int w = f.sceneWidth, h = f.sceneHeight;
+  // A smoothed, kept frame onto a target that keeps its pixels is smoothed
   // straight onto it: the target holds the kept frame, and nothing is
   // copied. Whichever of the two holds the frame must have held the last
   // one, or the frame is drawn whole.
-  const bool direct = smooth && targetKeepsPixels;
-  if (direct ? !targetCurrent || target != lastTarget : !keptCurrent) forceWhole = true;
+  const bool direct = f.kept && f.smooth && targetKeepsPixels;
   RedrawPlan plan;
-  if (!forceWhole) plan = PlanRedraw(lastPrint, print, w, h, {0.6f, 4, smooth ? kSmoothReach : 0});
-  forceWhole = false;
-  std::swap(lastPrint, print);
+  if (f.kept) {
+    BuildPrint(self, f.smooth, f.wantDepth, f.background);
+    if (direct ? !targetCurrent || f.target != lastTarget : !keptCurrent) forceWhole = true;
+    if (!forceWhole) plan = PlanRedraw(lastPrint, print, w, h, {0.6f, 4, f.smooth ? gl::kSmoothReach : 0});
+    std::swap(lastPrint, print);
+  } else {
+    targetCurrent = false;  // drawn straight onto
+  }
+  forceWhole = !f.kept;
   if (plan.whole) plan.rects = {PixelRect::Whole(w, h)};
   stats.wholeFrame = plan.whole;
   stats.redrawRects = static_cast<int>(plan.rects.size());
   stats.redrawPixels = 0;
   for (const PixelRect& r : plan.rects) stats.redrawPixels += r.area();
+  if (plan.whole) stats.redrawPixels = int64_t(f.width) * f.height;
   culling = !plan.whole;
 
-  const GLuint sceneFbo = smooth ? smoothFbo : keptFbo;
+  const GLuint sceneFbo =
+      f.scaled ? scaledFbo : f.smooth ? smoother.framebuffer() : f.kept ? keptFbo : f.target;
+  const GLuint frameFbo = f.kept && !direct ? keptFbo : f.target;
   glEnable(GL_SCISSOR_TEST);
-  // The scene into every rectangle first: the smoothing of one reads the
-  // pixels around it, which another may hold.
-  for (const PixelRect& r : plan.rects) {
+  DrawScene(self, f, sceneFbo, plan.rects);
+  if (f.smooth)
+    for (const PixelRect& r : plan.rects) {
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      SmoothOnto(frameFbo);
+    }
+  // The UI over the frame at the target's resolution.
+  const std::vector<PixelRect> onTarget = f.scaled ? std::vector{PixelRect::Whole(f.width, f.height)} : plan.rects;
+  if (f.scaled) {
+    glScissor(0, 0, f.width, f.height);
+    ScaleOnto(f.target, f.width, f.height);
+  }
+  for (const PixelRect& r : onTarget) {
     view.clip = r;
     glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, w, h);
-    glClearColor(background.r, background.g, background.b, background.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glViewport(0, 0, f.width, f.height);
+    RunPasses(self, PassStage::AfterTransparent);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  culling = false;
+  view.clip = PixelRect::Whole(f.width, f.height);
+  if (f.kept) KeepFrame(f, plan, direct);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+}
+
+// The scene into every rectangle, each whole before the next: the
+// smoothing of one reads the pixels around it, which another may hold.
+// The camera's depth texture: a scene drawn into a texture of its own
+// copies its depth there once the opaque surfaces are drawn; one drawn
+// straight onto the target has a depth pre-pass first.
+void GlRenderer::Impl::DrawScene(GlRenderer& self, const FramePlan& f, GLuint sceneFbo,
+                                 const std::vector<PixelRect>& rects) {
+  const int w = f.sceneWidth, h = f.sceneHeight;
+  const bool prePass = f.wantDepth && sceneFbo == f.target;
+  view.width = w;
+  view.height = h;
+  for (const PixelRect& r : rects) {
+    view.clip = r;
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     depthThisFrame = false;
     view.depthTexture = 0;
     bound = nullptr;
-    glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-    glBindTexture(GL_TEXTURE_2D, textures.white());
-    glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTexture : 0);
-    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
+    if (prePass) {
+      glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
+      glViewport(0, 0, w, h);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glCullFace(GL_BACK);
+      for (const DrawItem& item : opaque)
+        if (Shows(item)) DrawDepth(item);
+      depthThisFrame = true;
+      view.depthTexture = depthTexture;
+      bound = nullptr;  // the frame uniforms change (depth now available)
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, w, h);
+    glClearColor(f.background.r, f.background.g, f.background.b, f.background.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, depthThisFrame ? depthTexture : textures.white());
+    glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadows.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
     for (const DrawItem& item : opaque)
       if (Shows(item)) Draw(item, {});
-    if (wantDepth) CopyDepthFrom(sceneFbo, w, h);  // keeps to the scissor, as every draw does
+    if (f.wantDepth && !prePass) CopyDepthFrom(sceneFbo, w, h);  // keeps to the scissor, as every draw does
     bound = nullptr;
     sprites.Draw(self, view);
     RunPasses(self, PassStage::AfterOpaque);
     DrawBlended();
   }
-  const GLuint frameFbo = direct ? target : keptFbo;
-  if (smooth)
-    for (const PixelRect& r : plan.rects) {
-      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-      SmoothOnto(frameFbo);
-    }
-  for (const PixelRect& r : plan.rects) {
-    view.clip = r;
-    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    glViewport(0, 0, w, h);
-    RunPasses(self, PassStage::AfterTransparent);
-  }
-  glDisable(GL_SCISSOR_TEST);
-  culling = false;
-  view.clip = PixelRect::Whole(w, h);
+  view.width = f.width;
+  view.height = f.height;
+}
 
+// The target gets the whole kept frame (a browser's canvas is blank again
+// after every frame it shows), or when it keeps its pixels and held the
+// last frame, only what was drawn again.
+void GlRenderer::Impl::KeepFrame(const FramePlan& f, const RedrawPlan& plan, bool direct) {
+  const int w = f.width, h = f.height;
   if (direct) {
-    lastTarget = target;
+    lastTarget = f.target;
     targetCurrent = true;
     keptCurrent = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
     return;
   }
-  // The target gets the whole kept frame (a browser's canvas is blank again
-  // after every frame it shows), or when it keeps its pixels and held the
-  // last frame, only what was drawn again.
   keptCurrent = true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  if (targetKeepsPixels && targetCurrent && target == lastTarget && !plan.whole) {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.target);
+  if (targetKeepsPixels && targetCurrent && f.target == lastTarget && !plan.whole) {
     for (const PixelRect& r : plan.rects)
       glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  lastTarget = target;
+  lastTarget = f.target;
   targetCurrent = true;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlRenderer::Impl::RunPasses(GlRenderer& self, PassStage stage) {
@@ -1127,12 +872,12 @@ bool GlRenderer::vertexLighting() const { return impl_->vertexLighting; }
 void GlRenderer::SetPartialRedraw(bool on) {
   if (on != impl_->partial) impl_->forceWhole = true;
   impl_->partial = on;
-  impl_->lightKept = impl_->shadowValid = false;
+  impl_->shadows.Reset();
 }
 bool GlRenderer::partialRedraw() const { return impl_->partial; }
 void GlRenderer::ForceFullRedraw() {
   impl_->forceWhole = true;
-  impl_->shadowValid = false;
+  impl_->shadows.Invalidate();
 }
 bool GlRenderer::edgeSmoothing() const { return impl_->smoothing; }
 void GlRenderer::SetRenderScale(float scale) {
@@ -1231,75 +976,28 @@ void GlRenderer::Render(Scene& scene) {
 
   if (camera) d.Collect(scene);
   d.shadowThisFrame = false;
-  d.stats.redrawPixels = int64_t(width) * height;
-  d.stats.sceneWidth = width;
-  d.stats.sceneHeight = height;
+  Impl::FramePlan f;
+  f.target = static_cast<GLuint>(target);
+  f.width = f.sceneWidth = width;
+  f.height = f.sceneHeight = height;
+  if (camera) f.background = camera->backgroundColor;
   if (camera && d.renderScale < 1.0f) {
     const int w = std::max(1, static_cast<int>(std::lround(width * d.renderScale)));
     const int h = std::max(1, static_cast<int>(std::lround(height * d.renderScale)));
     if ((w < width || h < height) && d.PrepareScaledTarget(w, h)) {
-      d.forceWhole = true;
-      d.targetCurrent = false;  // drawn straight onto
-      const bool wantDepth = (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(w, h);
-      d.stats.sceneWidth = w;
-      d.stats.sceneHeight = h;
-      d.RenderScaled(*this, static_cast<GLuint>(target), w, h, wantDepth, camera->backgroundColor);
-      return FinishFrame();
+      f.scaled = true;
+      f.sceneWidth = w;
+      f.sceneHeight = h;
     }
   }
-  const bool smoothWanted = d.smoothing && d.antiAliasing && d.PrepareSmoothTarget(width, height);
-  if (camera && d.partial && d.PrepareKeptTarget(width, height)) {
-    const bool wantDepth = (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
-    d.RenderKept(*this, static_cast<GLuint>(target), smoothWanted, wantDepth, camera->backgroundColor);
-    return FinishFrame();
-  }
-  d.forceWhole = true;
-  d.targetCurrent = false;  // drawn straight onto
-  if (camera) d.RenderShadowMap();
-
-  // The camera's depth texture: a frame drawn into a texture of its own
-  // copies its depth there once the opaque surfaces are drawn; otherwise a
-  // depth pre-pass draws them into it first.
-  d.depthThisFrame = false;
-  const bool smooth = smoothWanted;
-  const bool wantDepth =
-      camera && (camera->depthTextureMode & DepthTextureDepth) && d.PrepareDepthTarget(width, height);
-  if (wantDepth && !smooth) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.depthFbo);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glCullFace(GL_BACK);
-    for (const DrawItem& item : d.opaque)
-      if (item.visible) d.DrawDepth(item);
-    d.depthThisFrame = true;
-    d.view.depthTexture = d.depthTexture;
-    d.bound = nullptr;  // the frame uniforms change (depth now available)
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, smooth ? d.smoothFbo : static_cast<GLuint>(target));
-  glViewport(0, 0, width, height);
-  Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
-  glClearColor(bg.r, bg.g, bg.b, bg.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  glActiveTexture(GL_TEXTURE0 + gl::kDepthUnit);
-  glBindTexture(GL_TEXTURE_2D, d.depthThisFrame ? d.depthTexture : d.textures.white());
-  glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, d.shadowThisFrame ? d.shadowTexture : 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  for (const DrawItem& item : d.opaque)
-    if (item.visible) d.Draw(item, {});
-  if (wantDepth && smooth) d.CopyDepthFrom(d.smoothFbo, width, height);
-  d.bound = nullptr;
-  d.sprites.Draw(*this, d.view);
-  d.RunPasses(*this, PassStage::AfterOpaque);
-  d.DrawBlended();
-  if (smooth) d.SmoothOnto(static_cast<GLuint>(target));
-  d.RunPasses(*this, PassStage::AfterTransparent);
+  f.smooth = !f.scaled && d.smoothing && d.antiAliasing && d.smoother.Prepare(width, height);
+  f.kept = !f.scaled && camera && d.partial && d.PrepareKeptTarget(width, height);
+  f.wantDepth = camera && (camera->depthTextureMode & DepthTextureDepth) &&
+                d.PrepareDepthTarget(f.sceneWidth, f.sceneHeight);
+  d.stats.sceneWidth = f.sceneWidth;
+  d.stats.sceneHeight = f.sceneHeight;
+  if (camera) d.UpdateShadows(f.kept);
+  d.DrawFrame(*this, f);
   FinishFrame();
 }
 
