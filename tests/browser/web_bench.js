@@ -12,6 +12,11 @@
 //     1 and on the level with the most hoops.
 //
 //   node tests/browser/web_bench.js [SITE]
+//
+// WEB_BENCH_CASES picks the flying cases, as SIZE:LEVEL:REDRAW words
+// ("540x960:471:partial 1080x2400:1:partial"); WEB_BENCH_SECONDS sets how
+// long each flies (8 by default). Each case also gives the lowest scale the
+// adaptive frame drew the scene at meanwhile and the quality step it ended on.
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
@@ -115,6 +120,8 @@ async function flyingFps(server, viewport, seconds, {redraw = "partial", level =
     const start = Date.now();
     const [f0, ms0] = await page.evaluate(() => [window.benchFrames, window.benchScriptMs]);
     let from = a, to = b, moves = 0;
+    const quality = () => page.evaluate(() => [Number(canvas.dataset.sceneScale || 1), Number(canvas.dataset.qualityStep || 0)]);
+    let lowestScale = (await quality())[0];
     while (Date.now() - start < seconds * 1000) {
       await page.touchscreen.tap(from.x, from.y);
       await sleep(150);
@@ -122,11 +129,14 @@ async function flyingFps(server, viewport, seconds, {redraw = "partial", level =
       await sleep(450);
       [from, to] = [to, from];
       moves++;
+      lowestScale = Math.min(lowestScale, (await quality())[0]);
     }
     const [f1, ms1] = await page.evaluate(() => [window.benchFrames, window.benchScriptMs]);
     const frames = f1 - f0;
     const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
-    return {canvas, fps: frames / ((Date.now() - start) / 1000), moves, scriptMs: frames ? (ms1 - ms0) / frames : 0};
+    const [, step] = await quality();
+    return {canvas, fps: frames / ((Date.now() - start) / 1000), moves, scriptMs: frames ? (ms1 - ms0) / frames : 0,
+            lowestScale, step};
   } finally {
     await browser.close();
     removeFolder(profile);
@@ -146,15 +156,19 @@ async function flyingFps(server, viewport, seconds, {redraw = "partial", level =
     console.log(`first frame (median of 3): first visit ${first.cold.toFixed(0)} ms, ` +
                 `second visit ${first.warm.toFixed(0)} ms`);
 
+    const picked = (process.env.WEB_BENCH_CASES || "").split(/\s+/).filter(Boolean);
+    const seconds = Number(process.env.WEB_BENCH_SECONDS || 8);
     for (const [label, viewport] of [["540x960", {width: 540, height: 960, deviceScaleFactor: 1}],
                                      ["1080x2400", {width: 360, height: 800, deviceScaleFactor: 3}],
                                      ["270x480", {width: 270, height: 480, deviceScaleFactor: 1}]]) {
       for (const level of [1, LARGEST_LEVEL])
         for (const redraw of ["partial", "full"]) {
-          const r = await flyingFps(server, viewport, 8, {redraw, level});
+          if (picked.length && !picked.includes(`${label}:${level}:${redraw}`)) continue;
+          const r = await flyingFps(server, viewport, seconds, {redraw, level});
           console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}), level ${level}, drawn ${redraw.padEnd(7)}: ` +
                       `${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
-                      `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame`);
+                      `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame, ` +
+                      `scene scale down to ${r.lowestScale}, quality step ${r.step} at the end`);
         }
     }
   } finally {
