@@ -42,7 +42,7 @@ foreach(i RANGE 0 ${last} 3)
   list(APPEND FONT_FILES ${FONT_OUT}/${name})
   list(APPEND FONT_PRELOADS "SHELL:--preload-file ${FONT_OUT}/${name}@${file}")
 endforeach()
-file(GLOB FONT_STRICT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po ${CMAKE_SOURCE_DIR}/assets/*.scene)
+file(GLOB_RECURSE FONT_STRICT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.po ${CMAKE_SOURCE_DIR}/assets/*.scene)
 file(GLOB_RECURSE FONT_LOOSE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/core/*.cpp
   ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/play/*.cpp ${CMAKE_SOURCE_DIR}/services/*.cpp
   ${CMAKE_SOURCE_DIR}/fx/*.cpp ${CMAKE_SOURCE_DIR}/motion/*.cpp
