@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "engine/platform/sdl/sdl_clipboard.h"
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 #include "puzzle/playable.h"
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "engine/app/screen.h"
 #include "engine/audio/device_audio.h"
 #include "engine/assets/resource_store.h"

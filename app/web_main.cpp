@@ -23,7 +23,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "core/post.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"

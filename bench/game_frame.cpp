@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/game.h"
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "engine/audio/audio.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/platform/attribution.h"
@@ -18,7 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_preferences.h"
 #include "engine/random/random.h"
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 #include "puzzle/playable.h"
 #include "puzzle/solver.h"
 #include "services/util.h"

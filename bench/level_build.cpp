@@ -16,7 +16,7 @@
 #include "core/hoop.h"
 #include "puzzle/level_file.h"
 #include "core/post.h"
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/app/application.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"

@@ -16,7 +16,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "engine/random/random.h"
-#include "play/kept_position.h"
+#include "puzzle/kept_position.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/shipped_levels.h"

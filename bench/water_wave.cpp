@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/app/application.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/log/log.h"

@@ -23,7 +23,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "play/kept_position.h"
+#include "puzzle/kept_position.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "ui/daily_record.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "puzzle/level_data.h"
-#include "core/skins.h"
+#include "services/skins.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
 

@@ -7,8 +7,6 @@
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
 #include "engine/time/time.h"
-#include "services/util.h"
-#include "services/utility.h"
 
 namespace hoopsort::SceneObjectExtension {
 
@@ -18,6 +16,8 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
+
+engine::Ref<engine::Behaviour> g_host;
 
 Vec3 At(Vec3 start, Vec3 stop, float e) { return engine::Lerp(start, stop, std::clamp(e, 0.0f, 1.0f)); }
 
@@ -49,10 +49,8 @@ Routine Scale(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action 
   if (done) done();
 }
 
-// Every tween runs on Utility, never on the object it moves, so switching
-// that object off does not stop its tween.
 void Run(Routine routine) {
-  Utility* host = Util::utility.Get();
+  engine::Behaviour* host = g_host.Get();
   if (!host) {
     engine::LogError("tween started with no Utility to run on");
     return;
@@ -61,6 +59,8 @@ void Run(Routine routine) {
 }
 
 }  // namespace
+
+void SetTweenHost(engine::Ref<engine::Behaviour> host) { g_host = host; }
 
 void To(GoRef go, Vec3 stop, float dur, float speed, Motion flavor, Action pre, Action done) {
   SceneObject* o = go.Get();

@@ -11,15 +11,16 @@
 // reached the duration. A duration of zero or less calls `pre`, writes the
 // target and calls `done` inside the call.
 //
-// Tweens run on the scene's Utility (Util::utility), which must exist
-// before the first one starts; without it nothing starts and an error is
-// logged. A tween on a missing or destroyed object does nothing (neither
+// Tweens run on one host behaviour (SetTweenHost; the scene's Utility
+// installs itself), which must exist before the first one starts; without it
+// nothing starts and an error is logged. A tween on a missing or destroyed object does nothing (neither
 // action runs). An object destroyed while its tween runs only loses the
 // writes: `done` is still called (a position tween whose object dies in
 // `pre` ends without it).
 #include <functional>
 
 #include "engine/math/math.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "motion/juice.h"
@@ -28,6 +29,10 @@ namespace hoopsort::SceneObjectExtension {
 
 using Action = std::function<void()>;
 using GoRef = engine::Ref<engine::SceneObject>;
+
+// The behaviour every tween runs on, never the object it moves, so switching
+// that object off does not stop its tween. Null: no tween starts.
+void SetTweenHost(engine::Ref<engine::Behaviour> host);
 
 // World position. With dur < 0 the duration is distance / speed; with both
 // left at -1 the object is placed at `stop` at once.

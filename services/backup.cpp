@@ -17,8 +17,8 @@
 #include <set>
 #include <vector>
 
-#include "core/skins.h"
-#include "play/kept_position.h"
+#include "services/skins.h"
+#include "puzzle/kept_position.h"
 #include "services/preference_keys.h"
 
 namespace hoopsort {

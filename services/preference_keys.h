@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/skins.h"
+#include "services/skins.h"
 
 namespace hoopsort {
 
@@ -69,7 +69,7 @@ inline constexpr KeyFamily<IntKey> best{{"best", 0, 0}};
 inline constexpr KeyFamily<IntKey> drawn{{"drawn", 0, 0}};
 
 // The level in play, kept after every move so a closed, killed or crashed
-// game comes back to the same position (play/kept_position.h): the level's
+// game comes back to the same position (puzzle/kept_position.h): the level's
 // number (0 = nothing kept), its file (the file drawn, past the last one),
 // the print of that file's starting board, the moves from the start and the
 // level's hints and undos. Written together, with every move.

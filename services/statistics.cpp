@@ -3,8 +3,8 @@
 #include <charconv>
 #include <climits>
 
-#include "core/skins.h"
-#include "core/stars.h"
+#include "services/skins.h"
+#include "puzzle/stars.h"
 #include "services/preference_keys.h"
 
 namespace hoopsort {

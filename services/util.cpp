@@ -13,6 +13,7 @@
 #include "engine/prefs/data_folder.h"
 #include "engine/prefs/preferences.h"
 #include "engine/routine/routine.h"
+#include "motion/tween.h"
 #include "services/settings.h"
 #include "services/utility.h"
 
@@ -76,7 +77,10 @@ engine::Routine BridgePost(std::string name, std::string path) {
 
 }  // namespace
 
-void Util::Init(Utility* u) { utility = u; }
+void Util::Init(Utility* u) {
+  utility = u;
+  SceneObjectExtension::SetTweenHost(u);
+}
 
 int Util::GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
 void Util::Ints(const std::vector<std::pair<std::string, int>>& values) {
@@ -215,6 +219,7 @@ std::string Util::BridgeEndpoint() {
 
 void Util::Reset() {
   utility = nullptr;
+  SceneObjectExtension::SetTweenHost(nullptr);
   touches = std::make_shared<std::vector<engine::TouchPoint>>();
   queuedTouches.clear();
   throttling = false;

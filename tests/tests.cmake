@@ -46,3 +46,9 @@ if(leftover_programs)
     COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${leftover_programs}" -DWORK_DIR=${CMAKE_BINARY_DIR}/leftovers
             -P ${CMAKE_SOURCE_DIR}/tests/leftovers_check.cmake)
 endif()
+
+# Every file includes only the folders below its own layer (the table in
+# tests/layers_check.cmake, which first proves itself on planted includes).
+add_test(NAME includes_follow_the_layers
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/layers-check
+          -P ${CMAKE_SOURCE_DIR}/tests/layers_check.cmake)

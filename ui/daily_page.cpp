@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/stars.h"
+#include "puzzle/stars.h"
 #include "engine/log/log.h"
 #include "engine/platform/share.h"
 #include "engine/scene/scene.h"

@@ -13,7 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "core/stars.h"
+#include "puzzle/stars.h"
 #include "engine/time/time.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/stars.h"
+#include "puzzle/stars.h"
 
 namespace hoopsort {
 namespace {

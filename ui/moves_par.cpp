@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/stars.h"
+#include "puzzle/stars.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "services/util.h"

@@ -9,7 +9,7 @@
 
 #include "core/game.h"
 #include "core/post.h"
-#include "core/stars.h"
+#include "puzzle/stars.h"
 #include "engine/app/screen.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"

@@ -6,7 +6,7 @@
 
 #include "core/game.h"
 #include "core/rounded_cube.h"
-#include "core/skins.h"
+#include "services/skins.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/random/random.h"

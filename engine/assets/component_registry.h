@@ -4,7 +4,7 @@
 // Each module registers its own types from one explicit function
 // (RegisterEngineTypes() for the engine, one per game module) — never from
 // static initialisers, which a static library may drop. The single place
-// that calls them all is hoopsort::RegisterSceneTypes() (core/scene_types.h);
+// that calls them all is hoopsort::RegisterSceneTypes() (app/scene_types.h);
 // the game and the test harness call it before loading a scene.
 //
 //   ComponentRegistry::RegisterType<Pulsar>("Pulsar");  // Pulsar::Load(const Fields&[, LoadContext&])

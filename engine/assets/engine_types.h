@@ -1,7 +1,7 @@
 #pragma once
 // RegisterEngineTypes: makes the engine's components and mesh generators
 // known to the scene file. Each engine module has one register function,
-// called from here; hoopsort::RegisterSceneTypes (core/scene_types.h) calls
+// called from here; hoopsort::RegisterSceneTypes (app/scene_types.h) calls
 // this and the game's own. Safe to call more than once.
 namespace engine {
 

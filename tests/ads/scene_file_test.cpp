@@ -2,7 +2,7 @@
 // them, and start like any other behaviour.
 #include <gtest/gtest.h>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/app/application.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/platform/ads.h"

@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "core/hoop.h"
 #include "core/post.h"
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/app/screen.h"

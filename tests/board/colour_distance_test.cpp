@@ -15,7 +15,7 @@
 
 #include "core/hoop.h"
 #include "core/post.h"
-#include "core/skins.h"
+#include "services/skins.h"
 #include "engine/app/screen.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/random/random.h"

@@ -2,7 +2,7 @@
 
 #include "core/game.h"
 #include "core/rounded_cube.h"
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"

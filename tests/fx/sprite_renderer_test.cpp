@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/scene/scene.h"

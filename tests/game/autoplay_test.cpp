@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 #include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "engine/log/log.h"

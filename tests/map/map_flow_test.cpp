@@ -4,7 +4,7 @@
 // better best.
 #include <gtest/gtest.h>
 
-#include "core/stars.h"
+#include "puzzle/stars.h"
 #include "tests/game/play_helpers.h"
 #include "ui/level_map.h"
 

@@ -2,7 +2,7 @@
 // replay of moves on a starting board.
 #include <gtest/gtest.h>
 
-#include "play/kept_position.h"
+#include "puzzle/kept_position.h"
 
 namespace hoopsort {
 namespace {

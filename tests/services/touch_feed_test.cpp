@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/time/time.h"
 #include "services/util.h"

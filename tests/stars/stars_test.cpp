@@ -1,7 +1,7 @@
 // Stars from a best count against par, at the edges of each band.
 #include <gtest/gtest.h>
 
-#include "core/stars.h"
+#include "puzzle/stars.h"
 
 namespace hoopsort {
 namespace {

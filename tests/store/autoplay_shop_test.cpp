@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 #include "tests/support/game_harness.h"
 
 namespace hoopsort::testing {

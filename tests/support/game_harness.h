@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"

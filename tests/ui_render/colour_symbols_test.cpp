@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/hoop.h"
-#include "core/skins.h"
+#include "services/skins.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/physics/rigidbody.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "core/game.h"
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "core/post.h"
-#include "core/scene_types.h"
-#include "core/skins.h"
+#include "app/scene_types.h"
+#include "services/skins.h"
 #include "services/util.h"
 #include "engine/app/application.h"
 #include "engine/app/screen.h"

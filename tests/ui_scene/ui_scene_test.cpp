@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"

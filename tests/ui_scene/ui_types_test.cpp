@@ -2,7 +2,7 @@
 // belongs, and values no layout can mean fail the load naming the field.
 #include <gtest/gtest.h>
 
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas_scaler.h"

@@ -11,7 +11,7 @@ file(MAKE_DIRECTORY ${SITE})
 add_executable(hoopsort ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${CMAKE_SOURCE_DIR}/app/web_reader.cpp
   ${CMAKE_SOURCE_DIR}/app/web_backup.cpp)
 set_target_properties(hoopsort PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE} SUFFIX ".js")
-target_link_libraries(hoopsort PRIVATE hoop_game hoop_engine_web hoop_engine_audio)
+target_link_libraries(hoopsort PRIVATE hoop_app hoop_engine_web hoop_engine_audio)
 
 # The interface fonts, in the text renderer's chain order
 # (engine/render/gl/ui_text.cpp), as STYLE FILE INDEX: the desktop reads

@@ -1,10 +1,10 @@
-#include "play/autoplay.h"
+#include "app/autoplay.h"
 
 #include <functional>
 #include <string>
 
 #include "core/game.h"
-#include "core/skins.h"
+#include "services/skins.h"
 #include "engine/diagnostics/memory_use.h"
 #include "engine/physics/box_collider.h"
 #include "engine/prefs/preferences.h"

@@ -1,7 +1,7 @@
-#include "core/game_session.h"
+#include "app/game_session.h"
 
 #include "core/game.h"
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 #include "engine/assets/resource_store.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/log/log.h"

@@ -1,4 +1,4 @@
-#include "core/scene_types.h"
+#include "app/scene_types.h"
 
 #include "core/core_types.h"
 #include "engine/assets/engine_types.h"

@@ -5,7 +5,7 @@
 // flights, and presses "nextlevel" once it shows.
 #include <cstdio>
 
-#include "core/game_session.h"
+#include "app/game_session.h"
 #include "engine/input/input.h"
 
 namespace hoopsort {

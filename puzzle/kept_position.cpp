@@ -1,4 +1,4 @@
-#include "play/kept_position.h"
+#include "puzzle/kept_position.h"
 
 #include <charconv>
 #include <cstdio>
