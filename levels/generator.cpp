@@ -169,7 +169,9 @@ Puzzle Deal(const LevelShape& shape, LevelRng& rng) {
     for (size_t post = 0; post < filled.size(); ++post) {
       p.stacks[post].assign(filled[post], palette[post]);
     }
-    Scramble(p, shape.scramble, rng);
+    PackedPosition walk(p.capacity, p.stacks);
+    Scramble(walk, shape.scramble, rng);
+    p.stacks = walk.Stacks();
   } else if (shape.dealAcross) {
     Shuffle(hoops, rng);
     const int posts = static_cast<int>(p.capacity.size());

@@ -33,24 +33,19 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-void Scramble(Puzzle& p, int moves, LevelRng& rng) {
-  const int posts = static_cast<int>(p.capacity.size());
-  std::vector<std::pair<int, int>> legal;
-  std::pair<int, int> back{-1, -1};
+void Scramble(PackedPosition& position, int moves, LevelRng& rng) {
+  const int posts = position.PostCount();
+  std::vector<BoardMove> legal;
+  BoardMove back{-1, -1};
   for (int m = 0; m < moves; ++m) {
     legal.clear();
-    for (int from = 0; from < posts; ++from) {
-      if (p.stacks[from].empty()) continue;
-      for (int to = 0; to < posts; ++to) {
-        if (to == from || static_cast<int>(p.stacks[to].size()) >= p.capacity[to]) continue;
-        if (std::pair{from, to} != back) legal.emplace_back(from, to);
-      }
-    }
+    for (int from = 0; from < posts; ++from)
+      for (int to = 0; to < posts; ++to)
+        if (const BoardMove move{from, to}; move != back && position.CanMove(move)) legal.push_back(move);
     if (legal.empty()) return;
-    const auto [from, to] = legal[Below(rng, static_cast<int>(legal.size()))];
-    p.stacks[to].push_back(p.stacks[from].back());
-    p.stacks[from].pop_back();
-    back = {to, from};
+    const BoardMove move = legal[Below(rng, static_cast<int>(legal.size()))];
+    position.ApplyMove(move);
+    back = {move.to, move.from};
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "puzzle/level_data.h"
+#include "puzzle/packed_position.h"
 #include "puzzle/solver.h"
 
 namespace hoopsort {
@@ -26,10 +27,10 @@ void Shuffle(std::vector<T>& v, LevelRng& rng) {
 // A 64-bit finaliser, for seeds made of other seeds.
 uint64_t Mix(uint64_t x);
 
-// Scrambles a sorted board with `moves` random moves, never straight back.
-// Every move can be taken back, so the board stays solvable however far it
-// goes.
-void Scramble(Puzzle& p, int moves, LevelRng& rng);
+// Scrambles a sorted position with `moves` random moves, never straight
+// back. Every move can be taken back, so the position stays solvable however
+// far it goes.
+void Scramble(PackedPosition& position, int moves, LevelRng& rng);
 
 // The posts in a random order.
 Puzzle ShufflePosts(Puzzle p, LevelRng& rng);

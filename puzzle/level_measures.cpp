@@ -1,33 +1,22 @@
 #include "puzzle/level_measures.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <numeric>
 #include <unordered_set>
 
+#include "puzzle/packed_position.h"
+
 namespace hoopsort {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Positions packed one word per post: nibble k is (colour + 1) of the hoop at
-// height k, bottom first. Posts are kept in order of capacity, and posts of
-// one capacity are sorted, so equal positions have equal words.
-using Word = uint64_t;
-
-int Height(Word w) { return (std::bit_width(w) + 3) / 4; }
-Word Top(Word w) { return (w >> (4 * (Height(w) - 1))) & 0xF; }
-
-int BottomRun(Word w) {
-  const int h = Height(w);
-  if (h == 0) return 0;
-  const Word spread = (w & 0xF) * 0x1111111111111111ull;
-  const Word differ = (w ^ spread) & ((h == 16) ? ~Word{0} : ((Word{1} << (4 * h)) - 1));
-  return differ == 0 ? h : std::countr_zero(differ) / 4;
-}
+// Positions packed one word per post, posts kept in order of capacity and
+// posts of one capacity sorted, so equal positions have equal words.
+using Word = PostWord;
 
 class Space {
  public:
@@ -50,13 +39,7 @@ class Space {
 
   std::vector<Word> Pack(const Puzzle& p) const {
     std::vector<Word> s;
-    for (int post : order_) {
-      Word w = 0;
-      for (size_t k = 0; k < p.stacks[post].size(); ++k) {
-        w |= static_cast<Word>(static_cast<int>(p.stacks[post][k]) + 1) << (4 * k);
-      }
-      s.push_back(w);
-    }
+    for (int post : order_) s.push_back(PackStack(p.stacks[post]));
     Canon(s);
     return s;
   }
@@ -65,27 +48,19 @@ class Space {
     for (size_t k = 0; k < s.size(); k = segEnd_[k]) std::sort(s.begin() + k, s.begin() + segEnd_[k]);
   }
 
-  bool Sorted(const std::vector<Word>& s) const {
-    for (size_t k = 0; k < s.size(); ++k) {
-      const int h = Height(s[k]);
-      if (h != 0 && (h != cap_[k] || BottomRun(s[k]) != h)) return false;
-    }
-    return true;
-  }
+  bool LevelComplete(const std::vector<Word>& s) const { return hoopsort::LevelComplete(s, cap_); }
 
   bool CanMove(const std::vector<Word>& s, size_t from, size_t to) const {
-    return from != to && s[from] != 0 && Height(s[to]) < cap_[to];
+    return hoopsort::CanMove(s, cap_, static_cast<int>(from), static_cast<int>(to));
   }
+  // A move a player sees as tidy: onto an empty post or onto its own colour.
   bool Tidy(const std::vector<Word>& s, size_t from, size_t to) const {
-    return CanMove(s, from, to) && (s[to] == 0 || Top(s[to]) == Top(s[from]));
+    return CanMove(s, from, to) && (s[to] == 0 || TopNibble(s[to]) == TopNibble(s[from]));
   }
 
   // The canonical position after moving the top hoop of `from` onto `to`.
   std::vector<Word> After(std::vector<Word> s, size_t from, size_t to) const {
-    const int hf = Height(s[from]);
-    const Word top = Top(s[from]);
-    s[from] &= ~(Word{0xF} << (4 * (hf - 1)));
-    s[to] |= top << (4 * Height(s[to]));
+    MoveTop(s[from], s[to]);
     Canon(s);
     return s;
   }
@@ -117,7 +92,7 @@ class TidyOracle {
     while (!stack.empty()) {
       std::vector<Word> s = std::move(stack.back());
       stack.pop_back();
-      if (space_.Sorted(s)) {
+      if (space_.LevelComplete(s)) {
         good_.insert(startKey);
         return true;
       }

@@ -109,7 +109,9 @@ MakeResult MakePuzzle(const PuzzleRecipe& recipe, uint64_t seed) {
     for (int i = 0; i < c.colours; ++i) {
       p.stacks[static_cast<size_t>(i)].assign(static_cast<size_t>(c.capacity), palette[static_cast<size_t>(i)]);
     }
-    Scramble(p, recipe.walk, rng);
+    PackedPosition walk(p.capacity, p.stacks);
+    Scramble(walk, recipe.walk, rng);
+    p.stacks = walk.Stacks();
     p = ShufflePosts(std::move(p), rng);
     if (IsSorted(p)) continue;
     SolveResult r = solver.Solve(BoardOf(p), limits);

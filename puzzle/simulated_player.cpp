@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <random>
+
+#include "puzzle/packed_position.h"
 
 namespace hoopsort {
 namespace {
@@ -18,38 +19,29 @@ int Below(std::mt19937_64& rng, int n) {
   return static_cast<int>(x % bound);
 }
 
-// The board as the player sees it, one word per post: nibble k holds
-// (colour + 1) of the hoop at height k, bottom first. Each post also keeps
-// its height, bottom colour and bottom run, so judging a position after a
-// move or two costs a pass over the posts and nothing more.
+// The board as the player sees it, packed one word per post. Each post also
+// keeps its height, bottom colour and bottom run, so judging a position after
+// a move or two costs a pass over the posts and nothing more.
 class Table {
  public:
   explicit Table(const Puzzle& p) : n_(static_cast<int>(p.stacks.size())), cap_(p.capacity) {
+    words_.resize(n_);
     posts_.resize(n_);
     for (int i = 0; i < n_; ++i) {
-      Post& post = posts_[i];
-      for (size_t k = 0; k < p.stacks[i].size(); ++k) {
-        post.word |= static_cast<uint64_t>(static_cast<int>(p.stacks[i][k]) + 1) << (4 * k);
-      }
-      Refresh(post);
+      words_[i] = PackStack(p.stacks[i]);
+      Refresh(i);
     }
   }
 
   int Posts() const { return n_; }
-  bool CanMove(int from, int to) const {
-    return from != to && posts_[from].height > 0 && posts_[to].height < cap_[to];
-  }
+  bool CanMove(int from, int to) const { return hoopsort::CanMove(words_, cap_, from, to); }
   bool Tidy(int from, int to) const {
-    return CanMove(from, to) && (posts_[to].height == 0 || Top(to) == Top(from));
+    return CanMove(from, to) && (words_[to] == 0 || TopNibble(words_[to]) == TopNibble(words_[from]));
   }
   void Move(int from, int to) {
-    Post& f = posts_[from];
-    Post& t = posts_[to];
-    const uint64_t top = (f.word >> (4 * (f.height - 1))) & 0xF;
-    f.word &= ~(uint64_t{0xF} << (4 * (f.height - 1)));
-    t.word |= top << (4 * t.height);
-    Refresh(f);
-    Refresh(t);
+    MoveTop(words_[from], words_[to]);
+    Refresh(from);
+    Refresh(to);
   }
 
   // Hoops out of place (see HoopsOutOfPlace), or -1 when sorted.
@@ -63,7 +55,7 @@ class Table {
       out += p.height - p.run;
       total[p.bottom] += p.run;
       longest[p.bottom] = std::max(longest[p.bottom], p.run);
-      sorted = sorted && p.run == p.height && p.height == cap_[i];
+      sorted = sorted && PostComplete(p.height, p.run, cap_[i]);
     }
     if (sorted) return -1;
     for (int c = 1; c <= kColorCount; ++c) out += total[c] - longest[c];
@@ -72,27 +64,19 @@ class Table {
 
  private:
   struct Post {
-    uint64_t word = 0;
     int height = 0, bottom = 0, run = 0;
   };
 
-  uint64_t Top(int i) const { return (posts_[i].word >> (4 * (posts_[i].height - 1))) & 0xF; }
-
-  static void Refresh(Post& p) {
-    p.height = (std::bit_width(p.word) + 3) / 4;
-    p.bottom = static_cast<int>(p.word & 0xF);
-    if (p.height == 0) {
-      p.run = 0;
-      return;
-    }
-    const uint64_t spread = static_cast<uint64_t>(p.bottom) * 0x1111111111111111ull;
-    const uint64_t mask = p.height == 16 ? ~uint64_t{0} : (uint64_t{1} << (4 * p.height)) - 1;
-    const uint64_t differ = (p.word ^ spread) & mask;
-    p.run = differ == 0 ? p.height : std::countr_zero(differ) / 4;
+  void Refresh(int i) {
+    Post& p = posts_[i];
+    p.height = Height(words_[i]);
+    p.bottom = NibbleAt(words_[i], 0);
+    p.run = BottomRun(words_[i], p.height);
   }
 
   int n_;
   std::vector<int> cap_;
+  std::vector<PostWord> words_;
   std::vector<Post> posts_;
 };
 

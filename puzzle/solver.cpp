@@ -12,44 +12,12 @@
 
 #include <optional>
 
+#include "puzzle/packed_position.h"
+
 namespace hoopsort {
 namespace {
 
-// One post packed in a word: nibble k holds (colour + 1) of the hoop at
-// height k, bottom first; 0 marks a free place. Hoops always fill a post from
-// the bottom, so the height is the number of used nibbles.
-using Word = uint64_t;
-
-int Height(Word w) { return (std::bit_width(w) + 3) / 4; }
-int NibbleAt(Word w, int k) { return static_cast<int>((w >> (4 * k)) & 0xF); }
-
-Word PackStack(const std::vector<BallColor>& stack) {
-  Word w = 0;
-  for (size_t k = 0; k < stack.size(); ++k) {
-    w |= static_cast<Word>(static_cast<int>(stack[k]) + 1) << (4 * k);
-  }
-  return w;
-}
-
-// Length of the run of the bottom hoop's colour, counted from the bottom.
-int BottomRun(Word w, int height) {
-  const int bottom = NibbleAt(w, 0);
-  int r = 1;
-  while (r < height && NibbleAt(w, r) == bottom) ++r;
-  return r;
-}
-
-// The order in which posts are laid out in a canonical state: by capacity,
-// then by content. Slot k of the canonical state is post order[k].
-std::vector<int> CanonicalOrder(const std::vector<int>& capacity, const std::vector<Word>& posts) {
-  std::vector<int> order(posts.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    if (capacity[a] != capacity[b]) return capacity[a] < capacity[b];
-    return posts[a] < posts[b];
-  });
-  return order;
-}
+using Word = PostWord;
 
 // Whether the colour counts can fill whole posts at all: every colour must
 // end on posts whose capacities add up to its count, no post shared. The
@@ -713,15 +681,6 @@ class HomeOrderBound {
 };
 
 
-bool IsSortedState(const Layout& layout, const Word* s) {
-  for (size_t i = 0; i < layout.cap.size(); ++i) {
-    const int h = Height(s[i]);
-    if (h == 0) continue;
-    if (h != layout.cap[i] || BottomRun(s[i], h) != h) return false;
-  }
-  return true;
-}
-
 uint32_t HashState(const Word* s, size_t n) {
   uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
   for (size_t i = 0; i < n; ++i) {
@@ -937,7 +896,7 @@ class Search {
       }
     }
     closed_[e.id] = 1;
-    if (IsSortedState(*layout_, state_.data())) {
+    if (LevelComplete(state_, layout_->cap)) {
       result.status = SolveStatus::Solved;
       result.moves = static_cast<int>(e.g);
       result.optimal = Bounded() ? result.moves == limits_.fewest : limits_.weight <= 1;
@@ -970,16 +929,12 @@ class Search {
     const int n = static_cast<int>(n_);
     const std::vector<Word>& s = state_;
     for (int i = 0; i < n; ++i) {
-      const int hi = Height(s[i]);
-      if (hi == 0) continue;
+      if (s[i] == 0) continue;
       if (i > layout_->segBegin[i] && s[i - 1] == s[i]) continue;  // same as the post before
-      const Word top = static_cast<Word>(NibbleAt(s[i], hi - 1));
       for (int j = 0; j < n; ++j) {
-        const int hj = Height(s[j]);
-        if (j == i || hj >= layout_->cap[j] || SameAsEarlierTarget(s, i, j)) continue;
+        if (!CanMove(s, layout_->cap, i, j) || SameAsEarlierTarget(s, i, j)) continue;
         child_ = s;
-        child_[i] &= ~(Word{0xF} << (4 * (hi - 1)));
-        child_[j] |= top << (4 * hj);
+        MoveTop(child_[i], child_[j]);
         SortClass(child_, i);
         if (layout_->segBegin[j] != layout_->segBegin[i]) SortClass(child_, j);
         if (!Relax(id, g, static_cast<uint16_t>((i << 8) | j))) return false;
@@ -1259,9 +1214,9 @@ struct Solver::Impl {
   bool done = true;
   // What Preallocate set up; a search that outgrew it gives the extra back.
   size_t keptStates = 0, keptKeyBytes = 0, keptBytes = 0;
-  // The search's view of the board: its posts packed and in canonical order.
-  std::vector<int32_t> capacity;
-  std::vector<Word> posts;
+  // The board's resting position, packed; the search lays its posts out in
+  // canonical order.
+  PackedPosition position;
   std::optional<Layout> layout;
 
   // A solver set up for a size goes back to it after a search that needed
@@ -1283,16 +1238,12 @@ struct Solver::Impl {
       result.detail = why;
       return;
     }
-    const std::vector<std::vector<BallColor>> stacks = board.Stacks();
-    const size_t n = stacks.size();
-    capacity = board.capacity;
-    posts.assign(n, 0);
+    position = PackedPosition::Of(board);
+    const size_t n = static_cast<size_t>(position.PostCount());
     std::array<int, kColorCount + 1> count{};
-    for (size_t i = 0; i < n; ++i) {
-      posts[i] = PackStack(stacks[i]);
-      for (BallColor c : stacks[i]) ++count[static_cast<int>(c) + 1];
-    }
-    if (IsSorted(board)) {
+    for (PostWord w : position.posts())
+      for (int k = 0; k < Height(w); ++k) ++count[NibbleAt(w, k)];
+    if (position.LevelComplete()) {
       result.status = SolveStatus::Solved;
       result.moves = 0;
       return;
@@ -1301,17 +1252,17 @@ struct Solver::Impl {
     for (int c = 1; c <= kColorCount; ++c) {
       if (count[c] > 0) counts.push_back(count[c]);
     }
-    if (!CountCheck(std::vector<int>(capacity.begin(), capacity.end()), counts).Feasible()) {
+    if (!CountCheck(position.capacity(), counts).Feasible()) {
       result.status = SolveStatus::Unsolvable;
       result.detail = "the hoops of some colour cannot fill whole posts";
       return;
     }
-    const std::vector<int> order = CanonicalOrder(ToInts(), posts);
+    const std::vector<int> order = position.CanonicalOrder();
     std::vector<int> slotCap(n);
     std::vector<Word> root(n);
     for (size_t k = 0; k < n; ++k) {
-      slotCap[k] = capacity[order[k]];
-      root[k] = posts[order[k]];
+      slotCap[k] = position.capacity()[order[k]];
+      root[k] = position.posts()[order[k]];
     }
     layout.emplace(slotCap);
     layout->count = count;
@@ -1335,19 +1286,13 @@ struct Solver::Impl {
 
   // The canonical moves replayed on the real posts.
   void Replay(const std::vector<SolveMove>& canonical) {
-    const std::vector<int> caps = ToInts();
     for (SolveMove m : canonical) {
-      const std::vector<int> order = CanonicalOrder(caps, posts);
-      SolveMove real{order[m.from], order[m.to]};
-      const int h = Height(posts[real.from]);
-      const Word top = static_cast<Word>(NibbleAt(posts[real.from], h - 1));
-      posts[real.from] &= ~(Word{0xF} << (4 * (h - 1)));
-      posts[real.to] |= top << (4 * Height(posts[real.to]));
+      const std::vector<int> order = position.CanonicalOrder();
+      const SolveMove real{order[m.from], order[m.to]};
+      position.ApplyMove(real);
       result.path.push_back(real);
     }
   }
-
-  std::vector<int> ToInts() const { return {capacity.begin(), capacity.end()}; }
 };
 
 Solver::Solver() : impl_(std::make_unique<Impl>()) {}

@@ -66,7 +66,9 @@ Data LargestBoard() {
   }
   p.capacity.insert(p.capacity.end(), {3, 3});
   p.stacks.resize(14);
-  Scramble(p, 200, rng);
+  PackedPosition walk(p.capacity, p.stacks);
+  Scramble(walk, 200, rng);
+  p.stacks = walk.Stacks();
   return LevelOf(ShufflePosts(p, rng));
 }
 
