@@ -18,17 +18,21 @@ constexpr int kCurveEnd = 1000;
 
 // The level that brings each element. Early stretches are short, so the
 // first minutes keep bringing something; later ones leave time to master it.
+using Kind = LevelElement::Kind;
+constexpr LevelElement Colours(int n) { return {Kind::Colours, n}; }
+constexpr LevelElement Capacity(int n) { return {Kind::Capacity, n}; }
+
 const std::vector<CurveElement> kElements = {
-    {12, "3 colours"},        {30, "capacity 4"},       {55, "4 colours"},    {85, "5 colours"},
-    {120, "capacity 5"},      {170, "one free post"},   {225, "6 colours"},
-    {285, "mixed capacities"}, {345, "7 colours"},       {405, "capacity 6"},  {470, "8 colours"},
-    {535, "9 colours"},       {600, "10 colours"},      {670, "three rows"},  {750, "11 colours"},
-    {840, "12 colours"},
+    {12, Colours(3)},       {30, Capacity(4)},          {55, Colours(4)},   {85, Colours(5)},
+    {120, Capacity(5)},     {170, {Kind::OneFreePost}}, {225, Colours(6)},
+    {285, {Kind::MixedCapacities}}, {345, Colours(7)},  {405, Capacity(6)}, {470, Colours(8)},
+    {535, Colours(9)},      {600, Colours(10)},         {670, {Kind::ThreeRows}}, {750, Colours(11)},
+    {840, Colours(12)},
 };
 
-int ElementLevel(const std::string& name) {
+int ElementLevel(Kind kind) {
   for (const CurveElement& e : kElements) {
-    if (e.name == name) return e.level;
+    if (e.element.kind == kind) return e.level;
   }
   return kCurveEnd;
 }
@@ -44,12 +48,14 @@ Unlocked UnlockedAt(int level) {
   Unlocked u;
   for (const CurveElement& e : kElements) {
     if (e.level > level) break;
-    const std::string name = e.name;
-    if (name.find("colours") != std::string::npos) u.colours = std::stoi(name);
-    else if (name.rfind("capacity", 0) == 0) u.largestCapacity = std::stoi(name.substr(9));
-    else if (name == "mixed capacities") u.mixed = true;
-    else if (name == "one free post") u.oneFree = true;
-    else if (name == "three rows") u.threeRows = true;
+    switch (e.element.kind) {
+      case Kind::Colours: u.colours = e.element.count; break;
+      case Kind::Capacity: u.largestCapacity = e.element.count; break;
+      case Kind::MixedCapacities: u.mixed = true; break;
+      case Kind::OneFreePost: u.oneFree = true; break;
+      case Kind::ThreeRows: u.threeRows = true; break;
+      case Kind::None: break;
+    }
   }
   return u;
 }
@@ -96,17 +102,17 @@ void Fit(LevelShape& s, const Unlocked& u) {
 
 // The element a level shows off: a new stretch's element most of the time,
 // an older one now and then.
-void Feature(LevelShape& s, const std::string& element, const Unlocked& u) {
-  if (element.rfind("capacity", 0) == 0) {
-    s.capacity = std::stoi(element.substr(9));
-  } else if (element == "mixed capacities") {
+void Feature(LevelShape& s, const LevelElement& element, const Unlocked& u) {
+  if (element.kind == Kind::Capacity) {
+    s.capacity = element.count;
+  } else if (element.kind == Kind::MixedCapacities) {
     // Posts beside posts one place taller, but no taller than the
     // capacity that has come.
     s.capacity = std::min(s.capacity, u.largestCapacity - 1);
     s.tallColours = std::max(1, s.colours / 2);
-  } else if (element == "one free post") {
+  } else if (element.kind == Kind::OneFreePost) {
     s.spare = 1;
-  } else if (element == "three rows") {
+  } else if (element.kind == Kind::ThreeRows) {
     // Short posts of every colour there is, and spare posts only to make up
     // the third row.
     s.capacity = 3;
@@ -118,7 +124,7 @@ void Feature(LevelShape& s, const std::string& element, const Unlocked& u) {
 // The share (in hundredths) of levels with one free post, once that has
 // come: a few at first, most of the levels by the end.
 int TightShare(int n, int phase) {
-  const int from = ElementLevel("one free post");
+  const int from = ElementLevel(Kind::OneFreePost);
   const double since = std::max(0.0, static_cast<double>(n - from) / (kCurveEnd - from));
   return std::clamp(static_cast<int>(15 + 80 * since + 8 * (phase - 4)), 0, 90);
 }
@@ -128,20 +134,20 @@ int TightShare(int n, int phase) {
 constexpr int kScrambleFrom = 100;
 constexpr int kLargestDealt = 30;
 
-LevelShape Gentle(const std::string& element, const Unlocked& u) {
+LevelShape Gentle(const LevelElement& element, const Unlocked& u) {
   LevelShape s;
   s.capacity = 3;
   s.colours = 3;
-  if (element.find("colours") != std::string::npos) {
-    s.colours = std::stoi(element);
-  } else if (element.rfind("capacity", 0) == 0) {
-    s.capacity = std::stoi(element.substr(9));
-  } else if (element == "mixed capacities") {
+  if (element.kind == Kind::Colours) {
+    s.colours = element.count;
+  } else if (element.kind == Kind::Capacity) {
+    s.capacity = element.count;
+  } else if (element.kind == Kind::MixedCapacities) {
     s.colours = 4;
     s.tallColours = 2;
-  } else if (element == "one free post") {
+  } else if (element.kind == Kind::OneFreePost) {
     s.spare = 1;
-  } else if (element == "three rows") {
+  } else if (element.kind == Kind::ThreeRows) {
     s.colours = u.colours - 2;
     s.spare = 2 * kMaxPostsPerRow + 1 - s.colours;
   }
@@ -227,6 +233,18 @@ std::optional<GeneratedLevel> MakeLevel(int n, uint64_t seed, int attempt, const
 
 }  // namespace
 
+std::string LevelElement::Name() const {
+  switch (kind) {
+    case Kind::Colours: return std::to_string(count) + " colours";
+    case Kind::Capacity: return "capacity " + std::to_string(count);
+    case Kind::MixedCapacities: return "mixed capacities";
+    case Kind::OneFreePost: return "one free post";
+    case Kind::ThreeRows: return "three rows";
+    case Kind::None: break;
+  }
+  return {};
+}
+
 const std::vector<CurveElement>& CurveElements() { return kElements; }
 
 LevelShape ShapeFor(int n) {
@@ -234,11 +252,11 @@ LevelShape ShapeFor(int n) {
   n = std::min(n, kCurveEnd);
   // Where the level stands in its stretch.
   int stretchStart = 2;
-  std::string element;
+  LevelElement element;
   for (const CurveElement& e : kElements) {
     if (e.level > n) break;
     stretchStart = e.level;
-    element = e.name;
+    element = e.element;
   }
   const int k = n - stretchStart;
   const int phase = k % 10;
@@ -247,7 +265,7 @@ LevelShape ShapeFor(int n) {
   const double along = static_cast<double>(n - 2) / (kCurveEnd - 2);
 
   LevelShape s;
-  if (k == 0 && !element.empty()) {
+  if (k == 0 && element) {
     // The first level of an element shows it with room to spare.
     s = Gentle(element, u);
     s.element = element;
@@ -264,25 +282,25 @@ LevelShape ShapeFor(int n) {
       // Each climb of ten picks ever harder candidates, and later climbs
       // start higher.
       s.hardness = std::min(1.0, 0.1 + 0.5 * along + 0.4 * phase / 8.0);
-      const bool shows = !element.empty() && Below(rng, 3) != 0;
-      if (shows && element != "three rows") Feature(s, element, u);
+      const bool shows = element && Below(rng, 3) != 0;
+      if (shows && element.kind != Kind::ThreeRows) Feature(s, element, u);
       // Elements of earlier stretches come back now and then: mixed posts
       // more often towards the end, and a board with one free post ever
       // more often from its own stretch on, most of all late in a climb.
-      if (u.mixed && element != "mixed capacities" && Below(rng, 100) < 20 + static_cast<int>(25 * along)) {
-        Feature(s, "mixed capacities", u);
+      if (u.mixed && element.kind != Kind::MixedCapacities && Below(rng, 100) < 20 + static_cast<int>(25 * along)) {
+        Feature(s, {Kind::MixedCapacities}, u);
       }
-      if (u.oneFree && element != "one free post" && Below(rng, 100) < TightShare(n, phase)) {
-        Feature(s, "one free post", u);
+      if (u.oneFree && element.kind != Kind::OneFreePost && Below(rng, 100) < TightShare(n, phase)) {
+        Feature(s, {Kind::OneFreePost}, u);
       }
       // A third row comes last: its posts are the colours and the room.
       // Until a twelfth colour comes, its short posts need two spare posts
       // to make up the row, so it takes the place of a roomier board, never
       // of one with one free post.
       const bool roomy = s.spare > 1 || u.colours >= 2 * kMaxPostsPerRow;
-      const bool thirdRow = element == "three rows" ? shows : u.threeRows && Below(rng, 5) == 0;
+      const bool thirdRow = element.kind == Kind::ThreeRows ? shows : u.threeRows && Below(rng, 5) == 0;
       if (thirdRow && roomy) {
-        Feature(s, "three rows", u);
+        Feature(s, {Kind::ThreeRows}, u);
       }
     }
     s.dealAcross = n < 30 || Below(rng, 3) == 0;

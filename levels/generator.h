@@ -21,6 +21,21 @@
 
 namespace hoopsort {
 
+// What a stretch of the curve brings: more colours, taller posts, posts of
+// two capacities, one free post or a third row.
+struct LevelElement {
+  enum class Kind { None, Colours, Capacity, MixedCapacities, OneFreePost, ThreeRows };
+  Kind kind = Kind::None;
+  int count = 0;  // how many colours, or the capacity, that Colours or Capacity brings
+
+  // The name the level manifest and the map give it ("3 colours",
+  // "capacity 4", "mixed capacities", "one free post", "three rows"); empty
+  // for None.
+  std::string Name() const;
+  explicit operator bool() const { return kind != Kind::None; }
+  bool operator==(const LevelElement&) const = default;
+};
+
 // What one level of the curve looks like. Every colour fills exactly one
 // post: `colours - tallColours` of them posts of `capacity` places, the other
 // `tallColours` posts of `capacity + 1`. `spare` more posts of `capacity`
@@ -38,7 +53,7 @@ struct LevelShape {
   size_t stateBudget = 20'000;  // what the solver may spend proving a deal
   double hardness = 0.5;    // which candidate to keep: 0 the easiest, 1 the hardest by score
   int candidates = 4;       // proven deals to choose from
-  std::string element;      // the element this level brings first, if any
+  LevelElement element;     // the element this level brings first, if any
 
   int Posts() const { return colours + spare; }
   int LargestCapacity() const { return tallColours > 0 ? capacity + 1 : capacity; }
@@ -47,7 +62,7 @@ struct LevelShape {
 // The curve's new elements, by the level that brings each.
 struct CurveElement {
   int level;
-  const char* name;
+  LevelElement element;
 };
 const std::vector<CurveElement>& CurveElements();
 

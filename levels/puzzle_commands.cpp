@@ -150,11 +150,11 @@ int RunGenerate(const std::vector<std::string>& args) {
       return kRejected;
     }
     manifest.levels.push_back({name, level.moves, level.shape.colours, PostsIn(level.data),
-                               level.shape.LargestCapacity(), level.shape.element, level.measures, level.line});
+                               level.shape.LargestCapacity(), level.shape.element.Name(), level.measures, level.line});
     std::cout << name << ": " << level.shape.colours << " colours, " << PostsIn(level.data) << " posts of "
               << level.shape.capacity << (level.shape.tallColours > 0 ? " and " + std::to_string(level.shape.capacity + 1) : "")
               << ", " << level.moves << " moves, score " << std::lround(level.measures.score)
-              << (level.shape.element.empty() ? "" : ", new: " + level.shape.element) << "\n";
+              << (level.shape.element ? ", new: " + level.shape.element.Name() : "") << "\n";
   }
   const std::string text = ManifestToJson(manifest);
   std::string error;

@@ -51,7 +51,7 @@ TEST(Generator, EveryLevelIsProvenMeasuredAndNew) {
 
 int LevelOf(const std::string& element) {
   for (const CurveElement& e : CurveElements()) {
-    if (e.name == element) return e.level;
+    if (e.element.Name() == element) return e.level;
   }
   ADD_FAILURE() << "no element " << element;
   return 0;
@@ -59,7 +59,7 @@ int LevelOf(const std::string& element) {
 
 TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
   std::map<int, std::string> elementAt;
-  for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.name;
+  for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.element.Name();
   int maxColours = 0, maxCapacity = 0, rests = 0;
   bool mixed = false, oneFree = false, threeRows = false;
   for (int n = 2; n <= 1000; ++n) {
@@ -77,7 +77,7 @@ TEST(Generator, CurveBringsEachElementGentlyWithinTheBoard) {
     threeRows = threeRows || s.Posts() > 2 * kMaxPostsPerRow;
     if (s.hardness == 0) ++rests;
     auto it = elementAt.find(n);
-    EXPECT_EQ(s.element, it == elementAt.end() ? "" : it->second) << "level " << n;
+    EXPECT_EQ(s.element.Name(), it == elementAt.end() ? "" : it->second) << "level " << n;
     if (it != elementAt.end()) {
       // The first level of an element is the easiest pick, and plain
       // otherwise: a new colour on short posts with room, anything else

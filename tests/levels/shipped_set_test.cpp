@@ -52,7 +52,7 @@ TEST_F(ShippedSet, StartsWithTheTutorialUnchanged) {
 TEST_F(ShippedSet, EveryElementEntersWhereTheCurveSaysAndGently) {
   ASSERT_EQ(manifest.levels.size(), 1000u);
   std::map<int, std::string> elementAt;
-  for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.name;
+  for (const CurveElement& e : CurveElements()) elementAt[e.level] = e.element.Name();
   for (size_t i = 0; i < manifest.levels.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     auto it = elementAt.find(n);
