@@ -103,7 +103,7 @@ void BM_SoundWorkOfAFrameLargestLevel(benchmark::State& state) {
   }
   LandingSounds landings;
   for (auto _ : state) {
-    landings.Update();
+    landings.Update(&h.game().board);
     Sound::Update(1.0f / 60.0f);
   }
   state.counters["hoops"] = static_cast<double>(Hoop::pool.size());

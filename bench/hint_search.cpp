@@ -176,9 +176,9 @@ void BM_HintOnPlayedPositions(benchmark::State& state) {
   for (int run = 0; run < state.range(1); ++run) {
     Board b = start;
     for (SolveMove m : PlayedMoves(puzzle, def, run)) {
-      if (IsSorted(b) || !b.ApplyMove(m)) break;
+      if (b.LevelComplete() || !b.ApplyMove(m)) break;
       b.moves.clear();
-      if (!IsSorted(b)) positions.push_back(b);
+      if (!b.LevelComplete()) positions.push_back(b);
     }
   }
   const bool withLine = state.range(2) != 0;
@@ -236,7 +236,7 @@ void BM_FollowingHints(benchmark::State& state) {
     hints = fromLine = optimal = 0;
     for (Board b : positions) {
       hint.Forget();
-      for (int guard = 0; guard < 200 && !IsSorted(b); ++guard) {
+      for (int guard = 0; guard < 200 && !b.LevelComplete(); ++guard) {
         const auto t0 = std::chrono::steady_clock::now();
         const SolveResult& r = hint.Run(b);
         ms.push_back(Ms(t0));

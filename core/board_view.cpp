@@ -1,30 +1,13 @@
-// The scene as a view of the board: the level's board is read off the posts
-// the level start built, and after every change the posts' hoop lists are
-// taken from the board again, so the scene-side code (landing slots, the
-// reset wait, the store) sees what the board says.
-#include <unordered_map>
-
+// The scene as a view of the board: the level start builds the board from
+// the level's data and the posts and hoops from the board, and after every
+// change the posts' hoop lists are taken from the board again, so the
+// scene-side code (landing slots, the reset wait, the store) sees what the
+// board says.
 #include "core/game.h"
+#include "engine/log/log.h"
 
 namespace hoopsort {
 namespace {
-
-Board BoardOfPosts() {
-  Board b;
-  std::unordered_map<const Hoop*, HoopId> ids;
-  for (const auto& hoop : Hoop::pool) {
-    ids.emplace(hoop.get(), static_cast<HoopId>(b.colors.size()));
-    b.colors.push_back(hoop->color);
-  }
-  for (const auto& post : Post::pool) {
-    b.capacity.push_back(post->capacity);
-    std::vector<HoopId>& stack = b.hoops.emplace_back();
-    for (const Hoop* h : post->hoops)
-      if (auto it = ids.find(h); it != ids.end()) stack.push_back(it->second);
-  }
-  b.projectedHoops.resize(b.capacity.size());
-  return b;
-}
 
 std::vector<Hoop*> HoopsOf(const std::vector<HoopId>& ids) {
   std::vector<Hoop*> out;
@@ -35,8 +18,19 @@ std::vector<Hoop*> HoopsOf(const std::vector<HoopId>& ids) {
 
 }  // namespace
 
-void Game::StartBoard() {
-  board = BoardOfPosts();
+void Game::StartBoard(const Data& level, int skin) {
+  board = Board::FromData(level);
+  // A level read from a file has a position for every post; a record built
+  // in code may not, and its posts past the positions are not played.
+  const size_t posts = std::min(level.vialPositions.size(), board.capacity.size());
+  if (posts < board.capacity.size()) {
+    engine::Log("the level has " + std::to_string(board.capacity.size()) + " posts and " +
+                     std::to_string(posts) + " positions; the posts without a place are left out");
+    board.capacity.resize(posts);
+    board.hoops.resize(posts);
+    board.projectedHoops.resize(posts);
+  }
+  Post::CreateLevel(board, level.vialPositions, skin);
 }
 
 void Game::SyncBoardView() {

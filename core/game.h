@@ -258,8 +258,9 @@ class Game : public engine::BehaviourOf<Game> {
   void ShowOfferOnEnding();
 
 
-  // (core/board_view.cpp).
-  void StartBoard();
+  // The level start (core/board_view.cpp): `board` from the level's data,
+  // then the scene's posts and hoops (in skin `skin`) from the board.
+  void StartBoard(const Data& level, int skin);
   // The scene's posts take their hoop lists from `board` (after every change).
   void SyncBoardView();
 

@@ -199,8 +199,7 @@ void Game::StartLevel() {
     skin = 0;
   }
   builtLevel_ = *data;
-  Post::CreateLevel(*data, skin);
-  StartBoard();
+  StartBoard(*data, skin);
   keptStart_ = StartPrint(board);
   StartAssist();
   if (offered) {

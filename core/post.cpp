@@ -33,18 +33,4 @@ void Post::PutBack(Hoop* b) { Push(b); }
 
 void Post::Project(Hoop* b) { projectedHoops.push_back(b); }
 
-bool Post::Full() const {
-  return static_cast<int64_t>(hoops.size() + projectedHoops.size()) == capacity;
-}
-
-bool Post::Empty() const { return hoops.empty() && projectedHoops.empty(); }
-
-bool Post::Complete() const {
-  if (hoops.empty()) return true;
-  if (static_cast<int64_t>(hoops.size()) != capacity) return false;
-  const BallColor bottom = hoops.front()->color;
-  return std::all_of(hoops.begin(), hoops.end(),
-                     [bottom](const Hoop* h) { return h->color == bottom; });
-}
-
 }  // namespace hoopsort

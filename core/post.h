@@ -1,21 +1,22 @@
 #pragma once
-// Post: one upright post holding a stack of hoops. This header holds the
-// puzzle record and its list logic; the scene side (cloning the post template,
-// stacking the level's hoops, mapping a scene object back to its post, landing
-// positions) lives beside it in its own file. A post with an empty `go` is a
-// pure record, which is how the rules, the solver and tests use it.
+// Post: one upright post of the scene holding a stack of hoops, the view of
+// one post of the level's board (core/board.h), which holds the rules: the
+// game takes every post's lists from the board after each change. This header
+// holds the record and its list logic; the scene side (cloning the post
+// template, stacking the level's hoops, mapping a scene object back to its
+// post, landing positions) lives beside it in its own file. A post with an
+// empty `go` is a pure record, as tests use it.
 //
-// Callers may rely on: `hoops.size() + projectedHoops.size() <= capacity` as
-// long as hoops are only sent to posts that are not Full(); a hoop is in at
-// most one list of one post.
+// Callers may rely on: a hoop is in at most one list of one post.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/hoop.h"
-#include "puzzle/level_data.h"
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
+#include "puzzle/board.h"
+#include "puzzle/level_data.h"
 
 namespace engine {
 class SceneObject;
@@ -46,9 +47,12 @@ struct Post {
   // (pos.x, pos.y, 0), with `bs` (level-row order: the first element ends on
   // top) stacked on it bottom first.
   static Post& Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t capacity);
-  // A level's board: first every hoop of every row in skin `skin` (Null
-  // entries make none), then one post per position with its row stacked on
-  // it and as many places as the row has entries.
+  // The scene of a level's board: first a hoop for every hoop id of `board`
+  // in skin `skin`, in id order (so Hoop::pool[id] is hoop id), then post i
+  // of the board at positions[i] with its hoops stacked on it, for as many
+  // posts as there are positions.
+  static void CreateLevel(const Board& board, const std::vector<V2>& positions, int skin);
+  // The same for the board of `level` (Board::FromData).
   static void CreateLevel(const Data& level, int skin);
   // Runs the set-up on its first use in a scene: empties `pool` and finds the
   // template "post". Create calls it; tests call it to start afresh.
@@ -82,14 +86,8 @@ struct Post {
   void Push(Hoop* b);
   // The same as Push, for a hoop set back down by the short flight.
   void PutBack(Hoop* b);
-  // A hoop is sent here; it counts towards Full() and Empty() from now on.
+  // A hoop is sent here: it is flying to this post.
   void Project(Hoop* b);
-
-  bool Full() const;   // resting plus flying hoops fill every place
-  bool Empty() const;  // no resting and no flying hoops
-  // Empty, or every place holds a resting hoop of the bottom hoop's colour.
-  // Flying hoops do not count.
-  bool Complete() const;
 };
 
 }  // namespace hoopsort

@@ -86,19 +86,20 @@ void Post::SetUp() {
   g_setUp = true;
 }
 
-void Post::CreateLevel(const Data& level, int skin) {
-  std::vector<std::vector<Hoop*>> rows;
-  for (const auto& row : level.vialContents) {
-    std::vector<Hoop*> hoops;
-    for (BallColor c : row)
-      if (c != BallColor::Null) hoops.push_back(&Hoop::Create(c, skin));
-    rows.push_back(std::move(hoops));
-  }
+void Post::CreateLevel(const Board& board, const std::vector<V2>& positions, int skin) {
+  std::vector<Hoop*> hoops;
+  for (BallColor c : board.colors) hoops.push_back(&Hoop::Create(c, skin));
   // Loaded levels have a position for every row; a record built in code may not.
-  const size_t posts = std::min(level.vialPositions.size(), rows.size());
-  for (size_t i = 0; i < posts; ++i)
-    Create(ToVector2(level.vialPositions[i]), rows[i], static_cast<int32_t>(level.vialContents[i].size()));
+  const size_t posts = std::min(positions.size(), board.hoops.size());
+  for (size_t i = 0; i < posts; ++i) {
+    // Create stacks the row's last hoop first: the board's top first.
+    std::vector<Hoop*> row;
+    for (auto id = board.hoops[i].rbegin(); id != board.hoops[i].rend(); ++id) row.push_back(hoops[*id]);
+    Create(ToVector2(positions[i]), row, board.capacity[i]);
+  }
 }
+
+void Post::CreateLevel(const Data& level, int skin) { CreateLevel(Board::FromData(level), level.vialPositions, skin); }
 
 Post& Post::Create(engine::Vec2 pos, const std::vector<Hoop*>& bs, int32_t _capacity) {
   EnsureSetUp();

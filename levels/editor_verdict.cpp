@@ -50,7 +50,7 @@ EditorVerdict JudgeLevel(const Data& level, const FolderKeys& folder, const std:
   }
   if (auto problem = LayoutProblem(level)) v.problems.push_back({"layout", *problem});
   const Puzzle puzzle = PuzzleFromData(level);
-  if (IsSorted(puzzle)) v.problems.push_back({"solved", "every post is already empty or full of one colour"});
+  if (LevelComplete(puzzle)) v.problems.push_back({"solved", "every post is already empty or full of one colour"});
   const std::string key = LevelKey(level);
   for (const auto& [name, other] : folder) {
     if (other == key && (!editing || name != *editing)) {

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "puzzle/board.h"
 #include "services/sound.h"
 
 namespace hoopsort {
@@ -29,22 +30,25 @@ LandingSounds::Tracked& LandingSounds::Track(size_t index, engine::SceneObject* 
 
 namespace {
 
-const Post* PostOf(const Hoop* hoop) {
-  for (const auto& post : Post::pool)
-    if (std::find(post->hoops.begin(), post->hoops.end(), hoop) != post->hoops.end()) return post.get();
-  return nullptr;
+// The index of the post the hoop rests on; kNoPost for none.
+int PostOf(const Hoop* hoop) {
+  for (size_t i = 0; i < Post::pool.size(); ++i) {
+    const std::vector<Hoop*>& hoops = Post::pool[i]->hoops;
+    if (std::find(hoops.begin(), hoops.end(), hoop) != hoops.end()) return static_cast<int>(i);
+  }
+  return kNoPost;
 }
 
 // The post a hoop has come down on is full of one colour now, and the level
 // is not solved with it (the ending's fanfare says that).
-bool Sorted(const Post* post) {
-  if (!post || static_cast<int>(post->hoops.size()) != post->capacity || !post->Complete()) return false;
-  return !std::all_of(Post::pool.begin(), Post::pool.end(), [](const auto& p) { return p->Complete(); });
+bool Chimes(const Board* board, int post) {
+  if (!board || !board->ValidPost(post) || board->hoops[post].empty()) return false;
+  return board->Complete(post) && !board->LevelComplete();
 }
 
 }  // namespace
 
-void LandingSounds::Update() {
+void LandingSounds::Update(const Board* board) {
   if (tracked_.size() > Hoop::pool.size()) tracked_.resize(Hoop::pool.size());
   const float dt = engine::Time::deltaTime();
   // The loudest landing of each kind this frame is the one heard.
@@ -69,10 +73,10 @@ void LandingSounds::Update() {
     t.listening = loudness > 0 ? 0.0f : std::max(0.0f, t.listening - dt);
     if (t.listening > 0) continue;
     // Landed (or, too softly to hear, come to rest): its post may be sorted now.
-    const Post* post = PostOf(hoop);
-    sorted = sorted || Sorted(post);
+    const int post = PostOf(hoop);
+    sorted = sorted || Chimes(board, post);
     if (loudness <= 0) continue;
-    float& kind = post && post->hoops.front() == hoop ? floor : onHoop;
+    float& kind = post != kNoPost && Post::pool[post]->hoops.front() == hoop ? floor : onHoop;
     kind = std::max(kind, loudness);
   }
   if (floor > 0) Sound::Play(Sfx::LandFloor, floor);

@@ -16,6 +16,8 @@ class SceneObject;
 
 namespace hoopsort {
 
+struct Board;
+
 struct LandingDef {
   float listenSeconds = 1.5f;  // after a flight, how long a landing is waited for
   float minImpact = 0.8f;   // speed lost (units/s) below which nothing sounds
@@ -33,8 +35,10 @@ float LandingLoudness(float fallBefore, float fallNow, const LandingDef& def = {
 class LandingSounds {
  public:
   explicit LandingSounds(LandingDef def = {}) : def_(def) {}
-  // Once a frame, after the physics steps.
-  void Update();
+  // Once a frame, after the physics steps. `board` is the level's board,
+  // whose posts the scene's posts show (Post::pool[i] is post i); it says
+  // whether a landing sorted its post. Null: no chime.
+  void Update(const Board* board);
 
  private:
   struct Tracked {

@@ -18,13 +18,14 @@ void SoundPlayer::Start() {
   Sound::ApplySettings();
   if (engine::SceneObject* o = engine::Find("Game"))
     if (Game* game = o->GetComponent<Game>()) {
+      game_ = engine::Ref<Game>(game);
       game->onUndo = [] { Sound::Play(Sfx::Undo); };
       game->onHint = [] { Sound::Play(Sfx::Hint); };
     }
 }
 
 void SoundPlayer::Update() {
-  landings_.Update();
+  landings_.Update(game_ ? &game_->board : nullptr);
   Sound::Update(engine::Time::unscaledDeltaTime());
 }
 

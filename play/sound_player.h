@@ -5,9 +5,12 @@
 // landings and moves the music's fades; while the application is paused or
 // hidden every sound holds.
 #include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
 #include "play/landing_sounds.h"
 
 namespace hoopsort {
+
+class Game;
 
 class SoundPlayer : public engine::BehaviourOf<SoundPlayer> {
  public:
@@ -19,6 +22,7 @@ class SoundPlayer : public engine::BehaviourOf<SoundPlayer> {
 
  private:
   LandingSounds landings_;
+  engine::Ref<Game> game_;  // whose board the landings ask
 };
 
 }  // namespace hoopsort

@@ -10,7 +10,7 @@ PlayableVerdict CheckPlayable(const Data& level, const SolveLimits& limits, cons
   if ((verdict.problem = ValidateLevel(level))) return verdict;
   if ((verdict.problem = LayoutProblem(level))) return verdict;
   const Puzzle puzzle = PuzzleFromData(level);
-  if (IsSorted(puzzle)) {
+  if (LevelComplete(puzzle)) {
     verdict.problem = "already solved: every post is empty or full of one colour";
     return verdict;
   }

@@ -113,7 +113,7 @@ MakeResult MakePuzzle(const PuzzleRecipe& recipe, uint64_t seed) {
     Scramble(walk, recipe.walk, rng);
     p.stacks = walk.Stacks();
     p = ShufflePosts(std::move(p), rng);
-    if (IsSorted(p)) continue;
+    if (LevelComplete(p)) continue;
     SolveResult r = solver.Solve(BoardOf(p), limits);
     if (r.status != SolveStatus::Solved) {
       ++unproven;

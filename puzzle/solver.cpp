@@ -1160,8 +1160,6 @@ std::string Validate(const Board& b) {
 
 }  // namespace
 
-bool IsSorted(const Board& board) { return board.Position().LevelComplete(); }
-
 bool LineSorts(const Board& board, const std::vector<SolveMove>& line) {
   Board b = board.Position();
   for (SolveMove m : line)
@@ -1200,7 +1198,7 @@ Board BoardOf(const Puzzle& p) {
   return Board::FromColors(std::vector<int32_t>(p.capacity.begin(), p.capacity.end()), p.stacks);
 }
 
-bool IsSorted(const Puzzle& p) {
+bool LevelComplete(const Puzzle& p) {
   for (size_t i = 0; i < p.stacks.size() && i < p.capacity.size(); ++i) {
     const std::vector<BallColor>& s = p.stacks[i];
     if (!StackComplete(p.capacity[i], s.size(), [&](size_t k) { return s[k]; })) return false;

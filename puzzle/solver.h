@@ -28,8 +28,6 @@ namespace hoopsort {
 
 using SolveMove = BoardMove;
 
-// Every post empty or full of one colour (of the board's resting position).
-bool IsSorted(const Board& board);
 // Each move of `line` is legal in turn from the board's resting position,
 // and the last leaves it sorted.
 bool LineSorts(const Board& board, const std::vector<SolveMove>& line);
@@ -50,7 +48,8 @@ struct Puzzle {
 // Rows run from the top place down and Null places are skipped.
 Puzzle PuzzleFromData(const Data& level);
 Board BoardOf(const Puzzle& puzzle);
-bool IsSorted(const Puzzle& puzzle);
+// Every post empty or full of one colour.
+bool LevelComplete(const Puzzle& puzzle);
 
 enum class SolveStatus {
   Solved,         // `path` sorts the board in `moves` (the fewest, unless weighted)

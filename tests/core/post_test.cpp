@@ -16,7 +16,6 @@ struct PostCase {
   int capacity;
   std::vector<C> resting;
   std::vector<C> flying;
-  bool full, empty, complete;
 };
 
 class PostFixture {
@@ -31,46 +30,15 @@ class PostFixture {
   Post post;
 };
 
-TEST(Post, FullEmptyAndCompleteCountTheRightLists) {
-  const PostCase cases[] = {
-      {"empty", 4, {}, {}, false, true, true},
-      {"three resting one flying is full", 4, {C::Red, C::Blue, C::Red}, {C::Red}, true, false,
-       false},
-      {"only a flying hoop", 4, {}, {C::Red}, false, false, true},
-      {"three reds short of capacity", 4, {C::Red, C::Red, C::Red}, {}, false, false, false},
-      {"fourth red still flying", 4, {C::Red, C::Red, C::Red}, {C::Red}, true, false, false},
-      {"four reds", 4, {C::Red, C::Red, C::Red, C::Red}, {}, true, false, true},
-      {"mixed full post", 4, {C::Red, C::Red, C::Blue, C::Red}, {}, true, false, false},
-      {"one place one hoop", 1, {C::DarkGrey}, {}, true, false, true},
-      {"no places", 0, {}, {}, true, true, true},
-  };
-  for (const PostCase& c : cases) {
-    PostFixture f(c);
-    EXPECT_EQ(f.post.Full(), c.full) << c.name;
-    EXPECT_EQ(f.post.Empty(), c.empty) << c.name;
-    EXPECT_EQ(f.post.Complete(), c.complete) << c.name;
-  }
-}
-
-TEST(Post, CompleteOnceTheLastFlyingHoopIsPushed) {
-  PostFixture f({"", 4, {C::Red, C::Red, C::Red}, {C::Red}, true, false, false});
-  Hoop* flying = f.post.projectedHoops.back();
-  f.post.Push(flying);
-  EXPECT_TRUE(f.post.projectedHoops.empty());
-  EXPECT_EQ(f.post.hoops.back(), flying);
-  EXPECT_TRUE(f.post.Complete());
-  EXPECT_TRUE(f.post.Full());
-}
-
 TEST(Post, PeekPrefersTheLastFlyingHoopOnlyWhenAsked) {
-  PostFixture f({"", 4, {C::Red, C::Blue}, {C::Green, C::Pink}, true, false, false});
+  PostFixture f({"", 4, {C::Red, C::Blue}, {C::Green, C::Pink}});
   EXPECT_EQ(f.post.Peek(true)->color, C::Pink);
   EXPECT_EQ(f.post.Peek(false)->color, C::Blue);
 
-  PostFixture resting({"", 4, {C::Red, C::Blue}, {}, false, false, false});
+  PostFixture resting({"", 4, {C::Red, C::Blue}});
   EXPECT_EQ(resting.post.Peek(true)->color, C::Blue);
 
-  PostFixture onlyFlying({"", 4, {}, {C::Green}, false, false, false});
+  PostFixture onlyFlying({"", 4, {}, {C::Green}});
   EXPECT_EQ(onlyFlying.post.Peek(false), nullptr);
   Post empty(4);
   EXPECT_EQ(empty.Peek(true), nullptr);
@@ -78,24 +46,23 @@ TEST(Post, PeekPrefersTheLastFlyingHoopOnlyWhenAsked) {
 }
 
 TEST(Post, PopTakesTheTopRestingHoopAndNothingElse) {
-  PostFixture f({"", 4, {C::Red, C::Blue}, {C::Green}, true, false, false});
+  PostFixture f({"", 4, {C::Red, C::Blue}, {C::Green}});
   Hoop* top = f.post.hoops.back();
   EXPECT_EQ(f.post.Pop(), top);
   ASSERT_EQ(f.post.hoops.size(), 1u);
   EXPECT_EQ(f.post.hoops[0]->color, C::Red);
   EXPECT_EQ(f.post.projectedHoops.size(), 1u);  // a flying hoop is never popped
 
-  PostFixture onlyFlying({"", 4, {}, {C::Green}, false, false, false});
+  PostFixture onlyFlying({"", 4, {}, {C::Green}});
   EXPECT_EQ(onlyFlying.post.Pop(), nullptr);
   EXPECT_EQ(onlyFlying.post.projectedHoops.size(), 1u);
   Post empty(3);
   EXPECT_EQ(empty.Pop(), nullptr);
-  EXPECT_TRUE(empty.Empty());
 }
 
 TEST(Post, PushAndPutBackLandOnlyTheGivenHoop) {
   for (bool putBack : {false, true}) {
-    PostFixture f({"", 5, {C::Red}, {C::Green, C::Pink}, false, false, false});
+    PostFixture f({"", 5, {C::Red}, {C::Green, C::Pink}});
     Hoop* first = f.post.projectedHoops[0];
     Hoop* second = f.post.projectedHoops[1];
     // The hoops may land out of send order; each leaves only its own entry.

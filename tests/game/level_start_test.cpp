@@ -5,8 +5,11 @@
 #include <set>
 
 #include "engine/assets/resource_store.h"
+#include "puzzle/level_file.h"
+#include "puzzle/level_name.h"
 #include "puzzle/level_writer.h"
 #include "tests/game/play_helpers.h"
+#include "tests/support/shipped_levels.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -251,6 +254,47 @@ TEST(LevelStart, TheFirstFramesShowTheLevelNumberAndTheTutorialOnlyOnLevelOne) {
     EXPECT_FALSE(game.page("ending")->activeSelf());
     EXPECT_FALSE(Post::pool.empty());
     EXPECT_GT(game.levelCount, 45);
+  }
+}
+
+// The level start makes the board from the level's file and the scene from
+// the board: post i stands where the file puts it, with the board's hoops of
+// post i stacked on it bottom first, hoop id k being Hoop::pool[k].
+TEST(LevelStart, TheBoardIsTheLevelFilesAndTheSceneShowsIt) {
+  for (int level : {1, 285, LevelWithMostHoops(), LevelWithMostPosts()}) {
+    SCOPED_TRACE(level);
+    Started s(level);
+    s.Begin(60);
+    Game& game = s.game();
+    ASSERT_EQ(game.playedFile, level);
+    auto asset = engine::ResourceStore::Default().Load(LevelName(level));
+    ASSERT_TRUE(asset);
+    const LevelDecodeResult file = DecodeLevel(asset->bytes);
+    ASSERT_TRUE(file.data);
+    const Board expected = Board::FromData(*file.data);
+    EXPECT_EQ(game.board, expected);
+
+    ASSERT_EQ(Post::pool.size(), expected.capacity.size());
+    ASSERT_EQ(Hoop::pool.size(), expected.colors.size());
+    for (size_t id = 0; id < expected.colors.size(); ++id) EXPECT_EQ(Hoop::pool[id]->color, expected.colors[id]);
+    for (int i = 0; i < expected.PostCount(); ++i) {
+      const Post& post = *P(i);
+      EXPECT_EQ(post.capacity, expected.capacity[i]) << "post " << i;
+      const engine::Vec3 at = post.go->position();
+      EXPECT_NEAR(at.x, file.data->vialPositions[i].x, 1e-4f) << "post " << i;
+      EXPECT_NEAR(at.y, file.data->vialPositions[i].y, 1e-4f) << "post " << i;
+      ASSERT_EQ(post.hoops.size(), expected.hoops[i].size()) << "post " << i;
+      float below = -1e9f;
+      for (size_t k = 0; k < expected.hoops[i].size(); ++k) {
+        const Hoop* hoop = Hoop::pool[expected.hoops[i][k]].get();
+        EXPECT_EQ(post.hoops[k], hoop) << "post " << i << ", place " << k;
+        // Standing on this post, above the hoop below it.
+        const engine::Vec3 p = hoop->go->position();
+        EXPECT_NEAR(p.x, at.x, 0.05f) << "post " << i << ", place " << k;
+        EXPECT_GT(p.y, below) << "post " << i << ", place " << k;
+        below = p.y;
+      }
+    }
   }
 }
 

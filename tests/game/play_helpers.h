@@ -116,7 +116,7 @@ inline bool FindMove(Game& game, int& from, int& to) {
   for (int s = 0; s < static_cast<int>(Post::pool.size()); ++s) {
     if (!game.board.CanLift(s)) continue;
     for (int d = 0; d < static_cast<int>(Post::pool.size()); ++d)
-      if (d != s && !P(d)->Full() && !P(d)->hoops.empty()) {
+      if (d != s && !game.board.Full(d) && !game.board.hoops[d].empty()) {
         from = s;
         to = d;
         return true;

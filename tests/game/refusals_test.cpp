@@ -150,7 +150,7 @@ TEST(Refusals, AFullPostShakesSaysSoAndSendsTheHoopBack) {
   Game& game = s.game();
   int full = -1, from = -1;
   for (int i = 0; i < static_cast<int>(Post::pool.size()); ++i)
-    if (P(i)->Full()) full = i;
+    if (game.board.Full(i)) full = i;
   for (int i = 0; i < static_cast<int>(Post::pool.size()); ++i)
     if (i != full && game.board.CanLift(i)) from = i;
   ASSERT_GE(full, 0) << "level 10 starts with a full post";

@@ -125,7 +125,7 @@ TEST(Generator, ScrambledBoardsKeepTheirHoopsAndAreProven) {
   ASSERT_EQ(found.size(), 3u);
   for (const GeneratedLevel& level : found) {
     const Puzzle p = PuzzleFromData(level.data);
-    EXPECT_FALSE(IsSorted(p));
+    EXPECT_FALSE(LevelComplete(p));
     std::map<BallColor, int> count;
     std::map<int, int> posts;
     for (size_t i = 0; i < p.stacks.size(); ++i) {

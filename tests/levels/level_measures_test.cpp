@@ -189,7 +189,7 @@ TEST(SimulatedPlayer, PlayedMovesAreTheRunsOwn) {
     bool legal = true;
     for (SolveMove m : moves) legal = legal && b.ApplyMove(m);
     EXPECT_TRUE(legal) << "run " << run;
-    if (!IsSorted(b)) {
+    if (!b.LevelComplete()) {
       EXPECT_EQ(static_cast<int>(moves.size()), 2 * def.par + 4) << "run " << run << " gave up at its patience";
       continue;
     }

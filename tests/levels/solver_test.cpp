@@ -30,7 +30,7 @@ int BruteForceMoves(const Board& start) {
     Board p = queue.front();
     queue.pop_front();
     const int d = dist[p.Stacks()];
-    if (IsSorted(p)) return d;
+    if (p.LevelComplete()) return d;
     for (int from = 0; from < p.PostCount(); ++from) {
       for (int to = 0; to < p.PostCount(); ++to) {
         Board next = p;
@@ -47,7 +47,7 @@ bool PathSorts(Board p, const std::vector<SolveMove>& path) {
   for (SolveMove m : path) {
     if (!p.ApplyMove(m)) return false;
   }
-  return IsSorted(p);
+  return p.LevelComplete();
 }
 
 // Small random puzzles, mostly solvable: colours own whole posts (mixed
@@ -192,7 +192,7 @@ TEST(Solver, EveryPositionOfSmallBoardsGetsTheFewestMovesAndAStoppedSearchNeverO
         if (seen.insert(n).second) positions.push_back(n);
       });
     for (const Stacks& p : positions)
-      if (IsSorted(Board::FromColors(capacity, p))) dist[p] = 0, frontier.push_back(p);
+      if (Board::FromColors(capacity, p).LevelComplete()) dist[p] = 0, frontier.push_back(p);
     ASSERT_FALSE(frontier.empty());
     for (size_t k = 0; k < frontier.size(); ++k) {
       const int d = dist[frontier[k]];
@@ -276,7 +276,7 @@ TEST(Solver, NeitherBoundExceedsTheFewestMovesOnAnyPositionOfSmallBoards) {
     std::map<Stacks, int> dist;
     std::vector<Stacks> frontier;
     for (const Stacks& p : positions)
-      if (IsSorted(Board::FromColors(shape.capacity, p))) dist[p] = 0, frontier.push_back(p);
+      if (Board::FromColors(shape.capacity, p).LevelComplete()) dist[p] = 0, frontier.push_back(p);
     for (size_t k = 0; k < frontier.size(); ++k) {
       const int d = dist[frontier[k]];
       next(Stacks(frontier[k]), [&](Stacks n) {

@@ -83,6 +83,35 @@ TEST(BoardRules, ReleaseDropTakesTheLastPostWithRoomElseTheOrigin) {
   EXPECT_EQ(b.ReleaseDrop(std::vector<int>{1, 0}), 0);
 }
 
+// One post of resting hoops (bottom first) and hoops flying to it: Full and
+// Empty count both lists, Complete the resting hoops alone.
+TEST(BoardRules, FullEmptyAndCompleteCountTheRightLists) {
+  struct Case {
+    const char* name;
+    int capacity;
+    std::vector<C> resting, flying;
+    bool full, empty, complete;
+  };
+  const Case cases[] = {
+      {"empty", 4, {}, {}, false, true, true},
+      {"three resting one flying is full", 4, {C::Red, C::Blue, C::Red}, {C::Red}, true, false, false},
+      {"only a flying hoop", 4, {}, {C::Red}, false, false, true},
+      {"three reds short of capacity", 4, {C::Red, C::Red, C::Red}, {}, false, false, false},
+      {"fourth red still flying", 4, {C::Red, C::Red, C::Red}, {C::Red}, true, false, false},
+      {"four reds", 4, {C::Red, C::Red, C::Red, C::Red}, {}, true, false, true},
+      {"mixed full post", 4, {C::Red, C::Red, C::Blue, C::Red}, {}, true, false, false},
+      {"one place one hoop", 1, {C::DarkGrey}, {}, true, false, true},
+      {"no places", 0, {}, {}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Board b = Board::FromColors({c.capacity}, {c.resting});
+    for (C colour : c.flying) FlyTo(b, 0, colour);
+    EXPECT_EQ(b.Full(0), c.full) << c.name;
+    EXPECT_EQ(b.Empty(0), c.empty) << c.name;
+    EXPECT_EQ(b.Complete(0), c.complete) << c.name;
+  }
+}
+
 TEST(BoardRules, LevelCompleteWhenEveryPostIsEmptyOrFullOfOneColour) {
   EXPECT_TRUE(Board{}.LevelComplete()) << "a board without posts";
   Board b = Board::FromColors({3, 3}, {{C::Green, C::Green}, {C::Blue, C::Blue}});

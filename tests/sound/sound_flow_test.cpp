@@ -44,8 +44,8 @@ std::vector<std::string> PlaySolutionExpecting(GameHarness& h) {
       break;
     }
     expected.insert(expected.end(), {"lift", "drop", landing});
-    const Post& to = *P(m.to);
-    if (static_cast<int>(to.hoops.size()) == to.capacity && to.Complete()) expected.push_back("sorted");
+    const Board& board = h.game().board;
+    if (!board.hoops[m.to].empty() && board.Complete(m.to)) expected.push_back("sorted");
   }
   return expected;
 }
