@@ -1,5 +1,7 @@
 #include "core/rounded_cube.h"
 
+#include <array>
+#include <map>
 #include <string>
 
 #include "engine/log/log.h"
@@ -61,8 +63,27 @@ void RoundedCube::Generate(int32_t capacity, bool generateColliders) {
   CreateVertices();
   CreateTriangles();
   if (generateColliders) CreateColliders(meshCollider);
-  if (auto* inverse = sceneObject()->GetComponent<InverseCollider>()) inverse->Invert();
+  if (auto* inverse = sceneObject()->GetComponent<InverseCollider>())
+    inverse->Invert();
+  else if (!generateColliders)
+    ShareMesh();
   generated = true;
+}
+
+// A drawn-only tube takes the mesh of a live tube of its size, if there is
+// one (they are the same vertex for vertex), so the renderer can draw the
+// posts of one capacity together. The filter makes its own copy again should
+// anything edit the mesh through it.
+void RoundedCube::ShareMesh() {
+  static std::map<std::array<int32_t, 4>, std::weak_ptr<engine::Mesh>> built;
+  const std::array<int32_t, 4> size{xSize, ySize, zSize, roundness};
+  std::weak_ptr<engine::Mesh>& same = built[size];
+  if (engine::MeshPtr shared = same.lock()) {
+    mesh = shared;
+    if (auto* filter = sceneObject()->GetComponent<engine::MeshFilter>()) filter->sharedMesh = shared;
+  } else {
+    same = mesh;
+  }
 }
 
 void RoundedCube::CreateVertices() {

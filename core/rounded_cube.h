@@ -9,6 +9,8 @@
 // Posts stretch two of these to their capacity (Generate(capacity, ...));
 // skins and store previews keep the size set in the scene (Generate(-1, ...)).
 // A mesh is built once: the first Generate wins, later calls change nothing.
+// Drawn-only tubes (no colliders, not turned inside out) of one size share
+// one mesh while any of them lives.
 // Clones copy `generated`, so templates meant to be sized per clone are left
 // ungenerated in the scene.
 #include <cstdint>
@@ -54,6 +56,7 @@ class RoundedCube : public engine::BehaviourOf<RoundedCube> {
   static int SetQuad(std::vector<uint32_t>& triangles, int i, int v00, int v10, int v01, int v11);
 
  private:
+  void ShareMesh();
   void CreateVertices();
   void SetVertex(int i, int x, int y, int z);
   void CreateTriangles();

@@ -17,6 +17,19 @@ struct Vertex {
 
 }  // namespace
 
+void BindVertexAttributes(const GpuMesh& gpu) {
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  auto attribute = [](GLuint slot, GLint size, GLenum type, GLboolean normalized, size_t offset) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, size, type, normalized, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(kPosition, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, position));
+  attribute(kNormal, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, normal));
+  attribute(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color));
+  attribute(kUv, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
+}
+
 MeshCache::~MeshCache() { Clear(); }
 
 const GpuMesh& MeshCache::Get(const MeshPtr& mesh) {
@@ -75,14 +88,7 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                usage);
-  auto attribute = [](GLuint slot, GLint size, GLenum type, GLboolean normalized, size_t offset) {
-    glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, size, type, normalized, sizeof(Vertex), reinterpret_cast<const void*>(offset));
-  };
-  attribute(kPosition, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, position));
-  attribute(kNormal, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, normal));
-  attribute(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color));
-  attribute(kUv, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
+  BindVertexAttributes(gpu);
   glBindVertexArray(0);
   gpu.version = mesh.version();
 }
@@ -105,6 +111,7 @@ void MeshCache::Clear() {
 
 void MeshCache::Free(GpuMesh& gpu) {
   if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
+  if (gpu.instancedVao) glDeleteVertexArrays(1, &gpu.instancedVao);
   if (gpu.vertexBuffer) glDeleteBuffers(1, &gpu.vertexBuffer);
   if (gpu.indexBuffer) glDeleteBuffers(1, &gpu.indexBuffer);
   gpu = GpuMesh{};

@@ -16,12 +16,18 @@ struct GpuMesh {
   std::weak_ptr<Mesh> source;
   uint64_t version = 0;
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  // The same buffers read with a buffer of instances (InstanceBuffer), made
+  // on first instanced draw.
+  mutable GLuint instancedVao = 0;
   struct Range {
     GLsizei first = 0;  // index offset
     GLsizei count = 0;
   };
   std::vector<Range> subMeshes;
 };
+
+// Points the bound vertex array's mesh attributes at `gpu`'s buffers.
+void BindVertexAttributes(const GpuMesh& gpu);
 
 class MeshCache {
  public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,6 +17,7 @@
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_textures.h"
+#include "engine/render/gl/instanced_batch.h"
 #include "engine/render/gl/shadow_map.h"
 #include "engine/render/gl/sprite_pass.h"
 #include "engine/render/mesh_filter.h"
@@ -25,27 +27,10 @@
 namespace engine {
 namespace {
 
-// One sub-mesh to draw.
-struct DrawItem {
-  MeshPtr mesh;
-  int subMesh = 0;
-  const Material* material = nullptr;
-  Mat4 model{1.0f};
-  float distance = 0;  // from the camera, for sorting glass
-  Bounds bounds;       // world bounds of the renderer
-  const void* owner = nullptr;  // the renderer; its sub-meshes draw as one glass body
-  bool castsShadows = true;
-  bool receivesShadows = true;
-  bool visible = true;          // its bounds touch the camera's view
-  int serial = 0;               // in scene order
-  PixelRect rect;               // with partial redraw: the pixels it covers,
-  PixelRect shadow;             // and those its shadow may fall on
-};
-
+using gl::DrawItem;
+using gl::DrawRun;
+using gl::Faces;
 using gl::Frustum;
-
-// Which faces a draw shows: glass draws its inner faces, then its outer ones.
-enum class Faces { Both, Inner, Outer };
 
 bool Blended(const Material& m) {
   return m.shading == Shading::Transparent || (m.shading == Shading::Unlit && m.color.a < 1.0f);
@@ -136,6 +121,13 @@ bool BuildColourTarget(GLuint& colour, GLuint& depth, GLuint& fbo, int width, in
 
 struct GlRenderer::Impl {
   gl::Program programs[5];  // by gl::ProgramKind
+  // The same, taking the per-object values per instance; with `instancing`
+  // draws that differ only in those are drawn as one.
+  gl::Program instancedPrograms[5];
+  bool instancing = true;
+  gl::InstanceBuffer instances;
+  std::vector<const DrawItem*> picked;
+  std::vector<DrawRun> runs;
   gl::MeshCache meshes;
   gl::TextureCache textures;
   LightingDef lighting;
@@ -194,11 +186,14 @@ struct GlRenderer::Impl {
     for (gl::ProgramKind k : kinds) {
       std::string error;
       if (!gl::BuildProgram(k, programs[static_cast<int>(k)], error)) LogError("shader program failed: " + error);
+      if (!gl::BuildProgram(k, instancedPrograms[static_cast<int>(k)], error, true))
+        LogError("instanced shader program failed (each object is drawn alone): " + error);
     }
   }
 
   ~Impl() {
     for (gl::Program& p : programs) gl::DestroyProgram(p);
+    for (gl::Program& p : instancedPrograms) gl::DestroyProgram(p);
     if (depthFbo) glDeleteFramebuffers(1, &depthFbo);
     if (depthTexture) glDeleteTextures(1, &depthTexture);
     if (triangleVao) glDeleteVertexArrays(1, &triangleVao);
@@ -226,9 +221,16 @@ struct GlRenderer::Impl {
 
   void Collect(Scene& scene);
   void Use(const gl::Program& p);
-  void Draw(const DrawItem& item, const DrawOptions& options, Faces faces = Faces::Both);
+  void Draw(const DrawItem& item, const DrawOptions& options, Faces faces = Faces::Both) {
+    const DrawItem* one = &item;
+    Draw(std::span<const DrawItem* const>(&one, 1), options, faces);
+  }
+  void Draw(std::span<const DrawItem* const> run, const DrawOptions& options, Faces faces = Faces::Both);
+  void DrawSurfaces();
   void DrawBlended();
-  void DrawDepth(const DrawItem& item);
+  void DrawBody(std::span<const gl::Body> bodies);
+  void DrawDepths(std::vector<const DrawItem*>& items);
+  void DrawDepth(std::span<const DrawItem* const> run);
   bool PrepareDepthTarget(int width, int height);
   void CopyOnto(GLuint target, int width, int height, GLuint program, GLuint colour, GLuint depth);
   void SmoothOnto(GLuint target);
@@ -342,15 +344,27 @@ void GlRenderer::Impl::Use(const gl::Program& p) {
   glUniform1f(p.softShadows, softShadows ? 1.0f : 0.0f);
 }
 
-void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Faces faces) {
+// A run of more than one item is drawn instanced: its items share all but
+// their world matrices and colours (see instanced_batch.h).
+void GlRenderer::Impl::Draw(std::span<const DrawItem* const> run, const DrawOptions& options, Faces faces) {
+  if (run.empty()) return;
+  const DrawItem& item = *run.front();
   const Material& m = *item.material;
   const gl::GpuMesh& gpu = meshes.Get(item.mesh);
   if (item.subMesh < 0 || item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
   const gl::GpuMesh::Range range = gpu.subMeshes[item.subMesh];
   if (range.count == 0) return;
-  const gl::Program& p = ProgramFor(item);
+  const gl::Program& single = ProgramFor(item);
+  const gl::Program& many = instancedPrograms[&single - programs];
+  const bool instanced = run.size() > 1 && many.id;
+  if (run.size() > 1 && !instanced) {
+    for (const DrawItem* each : run) Draw(*each, options, faces);
+    return;
+  }
+  const gl::Program& p = instanced ? many : single;
   if (!p.id) return;
-  if (&p == &programs[static_cast<int>(gl::ProgramKind::LitPerVertex)]) ++stats.vertexLitDraws;
+  if (&single == &programs[static_cast<int>(gl::ProgramKind::LitPerVertex)])
+    stats.vertexLitDraws += static_cast<int>(run.size());
   Use(p);
   if (item.receivesShadows != boundShadows) {
     boundShadows = item.receivesShadows;
@@ -358,12 +372,16 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
                 shadowThisFrame && boundShadows ? glm::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f);
   }
 
-  Mat3 normalMatrix = glm::inverseTranspose(Mat3(item.model));
-  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform4fv(p.color, 1, glm::value_ptr(m.color));
-  const Vec3 linear = glm::pow(glm::max(Vec3(m.color), Vec3(0.0f)), Vec3(2.2f));
-  glUniform3fv(p.linearColor, 1, glm::value_ptr(linear));
+  if (instanced) {
+    instances.Upload(run);
+  } else {
+    Mat3 normalMatrix = glm::inverseTranspose(Mat3(item.model));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+    const Vec3 linear = glm::pow(glm::max(Vec3(m.color), Vec3(0.0f)), Vec3(2.2f));
+    glUniform3fv(p.linearColor, 1, glm::value_ptr(linear));
+  }
   glUniform1f(p.useVertexColor, m.useVertexColor ? 1.0f : 0.0f);
   glUniform1f(p.smoothness, glm::clamp(m.smoothness, 0.0f, 1.0f));
   // A surface without a picture reads none (a texture read is dear on a
@@ -383,8 +401,16 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
 
   // A mirrored object turns its winding around.
   glFrontFace(glm::determinant(Mat3(item.model)) < 0 ? GL_CCW : GL_CW);
-  glBindVertexArray(gpu.vao);
+  glBindVertexArray(instanced ? instances.VertexArrayFor(gpu) : gpu.vao);
   const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t));
+  const auto count = static_cast<GLsizei>(run.size());
+  auto issue = [&] {
+    if (instanced)
+      glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset, count);
+    else
+      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
+    ++stats.drawCalls;
+  };
   if (m.shading == Shading::Transparent) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the glass shader writes premultiplied colour
@@ -392,13 +418,11 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
     // Inner walls first, then the outer ones over them.
     if (faces != Faces::Outer) {
       glCullFace(GL_FRONT);
-      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
-      ++stats.drawCalls;
+      issue();
     }
     if (faces != Faces::Inner) {
       glCullFace(GL_BACK);
-      glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
-      ++stats.drawCalls;
+      issue();
     }
   } else {
     if (Blended(m) || options.alphaBlend) {
@@ -410,46 +434,106 @@ void GlRenderer::Impl::Draw(const DrawItem& item, const DrawOptions& options, Fa
       glDepthMask(options.depthWrite ? GL_TRUE : GL_FALSE);
     }
     glCullFace(GL_BACK);
-    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
-    ++stats.drawCalls;
+    issue();
   }
-  if (faces != Faces::Inner) ++stats.itemsDrawn;
+  if (faces != Faces::Inner) stats.itemsDrawn += count;
   if (!options.depthTest) glEnable(GL_DEPTH_TEST);
   if (options.twoSided) glEnable(GL_CULL_FACE);
 }
 
+// The opaque surfaces that show, those alike drawn as one.
+void GlRenderer::Impl::DrawSurfaces() {
+  picked.clear();
+  for (const DrawItem& item : opaque)
+    if (Shows(item)) picked.push_back(&item);
+  if (!instancing) {
+    for (const DrawItem* item : picked) Draw(*item, {});
+    return;
+  }
+  gl::GroupSurfaces(picked, runs);
+  for (const DrawRun& run : runs) Draw(run, {});
+}
+
 // Back to front; the sub-meshes of one glass renderer (they sort together)
-// show all their inner faces before any of their outer ones.
+// show all their inner faces before any of their outer ones. Bodies alike
+// that share no pixels are drawn together (see GroupBodies).
 void GlRenderer::Impl::DrawBlended() {
+  std::vector<gl::Body> bodies;
+  std::vector<PixelRect> rects;
   for (size_t i = 0; i < blended.size();) {
     size_t end = i + 1;
     while (end < blended.size() && blended[end].owner == blended[i].owner && blended[i].owner) ++end;
-    if (!Shows(blended[i])) {
-      // its sub-meshes share its rectangle
-    } else if (end - i == 1) {
-      Draw(blended[i], {});
-    } else {
-      for (size_t k = i; k < end; ++k)
-        if (blended[k].material->shading == Shading::Transparent) Draw(blended[k], {}, Faces::Inner);
-      for (size_t k = i; k < end; ++k)
-        Draw(blended[k], {}, blended[k].material->shading == Shading::Transparent ? Faces::Outer : Faces::Both);
+    if (Shows(blended[i])) {  // its sub-meshes share its rectangle
+      bodies.push_back({i, end});
+      rects.push_back(ScreenRectOf(blended[i].bounds, view.viewProjection, view.width, view.height));
     }
     i = end;
   }
+  if (!instancing) {
+    for (const gl::Body& body : bodies) DrawBody(std::span<const gl::Body>(&body, 1));
+    return;
+  }
+  std::vector<std::vector<gl::Body>> batches;
+  gl::GroupBodies(blended, bodies, rects, batches);
+  for (const std::vector<gl::Body>& batch : batches) DrawBody(batch);
 }
 
-void GlRenderer::Impl::DrawDepth(const DrawItem& item) {
+// Bodies alike, as one: their k-th sub-meshes are drawn together.
+void GlRenderer::Impl::DrawBody(std::span<const gl::Body> bodies) {
+  const gl::Body& first = bodies.front();
+  const size_t parts = first.end - first.begin;
+  DrawRun run;
+  auto part = [&](size_t k) -> const DrawRun& {
+    run.clear();
+    for (const gl::Body& b : bodies) run.push_back(&blended[b.begin + k]);
+    return run;
+  };
+  if (parts == 1) {
+    Draw(part(0), {});
+    return;
+  }
+  for (size_t k = 0; k < parts; ++k)
+    if (blended[first.begin + k].material->shading == Shading::Transparent) Draw(part(k), {}, Faces::Inner);
+  for (size_t k = 0; k < parts; ++k)
+    Draw(part(k), {}, blended[first.begin + k].material->shading == Shading::Transparent ? Faces::Outer : Faces::Both);
+}
+
+// Depth-only draws (drawing order does not change a depth buffer), those
+// of one mesh drawn as one.
+void GlRenderer::Impl::DrawDepths(std::vector<const DrawItem*>& items) {
+  if (!instancing) {
+    for (const DrawItem* item : items) DrawDepth(std::span<const DrawItem* const>(&item, 1));
+    return;
+  }
+  gl::GroupDepths(items, runs);
+  for (const DrawRun& run : runs) DrawDepth(run);
+}
+
+void GlRenderer::Impl::DrawDepth(std::span<const DrawItem* const> run) {
+  const DrawItem& item = *run.front();
   const gl::GpuMesh& gpu = meshes.Get(item.mesh);
   if (item.subMesh >= static_cast<int>(gpu.subMeshes.size())) return;
   const gl::GpuMesh::Range range = gpu.subMeshes[item.subMesh];
   if (range.count == 0) return;
-  const gl::Program& p = programs[static_cast<int>(gl::ProgramKind::Depth)];
+  const gl::Program& many = instancedPrograms[static_cast<int>(gl::ProgramKind::Depth)];
+  const bool instanced = run.size() > 1 && many.id;
+  if (run.size() > 1 && !instanced) {
+    for (const DrawItem* each : run) DrawDepth(std::span<const DrawItem* const>(&each, 1));
+    return;
+  }
+  const gl::Program& p = instanced ? many : programs[static_cast<int>(gl::ProgramKind::Depth)];
   Use(p);
-  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  if (instanced)
+    instances.Upload(run);
+  else
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
   glFrontFace(glm::determinant(Mat3(item.model)) < 0 ? GL_CCW : GL_CW);
-  glBindVertexArray(gpu.vao);
-  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t)));
+  glBindVertexArray(instanced ? instances.VertexArrayFor(gpu) : gpu.vao);
+  const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t));
+  if (instanced)
+    glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(run.size()));
+  else
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, offset);
   ++stats.drawCalls;
 }
 
@@ -544,8 +628,10 @@ void GlRenderer::Impl::UpdateShadows(bool steady) {
   const Mat4 cameraViewProj = view.viewProjection;
   view.viewProjection = shadows.lightViewProjection();
   bound = nullptr;
+  picked.clear();
   for (const DrawItem& item : opaque)
-    if (Casts(item) && shadows.Reaches(item.bounds, draw)) DrawDepth(item);
+    if (Casts(item) && shadows.Reaches(item.bounds, draw)) picked.push_back(&item);
+  DrawDepths(picked);
   view.viewProjection = cameraViewProj;
   bound = nullptr;
   shadows.EndDraw(draw);
@@ -791,8 +877,10 @@ void GlRenderer::Impl::DrawScene(GlRenderer& self, const FramePlan& f, GLuint sc
       glDisable(GL_BLEND);
       glClear(GL_DEPTH_BUFFER_BIT);
       glCullFace(GL_BACK);
+      picked.clear();
       for (const DrawItem& item : opaque)
-        if (Shows(item)) DrawDepth(item);
+        if (Shows(item)) picked.push_back(&item);
+      DrawDepths(picked);
       depthThisFrame = true;
       view.depthTexture = depthTexture;
       bound = nullptr;  // the frame uniforms change (depth now available)
@@ -807,8 +895,7 @@ void GlRenderer::Impl::DrawScene(GlRenderer& self, const FramePlan& f, GLuint sc
     glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadows.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawItem& item : opaque)
-      if (Shows(item)) Draw(item, {});
+    DrawSurfaces();
     if (f.wantDepth && !prePass) CopyDepthFrom(sceneFbo, w, h);  // keeps to the scissor, as every draw does
     bound = nullptr;
     sprites.Draw(self, view);
@@ -868,6 +955,8 @@ void GlRenderer::SetTargetKeepsPixels(bool on) {
   impl_->targetCurrent = false;
 }
 void GlRenderer::SetVertexLighting(bool on) { impl_->vertexLighting = on; }
+void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+bool GlRenderer::instancing() const { return impl_->instancing; }
 bool GlRenderer::vertexLighting() const { return impl_->vertexLighting; }
 void GlRenderer::SetPartialRedraw(bool on) {
   if (on != impl_->partial) impl_->forceWhole = true;

@@ -107,7 +107,7 @@ struct DrawOptions {
 };
 
 struct RenderStats {
-  int drawCalls = 0;          // in the last frame
+  int drawCalls = 0;          // in the last frame, an instanced draw counting one
   int itemsDrawn = 0;         // sub-meshes in the last frame
   int vertexLitDraws = 0;     // of them, lit per vertex (SetVertexLighting)
   uint64_t meshUploads = 0;   // since the renderer was made
@@ -150,6 +150,14 @@ class GlRenderer : public FrameRenderer {
   // the lighting of every pixel is dear. Off by default.
   void SetVertexLighting(bool on);
   bool vertexLighting() const;
+
+  // Draws that differ only in their world matrix and material colour (the
+  // hoops of one skin, the posts of one size) are drawn instanced, as one
+  // call each, with the same pixels as drawn one by one: glass bodies only
+  // where they cover none of each other's pixels. On by default; off draws
+  // every object alone.
+  void SetInstancing(bool on);
+  bool instancing() const;
 
   // Partial redraw: the frame is kept in textures of the renderer's own and
   // copied onto the target at the end of every frame; each frame draws

@@ -10,14 +10,29 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+#ifdef INSTANCED
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in vec3 aLinearTint;
+flat out vec4 vTint;
+flat out vec3 vLinearTint;
+#define uModel aModel
+#define uNormalMatrix aNormalMatrix
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+#endif
+uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
+#ifdef INSTANCED
+  vTint = aTint;
+  vLinearTint = aLinearTint;
+#endif
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -35,8 +50,15 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 out vec4 fragColor;
+#ifdef INSTANCED
+flat in vec4 vTint;
+flat in vec3 vLinearTint;
+#define uColor vTint
+#define uLinearColor vLinearTint
+#else
 uniform vec4 uColor;
 uniform vec3 uLinearColor;
+#endif
 uniform float uUseVertexColor;
 uniform float uUseTexture;
 uniform float uSmoothness;
@@ -224,11 +246,22 @@ const char* kLitPerVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in vec3 aLinearTint;
+#define uModel aModel
+#define uNormalMatrix aNormalMatrix
+#define uColor aTint
+#define uLinearColor aLinearTint
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uColor;
 uniform vec3 uLinearColor;
+#endif
+uniform mat4 uViewProj;
 uniform float uUseVertexColor;
 uniform float uSmoothness;
 uniform vec3 uCameraPos;
@@ -318,9 +351,11 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string&
 
 }  // namespace
 
-bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
+bool BuildProgram(ProgramKind kind, Program& out, std::string& error, bool instanced) {
   const std::string common = std::string(kFragmentCommon) + kLightModel + kFragmentHelpers;
-  std::string fragment = Header();
+  // The per-object values arrive per instance under the uniforms' names.
+  const std::string header = Header() + (instanced ? "#define INSTANCED\n" : "");
+  std::string fragment = header;
   switch (kind) {
     case ProgramKind::Lit: fragment += common + kLit; break;
     case ProgramKind::Unlit: fragment += common + kUnlit; break;
@@ -331,7 +366,7 @@ bool BuildProgram(ProgramKind kind, Program& out, std::string& error) {
   const std::string vertex = kind == ProgramKind::LitPerVertex
                                  ? std::string(kLitPerVertexInputs) + kLightModel + kLitPerVertexVertex
                                  : std::string(kVertex);
-  GLuint id = Link(Header() + vertex, fragment, error);
+  GLuint id = Link(header + vertex, fragment, error);
   if (!id) return false;
   Program p;
   p.id = id;

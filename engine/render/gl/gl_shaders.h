@@ -26,8 +26,11 @@ struct Program {
 // light's shadow map.
 enum TextureUnit : GLint { kMaterialUnit = 0, kDepthUnit = 1, kShadowUnit = 2 };
 
-// Compiles and links; false with the compiler's message on failure.
-bool BuildProgram(ProgramKind kind, Program& out, std::string& error);
+// Compiles and links; false with the compiler's message on failure. An
+// instanced program takes the world and normal matrices and the material's
+// colour per instance (the attributes from kInstanceModel on) in place of
+// their uniforms.
+bool BuildProgram(ProgramKind kind, Program& out, std::string& error, bool instanced = false);
 void DestroyProgram(Program& program);
 
 // A program of a pass's own from the bodies of its two shaders (the version
@@ -36,5 +39,13 @@ GLuint BuildCustomProgram(const char* vertexBody, const char* fragmentBody, std:
 
 // Vertex attribute slots shared by every program.
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
+// Per instance: the world matrix (four columns), the normal matrix (three),
+// the material's colour and that colour in linear values.
+enum InstanceAttribute : GLuint {
+  kInstanceModel = 4,
+  kInstanceNormal = 8,
+  kInstanceColor = 11,
+  kInstanceLinearColor = 12,
+};
 
 }  // namespace engine::gl
