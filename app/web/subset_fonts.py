@@ -10,8 +10,10 @@ strings the code writes: a character there that no font has is left out),
 and a base of ASCII, Latin-1, common punctuation, kana and the kanji of
 dates. Like the game's text renderer, each style's chain draws a character
 in the first face that has it, so each face keeps only the characters the
-faces before it lack. A --strict character that no face of a style has
-fails the build, naming it and where it was found.
+faces before it lack. A letter, digit or punctuation mark of the --strict
+files that no face of a style has fails the build, naming it and where it
+was found; symbols no face has (the emoji of the reminders, which the
+system's notifications show) are left out.
 
 Each face is written to DIR under its source's file name (a face taken from
 a collection is written as a single font at index 0), hints kept, the
@@ -20,6 +22,7 @@ layout tables left out (the renderer kerns and shapes nothing).
 import argparse
 import os
 import sys
+import unicodedata
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
@@ -80,7 +83,7 @@ def main():
         print("subset_fonts: %s: %d characters, %d bytes" % (os.path.basename(out), len(keep), os.path.getsize(out)))
 
     for style, have in covered.items():
-        lost = sorted(ch for ch in strict if ch not in have and not ch.isspace())
+        lost = sorted(ch for ch in strict if ch not in have and unicodedata.category(ch)[0] in "LNP")
         if lost:
             sys.exit("subset_fonts: no %s face has %s" % (
                 style, ", ".join("U+%04X %r (in %s)" % (ord(ch), ch, strict[ch]) for ch in lost[:10])))
