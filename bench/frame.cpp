@@ -17,7 +17,7 @@
 #include "fx/slider.h"
 #include "motion/tween.h"
 #include "services/util.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 
 namespace {
 long long g_allocations = 0;

@@ -27,6 +27,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "ui/daily_record.h"
+#include "ui/gem_wallet.h"
 
 namespace engine {
 struct TouchPoint;
@@ -293,7 +294,10 @@ class Game : public engine::BehaviourOf<Game> {
   // back first, a flight under way lands first; nothing at the level's start
   // or once it is solved. Unlimited within a level; a restart clears it.
   void Undo();
-  bool CanUndo() const;
+  // The undo button takes a press: a move was made and the level is not
+  // solved. The board may still be moving (Board::CanUndo says no then); the
+  // undo waits for it to settle.
+  bool CanQueueUndo() const;
   int undos = 0;  // used in this level
 
   // Hints and the dead-end notice (play/hints.cpp). The position on the
@@ -426,12 +430,10 @@ class Game : public engine::BehaviourOf<Game> {
   void RewardGemsForLevel(bool pays = true);
   void RewardGems(int amt);
   void HapticLight();
-  // Gems promised by a reward and not landed yet. A pause (the phone's home
-  // button, a hidden page) or a quit pays them into the stored count at once,
-  // so closing the game while gems fly loses none; the gems already paid for
-  // then land without paying again.
-  int gemsOwed = 0;
-  int gemsPrepaid = 0;
+  // The gems of rewards still flying to the counter (ui/gem_wallet.h). A
+  // pause (the phone's home button, a hidden page) or a quit pays what they
+  // owe into the stored count at once.
+  GemWallet wallet;
   void LandRewardGem();
   void PayGemsOwed();
   void OnApplicationPause(bool paused) override;

@@ -27,7 +27,6 @@ struct Hoop {
   bool hasMoved = false;     // dragged far enough since it was lifted
   engine::Vec3 startingPostPosition{0.0f};   // where it was taken off its post
   engine::Vec3 startingPointPosition{0.0f};  // first drag point; zero = none yet
-  int32_t originPost = -1;                   // index of the post it was last lifted from; -1 = none
 
   Hoop() = default;
   explicit Hoop(BallColor c) : color(c) {}

@@ -85,7 +85,7 @@ void Game::PassOffered() {
     writes.push_back(Util::Added(Keys::gemcount, hoops));
     writes.push_back(Util::Added(Keys::statGemsEarned, hoops));
     // Paid now; the gems still fly to the counter.
-    gemsPrepaid += hoops;
+    wallet.Prepaid(hoops);
   }
   for (engine::PreferenceWrite& w : PlayTimeWrites()) writes.push_back(std::move(w));
   Util::Together(writes);

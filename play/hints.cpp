@@ -122,7 +122,7 @@ void Game::StepAssist() {
   AnalyseBoard();
   UpdateHintMarks();
   UpdateTutorialHand();
-  button("undo", CanUndo());
+  button("undo", CanQueueUndo());
 }
 
 void Game::Hint() {

@@ -40,13 +40,12 @@ void Game::OutOfPost(int post, HoopId hoop) {
   LevelTicket ticket = Ticket();
   SOE::To(
       go, target, 0.1f, -1, Motion::SMOOTH,
-      [ticket, post, hoop, go] {
+      [ticket, hoop, go] {
         Game* game = ticket.Get();
         if (!game) return;
         game->HapticMed();
         Hoop& h = *Hoop::pool[hoop];
         h.rising = true;
-        h.originPost = post;
         h.hasMoved = false;
         if (engine::SceneObject* o = go.Get()) {
           SetSpin(o, true);

@@ -63,7 +63,7 @@ bool Game::PassLevel() {
   DropKeptPosition(std::move(writes));
   // The reward's gems are paid; they still fly to the counter, which shows
   // each one as it lands.
-  gemsPrepaid += hoops;
+  wallet.Prepaid(hoops);
   if (onLevelPassed) onLevelPassed();
   return firstPass;
 }

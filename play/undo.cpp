@@ -15,10 +15,10 @@ namespace hoopsort {
 
 namespace SOE = SceneObjectExtension;
 
-bool Game::CanUndo() const { return !completed && !board.moves.empty() && !board.LevelComplete(); }
+bool Game::CanQueueUndo() const { return !completed && !board.moves.empty() && !board.LevelComplete(); }
 
 void Game::Undo() {
-  if (!CanUndo()) return;
+  if (!CanQueueUndo()) return;
   undoPending_ = true;
   if (board.held != kNoHoop) DropHeld({board.activePost, FlightKind::ShortPutBack});
   RunPendingUndo();
@@ -26,7 +26,7 @@ void Game::Undo() {
 
 void Game::RunPendingUndo() {
   if (!undoPending_) return;
-  if (!CanUndo()) {
+  if (!CanQueueUndo()) {
     undoPending_ = false;
     return;
   }

@@ -47,7 +47,7 @@ engine::Routine Watch(engine::Ref<Game> game, std::vector<SolveMove> line, float
   game->ClearBoardForEnding();
   game->ShowPage("game", false);
   game->ShowPage("ending", true);
-  if (game->gemsOwed == 0)
+  if (game->wallet.owed() == 0)
     if (auto next = game->button("nextlevel"); !next.empty()) next.front()->SetActive(true);
 }
 

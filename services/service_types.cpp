@@ -5,7 +5,7 @@
 #include "engine/assets/component_registry.h"
 #include "services/ads.h"
 #include "services/notification.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 
 namespace hoopsort {
 

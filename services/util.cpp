@@ -15,7 +15,7 @@
 #include "engine/routine/routine.h"
 #include "motion/tween.h"
 #include "services/settings.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 
 namespace hoopsort {
 namespace {

@@ -125,20 +125,15 @@ engine::Vec3 FirstPosition(const std::vector<engine::SceneObject*>& objects) {
 void Game::HapticLight() { Util::Haptic(HapticStrength::Light); }
 
 void Game::LandRewardGem() {
-  if (gemsPrepaid > 0) {
-    --gemsPrepaid;
-  } else {
-    Util::Together({Util::Added(Keys::gemcount, 1), Util::Added(Keys::statGemsEarned, 1)});
-    if (gemsOwed > 0) --gemsOwed;
-  }
+  if (const int gems = wallet.Land(); gems > 0)
+    Util::Together({Util::Added(Keys::gemcount, gems), Util::Added(Keys::statGemsEarned, gems)});
   UpdateGems();
 }
 
 void Game::PayGemsOwed() {
-  if (gemsOwed <= 0) return;
-  Util::Together({Util::Added(Keys::gemcount, gemsOwed), Util::Added(Keys::statGemsEarned, gemsOwed)});
-  gemsPrepaid += gemsOwed;
-  gemsOwed = 0;
+  const int gems = wallet.PayOwed();
+  if (gems <= 0) return;
+  Util::Together({Util::Added(Keys::gemcount, gems), Util::Added(Keys::statGemsEarned, gems)});
   UpdateGems();
 }
 
@@ -174,7 +169,7 @@ void Game::RewardGems(int amt) {
   r.endPos = FirstPosition(image("gem icon"));
   r.amt = amt;
   if (amt <= 0) return;
-  gemsOwed += amt;
+  wallet.Owe(amt);
   StartRoutine(VideoRewardRoutine(engine::Ref<Game>(this), r));
 }
 

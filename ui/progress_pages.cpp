@@ -85,8 +85,7 @@ void Game::ApplyImport(const std::string& text, const std::string& from) {
   }
   engine::Log("backup: restored the progress from " + from);
   // Gems still flying belong to the progress that was replaced.
-  gemsOwed = 0;
-  gemsPrepaid = 0;
+  wallet.Clear();
   unsavedPlaySeconds = 0.0f;
   ShowSwitches(*this);
   StartLevel();

@@ -165,7 +165,7 @@ void Game::button(std::string_view name, bool active) {
 
 std::vector<engine::SceneObject*> Game::button(std::string_view name) const { return Objects(buttons, name); }
 
-int Game::Gems() const { return std::max(0, Util::Get(Keys::gemcount) - gemsPrepaid); }
+int Game::Gems() const { return wallet.Shown(Util::Get(Keys::gemcount)); }
 
 void Game::UpdateGems() {
   text("gemcount", std::to_string(Gems()));

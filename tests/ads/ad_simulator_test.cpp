@@ -16,7 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "services/ads.h"
 #include "services/util.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 #include "tests/support/harness.h"
 
 namespace hoopsort {

@@ -43,7 +43,6 @@ TEST_F(Moves, LiftThenTapTheSamePostPutsTheHoopBackOnTop) {
   EXPECT_EQ(game().activePost(), post);
   EXPECT_EQ(game().heldHoop(), hoop);
   EXPECT_EQ(post->hoops.size(), stacked - 1);
-  EXPECT_EQ(hoop->originPost, from);
   EXPECT_TRUE(Lifted(hoop));
   h().Frames(10);
   EXPECT_FALSE(hoop->rising);

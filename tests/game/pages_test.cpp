@@ -80,7 +80,7 @@ TEST_F(Restart, AsksFirstWhenMovesWouldBeLost) {
   EXPECT_FALSE(game().PageShown("restart"));
   h().Frames(30);
   EXPECT_EQ(game().MovesMade(), 1);
-  EXPECT_TRUE(game().CanUndo());
+  EXPECT_TRUE(game().CanQueueUndo());
 
   ASSERT_TRUE(h().PressButton("reset"));
   ASSERT_TRUE(h().PressButton("restart level"));

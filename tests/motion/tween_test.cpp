@@ -14,7 +14,7 @@
 #include "engine/time/time.h"
 #include "engine/log/log.h"
 #include "services/util.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 
 namespace hoopsort {
 namespace {

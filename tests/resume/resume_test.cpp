@@ -119,7 +119,7 @@ TEST(Resume, AKillAfterTheThirdMoveComesBackToTheSamePositionWithItsHistory) {
     ASSERT_TRUE(s.h->RunUntil([&] { return Settled(game) && game.MovesMade() == 2 - i; }, 180)) << "undo " << i;
   }
   EXPECT_EQ(game.board.Stacks(), start.Stacks());
-  EXPECT_FALSE(game.CanUndo());
+  EXPECT_FALSE(game.CanQueueUndo());
   s.h->Frames(30);
   ExpectSceneShowsBoard(game);
   EXPECT_EQ(store.GetString("keptMoves", "?"), "");

@@ -8,7 +8,7 @@
 #include "engine/platform/curl_http_client.h"
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 #include "tests/platform/loopback_server.h"
 #include "tests/prefs/temp_folder.h"
 #include "tests/support/harness.h"

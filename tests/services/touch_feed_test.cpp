@@ -4,7 +4,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/time/time.h"
 #include "services/util.h"
-#include "services/utility.h"
+#include "services/touch_feed.h"
 #include "tests/support/harness.h"
 
 namespace hoopsort {

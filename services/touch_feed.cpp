@@ -1,4 +1,4 @@
-#include "services/utility.h"
+#include "services/touch_feed.h"
 
 #include "engine/input/input.h"
 #include "engine/time/time.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Utility: the behaviour that makes Util work. At creation it asks for 60
-// frames per second and registers itself as Util's host; each frame, before
-// the game's own step, it copies the frame's touches into Util.
+// Utility, the touch feed: the behaviour that makes Util work. At creation
+// it asks for 60 frames per second and registers itself as Util's host (and
+// the tweens'); each frame, before the game's own step, it copies the
+// frame's touches into Util.
 #include "engine/scene/behaviour.h"
 
 namespace hoopsort {
