@@ -10,7 +10,9 @@
 // draws every frame whole instead of only what changed (for comparing
 // figures).
 // Backups are downloads and picked files, and once a level is solved the
-// browser is asked to keep the storage (app/web_backup.h).
+// browser is asked to keep the storage (app/web_backup.h). The menu's
+// install button asks the page for the browser's install offer
+// (app/web/install.js).
 // Reminders are kept but not delivered: a closed page cannot show them
 // without a push service. The ad simulator, the rate prompt and the
 // attribution log are the desktop's stand-ins; log lines go to the console.
@@ -37,6 +39,7 @@
 #include "engine/platform/web/web_app.h"
 #include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_haptics.h"
+#include "engine/platform/web/web_install.h"
 #include "engine/platform/web/web_page.h"
 #include "engine/platform/web/web_share.h"
 #include "engine/platform/web/web_storage.h"
@@ -82,6 +85,7 @@ struct WebRun {
   hoopsort::web::WebBackupPort backups;
   engine::web::FetchHttpClient http;
   engine::web::WebShare share;
+  engine::web::WebInstall install;
   engine::AdSimulator ads;
   engine::RateDialog ratePrompt;
   std::unique_ptr<hoopsort::GameSession> session;
@@ -148,6 +152,7 @@ void Start(bool) {
                             " from the link: nothing of this game is kept, and your own progress stays as it was.");
   }
   engine::AdService::SetCurrent(&run->ads);
+  engine::AppInstall::SetCurrent(&run->install);
   engine::TextShare::SetCurrent(&run->share);
   run->ratePrompt.style = hoopsort::kRateDialogStyle;
   engine::RatePrompt::SetCurrent(&run->ratePrompt);

@@ -32,7 +32,7 @@ std::string g_reply;
 
 }  // namespace
 
-// {"status": "...", "posts": [...], "buttons": [...], "said": ["...", ...]};
+// {"status": "...", "posts": [...], "buttons": [...], "note": "...", "said": ["...", ...]};
 // valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopsort_reader_state() {
   hoopsort::Game* game = TheGame();
@@ -41,6 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopsort_reader_state() {
   nlohmann::json state{{"status", view.status},
                        {"posts", Controls(view.posts)},
                        {"buttons", Controls(view.buttons)},
+                       {"note", view.note},
                        {"said", g_narrator.Step(*game)}};
   g_reply = state.dump();
   return g_reply.c_str();

@@ -405,6 +405,16 @@ class Game : public engine::BehaviourOf<Game> {
   // under the settings card.
   void ApplyImport(const std::string& text, const std::string& from);
   void MenuNote(std::string_view line);
+  // The settings page's install button (ui/install_offer.cpp): shown while
+  // the platform has an install to offer, and kept in step with it while
+  // the page is open; a press opens the browser's install dialog, or says
+  // how to install from the browser's menu.
+  void ShowInstallOffer();
+  void PressInstall();
+  int shownInstallOffer = -1;  // the AppInstall::Offer the button shows
+  // The line under the card as the page opens: the way to install from the
+  // browser's menu where that is the way, else the storage's note.
+  std::string MenuOpeningNote() const;
   // The par of level `level` when known, else -1.
   int ParOfLevel(int level) const;
 

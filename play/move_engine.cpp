@@ -62,6 +62,7 @@ Hoop* Game::heldHoop() const {
 void Game::Update() {
   CountPlayTime(engine::Time::unscaledDeltaTime());
   if (!saveNoticeShown) ShowSaveNotice();
+  if (PageShown("settings")) ShowInstallOffer();
   if (completed) return;
   if (board.LevelComplete()) {
     engine::Log("level " + std::to_string(level) + " solved in " + std::to_string(MovesMade()) +

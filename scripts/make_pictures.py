@@ -421,6 +421,14 @@ def icons(out):
     icon(out, "home", [subtract(grow(house, 3), sd_round_rect(c, 94, 10, 18, 3))])
     icon(out, "play", [grow(sd_polygon([(40, 26), (100, 64), (40, 102)]), 4)])
     icon(out, "close", [sd_segment(36, 36, 92, 92, 10), sd_segment(92, 36, 36, 92, 10)])
+    # install: an arrow down into a tray
+    icon(out, "install", [
+        sd_segment(c, 18, c, 62, 9),
+        sd_polygon([(34, 56), (94, 56), (c, 90)]),
+        sd_segment(22, 84, 22, 104, 8),
+        sd_segment(22, 104, 106, 104, 8),
+        sd_segment(106, 84, 106, 104, 8),
+    ])
     icon(out, "video", [
         sd_round_rect(54, 64, 36, 26, 8),
         sd_polygon([(88, 64), (114, 44), (114, 84)]),

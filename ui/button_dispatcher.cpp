@@ -8,7 +8,6 @@
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
 #include "services/ads.h"
-#include "services/backup_port.h"
 #include "services/sound.h"
 #include "ui/settings_page.h"
 
@@ -82,7 +81,8 @@ void Game::OnButton(engine::SceneObject* go) {
     Hint();
   } else if (name == "burger") {
     ShowSwitches(*this);
-    MenuNote(BackupPort::Current() ? BackupPort::Current()->StorageNote() : "");
+    ShowInstallOffer();
+    MenuNote(MenuOpeningNote());
     ShowPage("settings", true);
     ShowPage("game", false);
     SetBoardVisible(false);
@@ -112,6 +112,8 @@ void Game::OnButton(engine::SceneObject* go) {
     ExportProgress();
   } else if (name == "import") {
     ImportProgress();
+  } else if (name == "install") {
+    PressInstall();
   } else if (name == "x" || name == "resume") {
     ShowPage("settings", false);
     ShowPage("game", true);

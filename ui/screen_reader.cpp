@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, kColorCount> kColourNames{
     "green", "pink", "magenta", "purple", "light grey", "dark grey"};
 
 // Buttons that show only an icon, by name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIconLabels{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kIconLabels{{
     {"undo", "undo"},
     {"hint", "hint"},
     {"reset", "restart the level"},
@@ -39,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kIconLab
     {"burger", "menu"},
     {"home", "home"},
     {"x", "close"},
+    {"install", "install the game"},
     {"play", "play"},
     {"map", "level map"},
     {"map close", "close the map"},
@@ -178,6 +179,16 @@ std::string StatusText(const Game& game) {
   return Joined(parts, " · ");
 }
 
+// The line under the menu's card (a backup's outcome, how to install).
+std::string MenuNoteText(const Game& game) {
+  auto it = game.texts.find("menunote");
+  if (it == game.texts.end()) return {};
+  for (const auto& ref : it->second)
+    if (const engine::Text* t = ref.Get(); t && t->sceneObject()->activeInHierarchy() && !t->text.empty())
+      return t->text;
+  return {};
+}
+
 bool BoardOpen(const Game& game) { return game.interactable && !game.completed && game.camera; }
 
 }  // namespace
@@ -205,6 +216,7 @@ std::string PostLabel(const Board& board, int post) {
 ReaderView DescribeForReader(const Game& game) {
   ReaderView view;
   view.status = StatusText(game);
+  view.note = MenuNoteText(game);
   const engine::Camera* camera = game.camera.Get();
   if (BoardOpen(game) && camera) {
     for (size_t i = 0; i < Post::pool.size() && static_cast<int>(i) < game.board.PostCount(); ++i) {

@@ -28,6 +28,7 @@ struct ReaderView {
   std::vector<ReaderControl> posts;    // none while a page covers the board
   std::vector<ReaderControl> buttons;  // every button a tap could reach now
   std::string status;                  // "level 4 · moves 3 · par 12 · 160"
+  std::string note;                    // the menu's note while it shows one
 };
 
 // "red", "dark green", ...

@@ -126,7 +126,13 @@ void Game::FitText(engine::Text& t) const {
   // A line longer than its box ("level 12345", six-digit gems) is set
   // smaller until it fits, never larger than the scene's size.
   auto it = textSizes_.find(&t);
-  if (it == textSizes_.end() || t.text.find('\n') != std::string::npos) return;
+  if (it == textSizes_.end()) return;
+  // Lines broken by hand keep the scene's size (a shorter line set before
+  // may have made it smaller).
+  if (t.text.find('\n') != std::string::npos) {
+    t.fontSize = it->second;
+    return;
+  }
   size_t glyphs = 0;
   for (unsigned char c : t.text) glyphs += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
   const float wide = static_cast<float>(glyphs) * kGlyphWidth * (t.bold ? 1.06f : 1.0f);

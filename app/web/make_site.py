@@ -21,7 +21,7 @@ import sys
 GAME_FILES = ["hoopsort.js", "hoopsort.wasm", "hoopsort.data"]
 ICONS = ["icon-192.png", "icon-512.png"]
 # The page and what it loads beside the game.
-PAGE_FILES = ["index.html", "manifest.webmanifest", "reader.js"]
+PAGE_FILES = ["index.html", "manifest.webmanifest", "reader.js", "install.js"]
 # The loading page's font, named as index.html's @font-face asks for it.
 FONT_FILE = "comfortaa-bold.ttf"
 

@@ -1,7 +1,7 @@
 // The game for screen readers and the keyboard: a layer of labelled buttons
 // over the canvas, each where its post or interface button is drawn, the
-// level's figures as text, and a polite live region that says each move,
-// each refusal and the ending. The buttons let touches through to the
+// level's figures and the menu's note as text, and a polite live region
+// that says each move, each refusal and the ending. The buttons let touches through to the
 // canvas, so the game plays by touch as before; a screen reader (or Tab and
 // the arrow keys, then Enter or Space) uses them instead.
 (function () {
@@ -28,6 +28,11 @@
   status.className = "reader-only";
   var controls = document.createElement("div");
   controls.id = "reader-controls";
+  // The menu's note (a backup's outcome, how to install), said when it changes.
+  var note = document.createElement("p");
+  note.id = "reader-note";
+  note.className = "reader-only";
+  note.setAttribute("aria-live", "polite");
   var said = document.createElement("div");
   said.id = "reader-said";
   said.className = "reader-only";
@@ -36,6 +41,7 @@
   layer.appendChild(heading);
   layer.appendChild(status);
   layer.appendChild(controls);
+  layer.appendChild(note);
   layer.appendChild(said);
   document.body.appendChild(layer);
 
@@ -99,6 +105,7 @@
       delete shown[id];
     });
     if (status.textContent !== state.status) status.textContent = state.status || "";
+    if (note.textContent !== (state.note || "")) note.textContent = state.note || "";
     // Focus that was on a control now gone moves to the first one there is.
     if (focusedId && !keep[focusedId] && controls.firstChild) controls.firstChild.focus();
   }

@@ -42,7 +42,7 @@ test("a new build replaces the offline copy", {timeout: 300000}, async (t) => {
                               30000, "the first visit caches the whole site");
   const [oldName] = Object.keys(first);
   for (const file of ["/", "/index.html", "/hoopsort.js", "/hoopsort.wasm", "/hoopsort.data", "/manifest.webmanifest",
-                     "/comfortaa-bold.ttf"])
+                     "/comfortaa-bold.ttf", "/install.js"])
     assert.ok(first[oldName].includes(file), `${file} is not in the offline copy`);
 
   // The new build: other game code, and the site written around it again.

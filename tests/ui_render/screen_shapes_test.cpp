@@ -24,6 +24,7 @@
 #include "core/post.h"
 #include "engine/assets/resource_store.h"
 #include "engine/app/screen.h"
+#include "engine/platform/app_install.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
@@ -203,6 +204,7 @@ class ScreenShapes : public ::testing::Test {
   void TearDown() override {
     engine::Screen::SetSafeArea({});
     engine::Screen::SetSize(540, 960);
+    engine::AppInstall::SetCurrent(nullptr);
   }
 
   // Shows `page` (with the board's page under it when `overBoard`), draws it
@@ -265,6 +267,9 @@ int Light(Picture::Rgb c) { return c.r + c.g + c.b; }
 TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();
+  engine::RecordingAppInstall install;
+  install.offered = engine::AppInstall::Offer::HowTo;
+  engine::AppInstall::SetCurrent(&install);
   Util::Set(Keys::level, 1);  // the tutorial's level, its lines on the board's page
   h.game().StartLevel();
   h.Frames(30);
@@ -278,7 +283,9 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   };
   const std::vector<PageCase> overBoard = {
       {"tutorial", Under::Dimmed, nullptr, nullptr},
-      {"settings", Under::Dimmed, nullptr, nullptr},
+      // With its install button, and the how-to under the card in the hint's place.
+      {"settings", Under::Dimmed, [](Game& g) { g.ShowInstallOffer(); g.MenuNote(g.MenuOpeningNote()); },
+       [](Game& g) { g.MenuNote(""); }},
       {"restart", Under::Dimmed, nullptr, nullptr},
       {"statistics", Under::Dimmed, [](Game& g) { g.ShowStatistics(); }, nullptr},
       {"store", Under::Cream, nullptr, nullptr},
