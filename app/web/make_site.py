@@ -5,9 +5,10 @@ it changes) and the service worker, whose cache is named after a hash of
 every file it caches, so each new build replaces the old offline copy.
 
     make_site.py --source app/web --site SITE --pictures scripts/make_pictures.py \
-                 --font /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+                 --font FONTS/Comfortaa-Bold.ttf
 
-The font is the game's own bold face, copied beside the page so the loading
+The font is the game's own bold face (as the web build cuts it down to the
+characters the game shows), copied beside the page so the loading
 page reads in it before the game's data has arrived.
 """
 import argparse

@@ -70,12 +70,13 @@ file(GLOB_RECURSE ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${C
 set_property(TARGET hoopsort APPEND PROPERTY LINK_DEPENDS ${ASSET_FILES} ${FONT_FILES} ${CMAKE_SOURCE_DIR}/scripts/make_pictures.py
   ${CMAKE_SOURCE_DIR}/engine/platform/web/web_audio.js)
 
-# Page, manifest, service worker and icons; the service worker's cache is
+# Page, manifest, service worker and icons (the loading page reads in the
+# cut-down bold face); the service worker's cache is
 # named after the build's files, so a new build replaces the old cache.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(TARGET hoopsort POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/app/web/make_site.py
           --source ${CMAKE_SOURCE_DIR}/app/web --site ${SITE}
           --pictures ${CMAKE_SOURCE_DIR}/scripts/make_pictures.py
-          --font ${FONT_DIR}/Comfortaa-Bold.ttf
+          --font ${FONT_OUT}/Comfortaa-Bold.ttf
   COMMENT "Writing the web page, manifest, icons and service worker")
