@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "puzzle/board.h"
+#include "puzzle/hint_search.h"
 #include "puzzle/puzzle_maker.h"
 #include "puzzle/solver.h"
 #include "core/hoop.h"
