@@ -7,7 +7,8 @@
 // ("?bridge-host=HOST&bridge-port=P"; at the browser's console
 // Module._hoopsort_post_level(N) uploads level N of the data folder).
 // "?level=N" plays level N in a session that saves nothing; "?redraw=full"
-// draws every frame whole instead of only what changed (for comparing
+// draws every frame whole instead of only what changed, and "?draws=alone"
+// each object alone instead of those alike together (for comparing
 // figures).
 // Backups are downloads and picked files, and once a level is solved the
 // browser is asked to keep the storage (app/web_backup.h). The menu's

@@ -99,7 +99,10 @@ double ProcessCpuSeconds() {
 // The game's own frame: the real scene with the largest shipped level (the
 // most hoops) or level 1, drawn off-screen at phone size. The argument takes
 // one cost away at a time, to show where the frame's time goes:
-//   0 everything, 1 no shadows, 2 no multisampling, 3 no glass.
+//   0 everything, 1 no shadows, 2 no multisampling, 3 no glass, 4 no
+//   instancing (each object drawn alone).
+// Besides the frame's draw calls (the shadow map is kept while nothing
+// moves), those of a frame that draws the whole shadow map again.
 void BM_RenderGameFrame(benchmark::State& state) {
   const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
   const int without = static_cast<int>(state.range(1));
@@ -135,6 +138,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
       for (engine::MeshRenderer* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
         for (const auto& m : r->sharedMaterials)
           if (m && m->shading == engine::Shading::Transparent) r->enabled = false;
+  gl->renderer().SetInstancing(without != 4);
   gl->Attach(h.session().app());
   h.session().app().Frame();
   glFinish();
@@ -148,11 +152,14 @@ void BM_RenderGameFrame(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] =
       (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+  gl->renderer().ForceFullRedraw();
+  h.session().app().Frame();
+  state.counters["draw_calls_shadow_map"] = gl->renderer().stats().drawCalls;
   state.counters["level"] = level;
   h.session().app().SetRenderer(nullptr);
 }
 BENCHMARK(BM_RenderGameFrame)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
     ->ArgNames({"largest", "without"})
     ->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,8 @@
 // ("540x960:471:partial 1080x2400:1:partial"); WEB_BENCH_SECONDS sets how
 // long each flies (8 by default). Each case also gives the lowest scale the
 // adaptive frame drew the scene at meanwhile and the quality step it ended on.
+// WEB_BENCH_DRAWS=alone has the flying cases draw each object alone
+// ("?draws=alone": no instancing), to compare.
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
@@ -104,7 +106,8 @@ async function flyingFps(server, viewport, seconds, {redraw = "partial", level =
         }
       });
     });
-    const query = [redraw === "full" ? "redraw=full" : "", level !== 1 ? `level=${level}` : ""].filter(Boolean);
+    const query = [redraw === "full" ? "redraw=full" : "", level !== 1 ? `level=${level}` : "",
+                   process.env.WEB_BENCH_DRAWS === "alone" ? "draws=alone" : ""].filter(Boolean);
     await page.goto(server.url + (query.length ? "?" + query.join("&") : ""));
     await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
     await sleep(1500);
@@ -165,7 +168,8 @@ async function flyingFps(server, viewport, seconds, {redraw = "partial", level =
         for (const redraw of ["partial", "full"]) {
           if (picked.length && !picked.includes(`${label}:${level}:${redraw}`)) continue;
           const r = await flyingFps(server, viewport, seconds, {redraw, level});
-          console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}), level ${level}, drawn ${redraw.padEnd(7)}: ` +
+          const alone = process.env.WEB_BENCH_DRAWS === "alone" ? ", each object alone" : "";
+          console.log(`hoops flying at ${label} (canvas ${r.canvas.join("x")}), level ${level}, drawn ${redraw.padEnd(7)}${alone}: ` +
                       `${r.fps.toFixed(1)} fps over ${r.moves} moves, ` +
                       `page script ${r.scriptMs.toFixed(1)} ms of each ${(1000 / r.fps).toFixed(1)} ms frame, ` +
                       `scene scale down to ${r.lowestScale}, quality step ${r.step} at the end`);

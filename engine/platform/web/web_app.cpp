@@ -108,6 +108,8 @@ std::unique_ptr<WebApp> WebApp::Open(const std::string& canvasSelector, std::str
   app->renderer_->SetVertexLighting(true);
   app->renderer_->SetPartialRedraw(partial);
   app->renderer_->SetTargetKeepsPixels(partial);
+  // "?draws=alone" draws each object alone, without instancing (to compare).
+  app->renderer_->SetInstancing(QueryValue("draws") != "alone");
   MarkCanvasRedraw(canvasSelector.c_str(), partial);
   app->FollowCanvasSize();
 
