@@ -82,29 +82,12 @@ void Util::Init(Utility* u) {
   SceneObjectExtension::SetTweenHost(u);
 }
 
-int Util::GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
-void Util::Ints(const std::vector<std::pair<std::string, int>>& values) {
-  engine::Preferences::Current().SetIntsTogether(values);
-}
-
-void Util::Int(std::string_view key, int value) { Prefs().SetInt(key, value); }
-
-std::string Util::GString(std::string_view key, std::string_view defaultValue) {
-  return Prefs().GetString(key, defaultValue);
-}
-void Util::String(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
-
-float Util::GFloat(std::string_view key, float defaultValue) {
-  return Prefs().GetFloat(key, defaultValue);
-}
-void Util::Float(std::string_view key, float value) { Prefs().SetFloat(key, value); }
-
-bool Util::GBool(std::string_view key, bool defaultValue) {
-  return GInt(key, defaultValue ? 1 : 0) == 1;
-}
-void Util::Bool(std::string_view key, bool value) { Int(key, value ? 1 : 0); }
-
 namespace {
+
+// The store's untyped values; the game reaches them only through its keys.
+int GInt(std::string_view key, int defaultValue) { return Prefs().GetInt(key, defaultValue); }
+void Int(std::string_view key, int value) { Prefs().SetInt(key, value); }
+void Bool(std::string_view key, bool value) { Int(key, value ? 1 : 0); }
 
 // A key read as its default may hold a value of another type (a string where
 // an integer belongs): refused like a value out of range, and replaced.
@@ -140,8 +123,8 @@ bool Util::Get(const BoolKey& key) {
   }
   return value == 1;
 }
-float Util::Get(const FloatKey& key) { return GFloat(key.name, key.defaultValue); }
-std::string Util::Get(const StringKey& key) { return GString(key.name, key.defaultValue); }
+float Util::Get(const FloatKey& key) { return Prefs().GetFloat(key.name, key.defaultValue); }
+std::string Util::Get(const StringKey& key) { return Prefs().GetString(key.name, key.defaultValue); }
 
 void Util::Set(const IntKey& key, int value) { Int(key.name, value); }
 int Util::Add(const IntKey& key, int amount) {
@@ -161,8 +144,8 @@ bool Util::Together(const std::vector<engine::PreferenceWrite>& writes) {
   return !Prefs().WhyNotSaved().empty() && Prefs().WriteTogether(writes);
 }
 void Util::Set(const BoolKey& key, bool value) { Bool(key.name, value); }
-void Util::Set(const FloatKey& key, float value) { Float(key.name, value); }
-void Util::Set(const StringKey& key, std::string_view value) { String(key.name, value); }
+void Util::Set(const FloatKey& key, float value) { Prefs().SetFloat(key.name, value); }
+void Util::Set(const StringKey& key, std::string_view value) { Prefs().SetString(key.name, value); }
 
 void Util::Haptic(HapticStrength strength) {
   engine::HapticPulse pulse;

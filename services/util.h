@@ -80,17 +80,6 @@ class Util {
   static bool Together(const std::vector<engine::PreferenceWrite>& writes);
   static engine::PreferenceWrite Added(const IntKey& key, int amount);
 
-  static int GInt(std::string_view key, int defaultValue);
-  static void Int(std::string_view key, int value);
-  // Several integers stored as one step: all of them or, after a crash, none.
-  static void Ints(const std::vector<std::pair<std::string, int>>& values);
-  static std::string GString(std::string_view key, std::string_view defaultValue);
-  static void String(std::string_view key, std::string_view value);
-  static float GFloat(std::string_view key, float defaultValue);
-  static void Float(std::string_view key, float value);
-  static bool GBool(std::string_view key, bool defaultValue);
-  static void Bool(std::string_view key, bool value);
-
   // One vibration pulse; nothing when the haptics switch is off, and a value
   // outside the enumeration does nothing.
   static void Haptic(HapticStrength strength);

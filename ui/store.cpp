@@ -212,10 +212,10 @@ void Game::UnlockRandom() {
   int n = static_cast<int>(locked.size());
   int start = engine::Random::Range(0, n);
   int winner = locked[(start + kHopCount) % n];
-  Util::Ints({{std::string(Keys::gemcount.name), gems - kUnlockPrice},
-              {Keys::unlock.Name(winner), 1},
-              {std::string(Keys::paperIndex.name), winner},
-              {std::string(Keys::statGemsSpent.name), std::get<int>(Util::Added(Keys::statGemsSpent, kUnlockPrice).value)}});
+  Util::Together({{std::string(Keys::gemcount.name), gems - kUnlockPrice},
+                  {Keys::unlock.Name(winner), 1},
+                  {std::string(Keys::paperIndex.name), winner},
+                  Util::Added(Keys::statGemsSpent, kUnlockPrice)});
   UpdateGems();
   UpdateUnlockButtons();
   rolling = true;

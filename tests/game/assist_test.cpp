@@ -15,6 +15,7 @@
 #include "puzzle/level_writer.h"
 #include "tests/game/play_helpers.h"
 #include "tests/support/shipped_levels.h"
+#include "tests/support/stored_prefs.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -490,7 +491,7 @@ TEST(ManifestLine, ParIsTakenOnlyWhenTheLineProvesIt) {
       engine::LogCapture log;
       GameHarness h;
       ASSERT_TRUE(h.loaded()) << h.error();
-      Util::Int("level", 2);
+      stored::SetInt("level", 2);
       h.Frames(2);
       Game& game = h.game();
       const std::string refused = "the manifest's par " + std::to_string(c.moves) + " for data2 is not taken";
@@ -529,7 +530,7 @@ TEST(ManifestLine, AnEntryWithoutItsFileLendsItsParToNone) {
   engine::LogCapture log;
   GameHarness h;
   ASSERT_TRUE(h.loaded()) << h.error();
-  Util::Int("level", 2);
+  stored::SetInt("level", 2);
   ASSERT_TRUE(h.RunUntil([&] { return h.game().par >= 0; }, 120));
   EXPECT_TRUE(log.Contains("level 2 started: data1"));
   EXPECT_FALSE(log.Contains("started: data2"));

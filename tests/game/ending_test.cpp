@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/game/play_helpers.h"
+#include "tests/support/stored_prefs.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -130,9 +131,9 @@ TEST(Ending, AGemSpendWhileLevelGemsFlyIsKept) {
   const int hoops = static_cast<int>(Hoop::pool.size());
   ASSERT_GT(hoops, 1);
   ASSERT_TRUE(h.RunUntil([&] { return Shown(game, "gemcount") == "501"; }, 60 * 3));
-  Util::Int("gemcount", Util::GInt("gemcount", 0) - 300);  // as a random unlock pays
+  stored::SetInt("gemcount", stored::Int("gemcount", 0) - 300);  // as a random unlock pays
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 3));
-  EXPECT_EQ(Util::GInt("gemcount", 0), 500 - 300 + hoops);
+  EXPECT_EQ(stored::Int("gemcount", 0), 500 - 300 + hoops);
   EXPECT_EQ(Shown(game, "gemcount"), std::to_string(500 - 300 + hoops));
 }
 

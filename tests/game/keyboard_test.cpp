@@ -4,6 +4,7 @@
 #include "tests/game/play_helpers.h"
 
 #include "play/keyboard_play.h"
+#include "tests/support/stored_prefs.h"
 
 namespace hoopsort::testing {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(LevelsByKeys, PlayedToTheEnding) {
   EXPECT_TRUE(s.game().completed);
   ASSERT_TRUE(h.RunUntil([&] { return PageShown(s.game(), "ending"); }, 600));
   // The ending pays as it does for taps: one gem per hoop.
-  ASSERT_TRUE(h.RunUntil([&] { return Util::GInt("gemcount", 0) == static_cast<int>(Hoop::pool.size()); }, 600));
+  ASSERT_TRUE(h.RunUntil([&] { return stored::Int("gemcount", 0) == static_cast<int>(Hoop::pool.size()); }, 600));
 }
 
 // Level 1, a mid-game level, and a board of fourteen posts in three rows

@@ -19,6 +19,7 @@
 #include "motion/scene_object_extension.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/stored_prefs.h"
 
 namespace hoopsort::testing {
 
@@ -33,8 +34,8 @@ struct Started {
     engine::Random::Seed(seed);
     h = std::make_unique<GameHarness>();
     EXPECT_TRUE(h->loaded()) << h->error();
-    if (level != 1) Util::Int("level", level);
-    if (gems != 0) Util::Int("gemcount", gems);
+    if (level != 1) stored::SetInt("level", level);
+    if (gems != 0) stored::SetInt("gemcount", gems);
   }
   // Runs the creation step and lets the stacks settle.
   void Begin(int frames = 30) { h->Frames(frames); }

@@ -9,6 +9,7 @@
 #include "services/util.h"
 #include "tests/prefs/temp_folder.h"
 #include "tests/reminders/stand_in_path.h"
+#include "tests/support/stored_prefs.h"
 
 namespace hoopsort {
 namespace {
@@ -18,8 +19,8 @@ TEST(DesktopServices, ProgressGoesToTheChosenDataFolderAndSurvivesTheRun) {
   const auto dataDir = folder.path() / "nested" / "data";
   {
     DesktopServices services({dataDir, "studio-mac.local"});
-    Util::Int("level", 8);
-    Util::Bool("unlock2", true);
+    stored::SetInt("level", 8);
+    stored::SetBool("unlock2", true);
     EXPECT_EQ(Util::BridgeEndpoint(), "http://studio-mac.local:3000/level");
     engine::LogCapture log(engine::DebugLines::kKeep);
     Util::Haptic(HapticStrength::Medium);

@@ -29,35 +29,37 @@ TEST_F(UtilPrefs, ABoolIsTrueOnlyWhenTheStoredIntegerIsOne) {
                         {-1, true, false}, {2, false, false}};
   for (const Case& c : cases) {
     prefs.SetInt("unlock5", c.stored);
-    EXPECT_EQ(Util::GBool("unlock5", c.defaultValue), c.reads) << "stored " << c.stored;
+    EXPECT_EQ(Util::Get(BoolKey{"unlock5", c.defaultValue}), c.reads) << "stored " << c.stored;
   }
 }
 
 TEST_F(UtilPrefs, AbsentBoolsReadTheirDefaultAndWriteNothing) {
-  EXPECT_TRUE(Util::GBool("unlock0", true));
-  EXPECT_FALSE(Util::GBool("unlock3", false));
+  EXPECT_TRUE(Util::Get(BoolKey{"unlock0", true}));
+  EXPECT_FALSE(Util::Get(BoolKey{"unlock3", false}));
   EXPECT_EQ(prefs.Size(), 0u);
 }
 
 TEST_F(UtilPrefs, BoolsAreStoredAsOneAndZero) {
-  Util::Bool("unlock4", true);
-  Util::Bool("unlock6", false);
+  Util::Set(BoolKey{"unlock4"}, true);
+  Util::Set(BoolKey{"unlock6"}, false);
   EXPECT_EQ(prefs.GetInt("unlock4", -1), 1);
   EXPECT_EQ(prefs.GetInt("unlock6", -1), 0);
   // A bool stored as a string is not the integer 1.
   prefs.SetString("unlock7", "1");
-  EXPECT_FALSE(Util::GBool("unlock7", false));
+  EXPECT_FALSE(Util::Get(BoolKey{"unlock7", false}));
 }
 
 TEST_F(UtilPrefs, TypedValuesGoToTheCurrentStore) {
-  Util::Int("level", 12);
-  Util::Float("volume", 0.5f);
-  Util::String("name", "hoops");
+  const FloatKey volume{"volume"};
+  const StringKey name{"name"};
+  Util::Set(Keys::level, 12);
+  Util::Set(volume, 0.5f);
+  Util::Set(name, "hoops");
   EXPECT_EQ(prefs.GetInt("level", 0), 12);
-  EXPECT_EQ(Util::GInt("level", 1), 12);
-  EXPECT_EQ(Util::GFloat("volume", 0), 0.5f);
-  EXPECT_EQ(Util::GString("name", ""), "hoops");
-  EXPECT_EQ(Util::GInt("gemcount", 0), 0);
+  EXPECT_EQ(Util::Get(Keys::level), 12);
+  EXPECT_EQ(Util::Get(volume), 0.5f);
+  EXPECT_EQ(Util::Get(name), "hoops");
+  EXPECT_EQ(Util::Get(Keys::gemcount), 0);
 }
 
 TEST_F(UtilPrefs, KeysReadTheirDefaultsUntilWritten) {

@@ -27,6 +27,7 @@
 #include "motion/scene_object_extension.h"
 #include "tests/ui_render/shot_folder.h"
 #include "ui/rate_style.h"
+#include "tests/support/stored_prefs.h"
 
 namespace engine {
 namespace {
@@ -158,7 +159,7 @@ TEST(UiScreens, TheEndingOfLevelOne) {
   session.app().SetTouchSource(&touches);
   session.app().RunFrames(10);
   ASSERT_EQ(hoopsort::Post::pool.size(), 3u) << "level 1 has three posts";
-  const int gemsBefore = hoopsort::Util::GInt("gemcount", 0);
+  const int gemsBefore = hoopsort::stored::Int("gemcount", 0);
   auto tap = [&](Vec3 world) {
     Vec3 s = Camera::main()->WorldToScreenPoint(world);
     touches.PushTap({s.x, s.y});
