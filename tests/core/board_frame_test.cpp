@@ -12,8 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/platform/sdl/window.h"
-#include "tests/board/board_scene.h"
-#include "tests/board/lab_colour.h"
+#include "tests/core/board_scene.h"
+#include "tests/core/lab_colour.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace hoopsort::testing {

@@ -1,4 +1,4 @@
-#include "tests/board/board_scene.h"
+#include "tests/core/board_scene.h"
 
 #include "core/game.h"
 #include "core/hoop.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "puzzle/board_layout.h"
 #include "motion/scene_object_extension.h"
-#include "tests/board/board_scene.h"
+#include "tests/core/board_scene.h"
 
 namespace hoopsort::testing {
 namespace {

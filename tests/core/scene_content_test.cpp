@@ -21,8 +21,8 @@
 #include "fx/inverse_collider.h"
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
-#include "tests/board/board_scene.h"
-#include "tests/board/lab_colour.h"
+#include "tests/core/board_scene.h"
+#include "tests/core/lab_colour.h"
 
 namespace hoopsort::testing {
 namespace {

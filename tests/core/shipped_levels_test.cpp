@@ -11,7 +11,7 @@
 #include "engine/assets/resource_store.h"
 #include "engine/physics/rigidbody.h"
 #include "motion/scene_object_extension.h"
-#include "tests/board/board_scene.h"
+#include "tests/core/board_scene.h"
 
 namespace hoopsort::testing {
 namespace {
