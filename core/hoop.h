@@ -1,8 +1,9 @@
 #pragma once
-// Hoop: one ring piece of a level. This header holds the puzzle record; the
-// scene side (building a hoop from a skin template and colouring it) lives
-// beside it in its own file. A hoop with an empty `go` is a pure record, which
-// is how the rules and tests use it.
+// Hoop: the scene's view of one hoop of the level's board (puzzle/board.h
+// knows it by id: Hoop::pool[id]). This header holds the record of its flight
+// and drag; the scene side (building a hoop from a skin template and
+// colouring it) lives beside it in hoop_object.cpp. A hoop with an empty `go`
+// is a pure record, as tests use it.
 #include <memory>
 #include <vector>
 

@@ -1,11 +1,12 @@
 #pragma once
 // Post: one upright post of the scene holding a stack of hoops, the view of
-// one post of the level's board (core/board.h), which holds the rules: the
-// game takes every post's lists from the board after each change. This header
-// holds the record and its list logic; the scene side (cloning the post
-// template, stacking the level's hoops, mapping a scene object back to its
-// post, landing positions) lives beside it in its own file. A post with an
-// empty `go` is a pure record, as tests use it.
+// one post of the level's board (puzzle/board.h), which holds the state and
+// the rules: the game takes every post's lists from the board after each
+// change (Game::SyncBoardView). This header holds the record and its
+// lists; the scene side (cloning the post template, stacking the level's
+// hoops, mapping a scene object back to its post, landing positions) lives
+// beside it in post_object.cpp. A post with an empty `go` is a pure record,
+// as tests use it.
 //
 // Callers may rely on: a hoop is in at most one list of one post.
 #include <cstdint>

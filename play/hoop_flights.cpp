@@ -1,5 +1,7 @@
 // Hoop flights: the lift off a post, the short put-back into a slot and the
-// drop onto a post, keeping the post model in step with what is on screen.
+// drop onto a post, as the scene shows them. The board has made each move
+// already; a flight only carries the hoop there and, on landing, tells the
+// board (Board::Land), whose lists the posts then take.
 #include "core/game.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"

@@ -2,9 +2,10 @@
 // Board: the puzzle state of one level as a plain value. Posts by index
 // (0-based, the level's rows in order), hoops by id (0-based, in the order the
 // level creates them), the hoop held by the player, the hoops on their way to
-// a post, and the moves made. The move rules are defined here, once; the game
-// plays through them, the solver and the generator search with them, and
-// tests use them without a scene.
+// a post, and the moves made. The move rules are defined here for play; the
+// game plays through them and tests use them without a scene. The searches
+// (solver, measures, simulated player, generator) move packed positions by
+// the same rules (puzzle/packed_position.h), held to these by a property test.
 //
 // Callers may rely on: hoops.size() + projectedHoops.size() <= capacity for
 // every post as long as hoops are sent only where TapDrop or ReleaseDrop

@@ -1,8 +1,9 @@
 #pragma once
 // The level solver: the fewest moves that sort a board, and one move list
-// that does it. It searches with the board's own move rules: a move takes the
-// top hoop of one post onto any other post with a free place; colour never
-// restricts a move. A board is sorted when every post is complete.
+// that does it. It searches packed positions (puzzle/packed_position.h),
+// whose rules are the board's: a move takes the top hoop of one post onto any
+// other post with a free place; colour never restricts a move. A board is
+// sorted when every post is empty or full of one colour.
 //
 // The search is A* over states in which posts of the same capacity are
 // interchangeable (they are sorted before hashing), with a lower bound that
