@@ -5,8 +5,7 @@
 // it at once: sound and music through Sound, haptics at the next pulse; the
 // hoops' colour symbols read Get(Setting::Symbols) and watch changes(); the
 // window and the browser page ask Get(Setting::BestQuality) every frame and,
-// with it on, keep the picture at its best however long frames take (it has
-// no switch on the page yet).
+// with it on, keep the picture at its best however long frames take.
 #include <array>
 #include <string_view>
 
@@ -27,7 +26,7 @@ inline constexpr std::array<SettingInfo, 5> kSettings{{
     {Setting::Music, Keys::music, "music switch"},
     {Setting::Haptics, Keys::haptics, "haptics switch"},
     {Setting::Symbols, Keys::symbols, "symbols switch"},
-    {Setting::BestQuality, Keys::bestQuality, ""},
+    {Setting::BestQuality, Keys::bestQuality, "quality switch"},
 }};
 
 class Settings {

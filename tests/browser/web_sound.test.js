@@ -99,7 +99,7 @@ async function until(probe, ok, ms, what) {
 }
 
 // The settings page's switches, top to bottom (sound, music, vibration,
-// colour symbols): the pills' centres and whether each shows on (green) or
+// colour symbols, best quality): the pills' centres and whether each shows on (green) or
 // off (grey).
 function switchesOn(shot) {
   const green = (r, g, b) => Math.abs(r - 95) < 30 && Math.abs(g - 203) < 30 && Math.abs(b - 68) < 30;
@@ -129,10 +129,12 @@ function switchesOn(shot) {
   }));
 }
 
+const SWITCHES = 5;
+
 async function openSettings(page) {
   await page.keyboard.press("Escape");
-  return until(async () => switchesOn(await grab(page)), (s) => s.length === 4, 20000,
-               "the settings page with its four switches");
+  return until(async () => switchesOn(await grab(page)), (s) => s.length === SWITCHES, 20000,
+               `the settings page with its ${SWITCHES} switches`);
 }
 
 async function pressSwitch(page, index, on) {
@@ -141,7 +143,7 @@ async function pressSwitch(page, index, on) {
   // double tap on the page before; a player's tap comes a moment later.
   await sleep(500);
   await page.touchscreen.tap(switches[index].x, switches[index].y);
-  await until(async () => switchesOn(await grab(page)), (s) => s.length === 4 && s[index].on === on, 10000,
+  await until(async () => switchesOn(await grab(page)), (s) => s.length === SWITCHES && s[index].on === on, 10000,
               `switch ${index} shows ${on ? "on" : "off"}`);
   await page.keyboard.press("Escape");
 }
@@ -199,8 +201,8 @@ test("the web game plays its sounds from the first touch and rests while hidden"
 
   await t.test("the music switch starts the music", async () => {
     const switches = await openSettings(page);
-    assert.deepStrictEqual(switches.map((s) => s.on), [true, false, true, false],
-                           "sound and vibration on, music and symbols off");
+    assert.deepStrictEqual(switches.map((s) => s.on), [true, false, true, false, false],
+                           "sound and vibration on, music, symbols and best quality off");
     await page.keyboard.press("Escape");
     await pressSwitch(page, 1, true);
     // The music fades in and then loops: every buffer of a second is heard.
