@@ -60,7 +60,7 @@ class Bot {
       if (!Frames([&] { return game.shownHint.has_value() || game.Analysis(); }, def_.frameBudgetPerLevel))
         return Fail(name + ": the hint never came");
       if (!game.shownHint)
-        return Fail(name + ": no hint (" + (game.deadEnd ? "no way out" : game.Analysis()->detail) + ")");
+        return Fail(name + ": no hint (" + (game.assist.deadEnd() ? "no way out" : game.Analysis()->detail) + ")");
       const BoardMove m = *game.shownHint;
       if (!Frames([&] { return game.board.held == kNoHoop && game.board.CanLift(m.from); }, def_.frameBudgetPerLevel))
         return Fail(name + ": post " + std::to_string(m.from) + " never gave up a hoop");

@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "puzzle/hint_search.h"
+#include "play/hint_search.h"
 #include "puzzle/level_file.h"
 #include "engine/assets/resource_store.h"
 #include "puzzle/level_manifest.h"

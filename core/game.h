@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "puzzle/board.h"
-#include "puzzle/hint_search.h"
+#include "play/assist.h"
 #include "puzzle/puzzle_maker.h"
 #include "puzzle/solver.h"
 #include "core/hoop.h"
@@ -310,7 +310,8 @@ class Game : public engine::BehaviourOf<Game> {
   void Hint();
   int hints = 0;                        // asked for in this level
   std::optional<BoardMove> shownHint;   // the move the hint marks now
-  bool deadEnd = false;                 // the position now has no way out (proven)
+  // The search behind hints and the dead-end check (play/assist.h).
+  Assist assist;
   // What the search knows of the position now; null while it runs.
   const SolveResult* Analysis() const;
   // While a hint shows, the tutorial's hand points at the hoop to lift and
@@ -478,14 +479,6 @@ class Game : public engine::BehaviourOf<Game> {
   uint64_t saying_ = 0;
   bool emptyBoardPress_ = false;  // the touch down now began on empty board under a held hoop  // counts the lines said; a later one outlives an earlier one's timer
   bool undoPending_ = false;
-  bool hintWanted_ = false;
-  bool noticeShown_ = false;
-  uint64_t analysedKey_ = 0;     // the resting position the marks belong to
-  uint64_t searchedKey_ = 0;     // the position the hint search holds
-  bool searchedForHint_ = false; // searched for the fewest moves, not only a way out
-  bool provenSolvable_ = false;  // a position of this level has a solution
-  std::shared_ptr<Solver> solver_;
-  std::shared_ptr<HintSearch> hintSearch_;
   engine::Ref<engine::SceneObject> hintMarker_;
   engine::Ref<engine::SceneObject> glowing_;
   // The glowing hoop's renderers and the materials they had: the glow draws

@@ -34,10 +34,8 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
-// A slice of the search per frame, and what one position may cost in all.
+// A slice of the search per frame.
 constexpr double kSliceSeconds = 0.004;
-constexpr size_t kHintTableStates = 40'000;
-constexpr size_t kHintTableKeyBytes = 40;
 
 // The hand rests on the hoop, glides to the post, rests there, and again.
 constexpr float kHandOnHoop = 0.6f;
@@ -71,22 +69,13 @@ bool GlowsWithHoop(const engine::MeshRenderer& r) {
 
 }  // namespace
 
-const SolveResult* Game::Analysis() const {
-  return hintSearch_ && hintSearch_->Done() && analysedKey_ != 0 && searchedKey_ == analysedKey_
-             ? &hintSearch_->result()
-             : nullptr;
-}
+const SolveResult* Game::Analysis() const { return assist.Analysis(); }
 
 void Game::StartAssist() {
   undoPending_ = false;
-  hintWanted_ = false;
-  noticeShown_ = false;
-  deadEnd = false;
   undos = 0;
   hints = 0;
-  analysedKey_ = 0;
-  searchedKey_ = 0;
-  provenSolvable_ = false;
+  assist.Start();
   shownHint.reset();
   glowing_ = nullptr;
   glowed_.clear();  // the hoops of the level before are gone
@@ -95,19 +84,11 @@ void Game::StartAssist() {
   // The level start has set the tutorial's hand for this level already.
   if (engine::SceneObject* hand = hintHand_.Get()) hand->SetLocalPosition(handHome_);
   hintHand_ = nullptr;
-  if (hintSearch_) hintSearch_->Forget();
-  if (!solver_) {
-    solver_ = std::make_shared<Solver>();
-    // Room for the searches of the largest shipped levels from the first
-    // level on, so a long session does not grow as its levels do.
-    solver_->Preallocate(kHintTableStates, kHintTableKeyBytes);
-    hintSearch_ = std::make_shared<HintSearch>(*solver_);
-  }
 }
 
 void Game::AdoptManifestLine(const std::vector<SolveMove>& line) {
   if (line.empty()) return;
-  if (static_cast<int>(line.size()) == par && hintSearch_->AdoptLine(board, line)) return;
+  if (static_cast<int>(line.size()) == par && assist.AdoptLine(board, line)) return;
   engine::Log("the manifest's line for data" + std::to_string(playedFile) + " does not sort it in " +
               std::to_string(par) + " moves; its hints are searched");
 }
@@ -129,60 +110,27 @@ void Game::Hint() {
   if (completed) return;
   ++hints;
   KeepPosition({Util::Added(Keys::statHints, 1)});
-  hintWanted_ = true;
+  assist.AskHint();
   ShowAnalysis();
 }
 
 void Game::AnalyseBoard() {
-  const Board rest = board.Position();
-  const uint64_t key = rest.Hash() | 1;  // 0 means "nothing searched"
-  if (key != analysedKey_) {
-    if (analysedKey_ != 0) {
-      // The board changed: marks of the old position go, and so does a hint
-      // that was asked for it.
-      ClearHint();
-      hintWanted_ = false;
-      deadEnd = false;
-    }
-    analysedKey_ = key;
-  }
-  // A hint needs the fewest moves, and so does the level's start (its par
-  // and its line); any other position is only checked for a way out.
-  const bool forHint = hintWanted_ || rest.moves.empty();
-  if (searchedKey_ != key || (forHint && !searchedForHint_)) {
-    if (provenSolvable_ && !hintWanted_) return;
-    searchedKey_ = key;
-    searchedForHint_ = forHint;
-    if (forHint)
-      hintSearch_->Start(rest, rest.moves.empty() ? par : -1);
-    else
-      hintSearch_->StartWayOut(rest);
-    // A position on the proven line is answered at once.
-    if (!hintSearch_->Done() && !hintSearch_->Continue(kSliceSeconds)) return;
-  } else if (hintSearch_->Done() || !hintSearch_->Continue(kSliceSeconds)) {
-    return;
-  }
-  const SolveResult& r = hintSearch_->result();
-  if (r.status == SolveStatus::Solved) provenSolvable_ = true;
-  if (par < 0 && rest.moves.empty() && r.status == SolveStatus::Solved && r.optimal) {
-    par = r.moves;
+  const Assist::Step step = assist.Analyse(board, par, kSliceSeconds);
+  // The board changed: marks of the old position go.
+  if (step.moved) ClearHint();
+  if (!step.answered) return;
+  if (step.par >= 0) {
+    par = step.par;
     UpdateMoveTexts();
   }
-  if (r.status == SolveStatus::Unsolvable) {
-    deadEnd = true;
-    // Said once a level, before the player has to find out alone.
-    if (!noticeShown_) {
-      noticeShown_ = true;
-      ShowNotice(kNoWayOut);
-    }
-  }
+  // Said once a level, before the player has to find out alone.
+  if (step.firstDeadEnd) ShowNotice(kNoWayOut);
   ShowAnalysis();
 }
 
 void Game::ShowAnalysis() {
-  const SolveResult* r = Analysis();
-  if (!hintWanted_ || !r || !searchedForHint_) return;
-  hintWanted_ = false;
+  const SolveResult* r = assist.TakeHintAnswer();
+  if (!r) return;
   if (r->status == SolveStatus::Unsolvable) {
     ShowNotice(kNoWayOut);
   } else if (r->status != SolveStatus::Solved) {

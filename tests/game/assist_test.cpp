@@ -306,7 +306,7 @@ TEST_F(Assist, OnceTheLevelIsProvenTheBoardIsSearchedOnlyForAHint) {
   ASSERT_TRUE(Settle());
   h().Frames(30);
   EXPECT_EQ(game().Analysis(), nullptr) << "no search of a position nobody asked about";
-  EXPECT_FALSE(game().deadEnd);
+  EXPECT_FALSE(game().assist.deadEnd());
 
   ASSERT_TRUE(h().PressButton("hint"));
   ASSERT_TRUE(h().RunUntil([&] { return game().shownHint.has_value(); }, 120));
@@ -542,7 +542,7 @@ TEST_F(DeadEnd, APositionWithNoWayOutIsSaidOnceAndTheHintSaysSoToo) {
   h->Frames(2);
   Game& game = h->game();
   ASSERT_EQ(game.board.PostCount(), 3);
-  ASSERT_TRUE(h->RunUntil([&] { return game.deadEnd; }, 120)) << "the search proves it within its budget";
+  ASSERT_TRUE(h->RunUntil([&] { return game.assist.deadEnd(); }, 120)) << "the search proves it within its budget";
   EXPECT_TRUE(TextActive(game, "notice"));
   EXPECT_EQ(Shown(game, "notice"), "no way out — undo or restart");
   EXPECT_EQ(game.par, -1) << "no par for a level without a solution";
@@ -554,7 +554,7 @@ TEST_F(DeadEnd, APositionWithNoWayOutIsSaidOnceAndTheHintSaysSoToo) {
   h->TapPost(2);
   ASSERT_TRUE(h->RunUntil([&] { return AllLanded() && game.board.Settled(); }, 120));
   ASSERT_TRUE(h->RunUntil([&] { return game.Analysis() != nullptr; }, 120));
-  EXPECT_TRUE(game.deadEnd);
+  EXPECT_TRUE(game.assist.deadEnd());
   EXPECT_FALSE(TextActive(game, "notice"));
 
   // The hint says it.

@@ -1,5 +1,5 @@
 #include "puzzle/solver.h"
-#include "puzzle/hint_search.h"
+#include "play/hint_search.h"
 
 #include <gtest/gtest.h>
 

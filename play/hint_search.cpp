@@ -1,4 +1,4 @@
-#include "puzzle/hint_search.h"
+#include "play/hint_search.h"
 
 #include <algorithm>
 
