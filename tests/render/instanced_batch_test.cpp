@@ -94,5 +94,28 @@ TEST_F(InstancedBatchTest, DrawsTheSamePixelsAsEachObjectAlone) {
   EXPECT_EQ(instanced.stats().itemsDrawn, alone.stats().itemsDrawn);
 }
 
+// Where two surfaces lie at one depth the one drawn later shows, so a box
+// alike to one drawn earlier must not be drawn together with it when that
+// would take it ahead of a plate lying on its face: nearest first by the far
+// side, the small green box comes before the plate, the large red box after.
+TEST_F(InstancedBatchTest, KeepsTheOrderWhereSurfacesMeetAtOneDepth) {
+  Scene scene;
+  scene.MakeActive();
+  SceneObject* eye = scene.CreateObject("Main Camera");
+  eye->SetPosition({0, 0, -5});
+  eye->AddComponent<Camera>()->backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+  MeshPtr box = CreateBox({Vec3(1.0f)});
+  ShowMesh(scene, box, MakeMaterial(Shading::Unlit, {0, 1, 0, 1}), {1.6f, 0, -2})->SetLocalScale(Vec3(0.5f));
+  ShowMesh(scene, CreateBox({Vec3(0.8f, 0.8f, 0.0f)}), MakeMaterial(Shading::Unlit, {0, 0, 1, 1}), {0, 0, -1});
+  ShowMesh(scene, box, MakeMaterial(Shading::Unlit, {1, 0, 0, 1}), {0, 0, 0})->SetLocalScale(Vec3(2.0f));
+
+  GlRenderer alone, instanced;
+  alone.SetInstancing(false);
+  alone.Render(scene);
+  const std::vector<uint8_t> one = Frame();
+  instanced.Render(scene);
+  EXPECT_EQ(DifferingPixels(one, Frame()), 0);
+}
+
 }  // namespace
 }  // namespace engine

@@ -149,10 +149,12 @@ TEST_P(InstancedDraws, DrawTheSamePictureAsEachObjectAlone) {
               drawn.frames, drawn.instancedDraws, drawn.aloneDraws);
 }
 
-// Skin 4 is built of parts of its own (a skull: ball, jaw, teeth, eyes).
+// Skins 2 and 4 are built of parts of their own (a can with rims and a pull
+// tab lying on its top; a skull: ball, jaw, teeth, eyes).
 INSTANTIATE_TEST_SUITE_P(Game, InstancedDraws,
                          ::testing::Values(Drawing{"FirstLevel", 1, 0, false, false},
                                            Drawing{"MostHoops", 0, 0, true, false},
+                                           Drawing{"MostHoopsCan", 0, 2, true, false},
                                            Drawing{"MostHoopsSkull", 0, 4, true, false},
                                            Drawing{"MostHoopsInABrowser", 0, 0, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -128,6 +128,7 @@ struct GlRenderer::Impl {
   gl::InstanceBuffer instances;
   std::vector<const DrawItem*> picked;
   std::vector<DrawRun> runs;
+  std::vector<PixelRect> surfaceRects;
   gl::MeshCache meshes;
   gl::TextureCache textures;
   LightingDef lighting;
@@ -450,7 +451,10 @@ void GlRenderer::Impl::DrawSurfaces() {
     for (const DrawItem* item : picked) Draw(*item, {});
     return;
   }
-  gl::GroupSurfaces(picked, runs);
+  surfaceRects.clear();
+  for (const DrawItem* item : picked)
+    surfaceRects.push_back(ScreenRectOf(item->bounds, view.viewProjection, view.width, view.height));
+  gl::GroupSurfaces(picked, surfaceRects, runs);
   for (const DrawRun& run : runs) Draw(run, {});
 }
 

@@ -55,6 +55,10 @@ bool SameBody(std::span<const DrawItem> items, const Body& a, const Body& b) {
   return true;
 }
 
+// World units between two boxes beyond which their surfaces cannot meet
+// at one depth: many steps of the depth buffer at the board's distance.
+constexpr float kMeetingGap = 0.01f;
+
 // Floats per instance: the world matrix, the normal matrix, the colour and
 // the colour in linear values.
 constexpr int kModelFloats = 16, kNormalFloats = 9, kColorFloats = 4, kLinearFloats = 3;
@@ -63,8 +67,36 @@ constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
 
 }  // namespace
 
-void GroupSurfaces(std::span<const DrawItem* const> items, std::vector<DrawRun>& runs) {
-  Group(items, runs, SameSurface);
+void GroupSurfaces(std::span<const DrawItem* const> items, std::span<const PixelRect> rects,
+                   std::vector<DrawRun>& runs) {
+  runs.clear();
+  std::vector<std::vector<size_t>> members;  // indices into `items`, by run
+  // Whether two surfaces may meet at the same depth somewhere: they share
+  // pixels and their boxes touch (with room for the depth buffer's steps).
+  auto mayMeet = [&](size_t a, size_t b) {
+    if (!rects[a].Touches(rects[b])) return false;
+    const Bounds& x = items[a]->bounds;
+    const Bounds& y = items[b]->bounds;
+    const Vec3 gap = glm::abs(x.center - y.center) - x.extents - y.extents;
+    return glm::all(glm::lessThan(gap, Vec3(kMeetingGap)));
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    // From the latest run back: it may join a run of its kind (drawn after
+    // that run's items, as before) as long as it passes no surface it meets.
+    size_t joined = runs.size();
+    for (size_t r = runs.size(); r-- > 0;) {
+      if (SameSurface(*runs[r].front(), *items[i])) joined = r;
+      bool meets = false;
+      for (size_t m : members[r]) meets = meets || mayMeet(m, i);
+      if (meets) break;
+    }
+    if (joined == runs.size()) {
+      runs.emplace_back();
+      members.emplace_back();
+    }
+    runs[joined].push_back(items[i]);
+    members[joined].push_back(i);
+  }
 }
 
 void GroupDepths(std::span<const DrawItem* const> items, std::vector<DrawRun>& runs) { Group(items, runs, SameDepth); }

@@ -5,8 +5,12 @@
 // values travel in a buffer of instances.
 //
 // A run draws the same pixels as its items drawn one by one in their order:
-// - opaque surfaces and depth-only draws are decided by the depth test, so
-//   only what is drawn together changes, never what shows;
+// - depth-only draws write the same depth in any order;
+// - opaque surfaces are decided by the depth test, except where two meet at
+//   the same depth (a part lying flat on another): there the later one
+//   shows. A surface joins an earlier run only when it cannot meet any
+//   surface it is moved ahead of (they share no pixel, or their boxes in
+//   the world are apart);
 // - glass blends, so the order matters where two bodies cover the same
 //   pixels: a body joins an earlier batch only when it covers none of the
 //   pixels of the bodies it is moved ahead of, nor of those in the batch.
@@ -25,8 +29,10 @@ using DrawRun = std::vector<const DrawItem*>;
 
 // Opaque surfaces as runs: the same mesh, sub-mesh, shading, picture,
 // smoothness, vertex colour, shadow receiving and winding; colours may
-// differ. Runs are in the order of their first items.
-void GroupSurfaces(std::span<const DrawItem* const> items, std::vector<DrawRun>& runs);
+// differ. Runs are in the order of their first items; `rects` are the
+// pixels of each item, in the same order.
+void GroupSurfaces(std::span<const DrawItem* const> items, std::span<const PixelRect> rects,
+                   std::vector<DrawRun>& runs);
 
 // Depth-only draws (the depth pre-pass, the shadow map) as runs of the same
 // mesh, sub-mesh and winding.
