@@ -41,6 +41,7 @@
 #include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_haptics.h"
 #include "engine/platform/web/web_install.h"
+#include "engine/platform/web/web_motion.h"
 #include "engine/platform/web/web_page.h"
 #include "engine/platform/web/web_share.h"
 #include "engine/platform/web/web_storage.h"
@@ -201,6 +202,9 @@ void Start(bool) {
   if (hoopsort::Game* game = run->session->game()) game->linkBase = engine::web::PageAddress();
   engine::web::ListenForHashChange();
   run->page->bestQuality = [] { return hoopsort::Settings::Get(hoopsort::Setting::BestQuality); };
+  // Less motion is on from the start where the browser asks for it, until
+  // the player sets the switch.
+  hoopsort::Settings::SetDeviceDefault(hoopsort::Setting::ReduceMotion, engine::web::PrefersReducedMotion());
   run->page->Run(run->session->app());
 }
 
@@ -213,6 +217,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
   return g_run ? hoopsort::Util::Get(hoopsort::Keys::gemcount) : -1;
+}
+// Whether the game plays with less motion now (1) or not (0); -1 before it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_reduce_motion() {
+  return g_run ? hoopsort::Settings::Get(hoopsort::Setting::ReduceMotion) : -1;
 }
 // For level designers at the browser's console: uploads data<n> and edit<n>
 // of the data folder to the level bridge, as the desktop's tools do.

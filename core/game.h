@@ -290,6 +290,11 @@ class Game : public engine::BehaviourOf<Game> {
   void ToPostShort(int post, HoopId hoop);
   void ToPost(int post, HoopId hoop);
   void HapticMed();
+  // Every hoop flying to `post` lands there now, in the order sent, so a tap
+  // on it is taken at once: the hoops under the last stand in their places,
+  // the last one stays where it is for the lift that follows. False when
+  // none was flying there.
+  bool LandFlightsTo(int post);
 
   // Undo (play/undo.cpp): takes back the latest move. A held hoop is put
   // back first, a flight under way lands first; nothing at the level's start
@@ -441,6 +446,9 @@ class Game : public engine::BehaviourOf<Game> {
   // One gem per hoop when `pays`; otherwise only the way on opens.
   void RewardGemsForLevel(bool pays = true);
   void RewardGems(int amt);
+  // Fast play's reward: the gems of the level (when `pays`) counted into the
+  // counter at once, with one tick.
+  void CountRewardAtOnce(bool pays);
   void HapticLight();
   // The gems of rewards still flying to the counter (ui/gem_wallet.h). A
   // pause (the phone's home button, a hidden page) or a quit pays what they

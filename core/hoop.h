@@ -28,6 +28,9 @@ struct Hoop {
   bool hasMoved = false;     // dragged far enough since it was lifted
   engine::Vec3 startingPostPosition{0.0f};   // where it was taken off its post
   engine::Vec3 startingPointPosition{0.0f};  // first drag point; zero = none yet
+  // Reads true while the flights under way belong to the hoop's current
+  // trip; a flight landed at once clears it, which stops its tweens.
+  std::shared_ptr<bool> flight = std::make_shared<bool>(true);
 
   Hoop() = default;
   explicit Hoop(BallColor c) : color(c) {}

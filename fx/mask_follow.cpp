@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"
+#include "services/settings.h"
 
 namespace hoopsort {
 namespace {
@@ -94,7 +95,9 @@ void MaskFollow::TouchDown() {
 void MaskFollow::Follow() {
   fingerPos = ScreenToSceneSpace(engine::Input::pointerPosition());
   MoveTo(fingerDot, fingerPos);
-  const Vec2 o = GetOrigin(foldPos), m = fingerPos - touchPos;
+  // With less motion the flap rests beyond its edge: the tag stays flat.
+  const Vec2 o = GetOrigin(foldPos);
+  const Vec2 m = Settings::Get(Setting::ReduceMotion) ? Vec2(0.0f) : fingerPos - touchPos;
   MoveTo(backside, o + m);
 }
 

@@ -4,11 +4,13 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "services/settings.h"
 
 namespace hoopsort {
 
 void Shaker::Shake(engine::SceneObject* go, float amplitude) {
-  if (!go) return;
+  // With less motion a refusal says no by its line and its sound alone.
+  if (!go || Settings::Get(Setting::ReduceMotion)) return;
   Shaker* s = go->GetComponent<Shaker>();
   if (!s) s = go->AddComponent<Shaker>();
   if (!s->shaking()) s->rest_ = go->localPosition();

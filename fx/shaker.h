@@ -5,6 +5,7 @@
 // and stands exactly there again at the end. A shake asked for while one
 // runs starts again from the same rest, so shakes never walk an object off.
 // Unscaled time: a shake runs while the game's time is slowed or stopped.
+// Nothing shakes while the player asks for less motion.
 #include "engine/math/math.h"
 #include "engine/scene/behaviour.h"
 

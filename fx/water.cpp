@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "services/settings.h"
 
 namespace hoopsort {
 namespace {
@@ -79,12 +80,13 @@ float Water::WaveHeight(engine::Vec3 p, float t) const {
   float h = waveHeight * std::sin(kTwoPi * waveFrequency * t + kTwoPi * a);
   h += linearWaveHeight * std::sin(kTwoPi * linearWaveFrequency * t + kTwoPi * b);
   h += linear2WaveHeight * std::sin(kTwoPi * linear2WaveFrequency * t + kTwoPi * c);
-  return h;
+  return calm_ ? h * kCalmHeight : h;
 }
 
 void Water::CalcWave() {
   if (!mesh) return;
-  const float t = engine::Time::time();
+  calm_ = Settings::Get(Setting::ReduceMotion);
+  const float t = engine::Time::time() * (calm_ ? kCalmPace : 1.0f);
   if (corners.size() == verts.size()) {
     // Each corner of the grid is shared by up to six triangles: its height is
     // worked out once and given to all of them.

@@ -5,7 +5,8 @@
 // wave around waveSource1 and two straight waves along z. Vertices at the
 // same x and z always get the same height, so the faces stay joined. At
 // start it also asks the main camera for a depth texture, which the water's
-// material may read.
+// material may read. While the player asks for less motion the waves run at
+// kCalmPace of their speed and kCalmHeight of their height.
 #include <vector>
 
 #include "engine/math/math.h"
@@ -27,6 +28,8 @@ class Water : public engine::BehaviourOf<Water> {
   float linear2WaveFrequency = 0.53f;
   float linear2WaveHeight = 0.48f;
   float linear2WaveLength = 0.71f;
+  static constexpr float kCalmPace = 0.5f;
+  static constexpr float kCalmHeight = 0.35f;
   bool edgeBlend = true;         // carried for the material; nothing reads it
   bool forceFlatShading = true;  // carried for the material; nothing reads it
   engine::MeshPtr mesh;
@@ -49,6 +52,7 @@ class Water : public engine::BehaviourOf<Water> {
   std::vector<engine::Vec3> cornerPositions;
   std::vector<uint32_t> corners;
   std::vector<float> heights;
+  bool calm_ = false;  // this step's waves are the calm ones
 };
 
 }  // namespace hoopsort

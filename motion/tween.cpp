@@ -21,16 +21,19 @@ engine::Ref<engine::Behaviour> g_host;
 
 Vec3 At(Vec3 start, Vec3 stop, float e) { return engine::Lerp(start, stop, std::clamp(e, 0.0f, 1.0f)); }
 
-Routine Move(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action pre, Action done) {
+Routine Move(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action pre, Action done, FlightToken live) {
+  auto stopped = [&live] { return live && !*live; };
   if (pre) pre();
   if (!go) co_return;
   float time = 0;
   while (time < dur) {
+    if (stopped()) co_return;
     time += engine::Time::deltaTime();
     const float e = Tools::Juice(time / dur, flavor);
     if (SceneObject* o = go.Get()) o->SetPosition(At(start, stop, e));
     co_await EndOfFrame{};
   }
+  if (stopped()) co_return;
   if (SceneObject* o = go.Get()) o->SetPosition(stop);
   if (done) done();
 }
@@ -62,12 +65,12 @@ void Run(Routine routine) {
 
 void SetTweenHost(engine::Ref<engine::Behaviour> host) { g_host = host; }
 
-void To(GoRef go, Vec3 stop, float dur, float speed, Motion flavor, Action pre, Action done) {
+void To(GoRef go, Vec3 stop, float dur, float speed, Motion flavor, Action pre, Action done, FlightToken live) {
   SceneObject* o = go.Get();
   if (!o) return;
   const Vec3 start = o->position();
   if (dur < 0) dur = glm::distance(start, stop) / speed;
-  Run(Move(go, start, stop, dur, flavor, std::move(pre), std::move(done)));
+  Run(Move(go, start, stop, dur, flavor, std::move(pre), std::move(done), std::move(live)));
 }
 
 void Go(GoRef go, Vec3 stop, float dur, float speed, Action pre, Action done) {

@@ -3,7 +3,8 @@
 // local scale, to a target over a duration with an easing flavour. `pre`
 // runs when the tween begins, `done` once it has arrived (the target is then
 // written exactly). Tweens cannot be queried or cancelled; two tweens on the
-// same object both run, and the value written last in a frame stands.
+// same object both run, and the value written last in a frame stands. Only
+// a position tween given a flight token (below) can be stopped.
 //
 // Timing: the first step runs inside the call and already advances by the
 // current frame's delta time; later steps run at the end of each frame. The
@@ -18,6 +19,7 @@
 // writes: `done` is still called (a position tween whose object dies in
 // `pre` ends without it).
 #include <functional>
+#include <memory>
 
 #include "engine/math/math.h"
 #include "engine/scene/behaviour.h"
@@ -34,10 +36,15 @@ using GoRef = engine::Ref<engine::SceneObject>;
 // that object off does not stop its tween. Null: no tween starts.
 void SetTweenHost(engine::Ref<engine::Behaviour> host);
 
+// A position tween given a flight token stops for good once the token reads
+// false: from the next step on it neither writes nor calls `done`. The hoops'
+// flights use it when a tap lands a flight at once.
+using FlightToken = std::shared_ptr<const bool>;
+
 // World position. With dur < 0 the duration is distance / speed; with both
 // left at -1 the object is placed at `stop` at once.
 void To(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Motion flavor = Motion::LINEAR,
-        Action pre = {}, Action done = {});
+        Action pre = {}, Action done = {}, FlightToken live = {});
 void Go(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pre = {}, Action done = {});
 void Slow(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pre = {}, Action done = {});
 void GoSlow(GoRef go, engine::Vec3 stop, float dur = -1, float speed = -1, Action pre = {}, Action done = {});

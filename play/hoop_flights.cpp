@@ -2,6 +2,7 @@
 // drop onto a post, as the scene shows them. The board has made each move
 // already; a flight only carries the hoop there and, on landing, tells the
 // board (Board::Land), whose lists the posts then take.
+// Fast play flies them in half the time.
 #include "core/game.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -10,6 +11,7 @@
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
+#include "services/settings.h"
 #include "services/sound.h"
 #include "services/util.h"
 
@@ -29,6 +31,11 @@ void SetPhysical(engine::SceneObject* go, bool physical) {
   for (engine::Collider* c : go->GetComponentsInChildren<engine::Collider>(true)) c->enabled = physical;
 }
 
+// The flights' times at normal speed, in seconds.
+constexpr float kLiftSeconds = 0.1f;
+constexpr float kPutBackSeconds = 0.1f;
+constexpr float kDropSeconds = 0.3f;
+
 }  // namespace
 
 void Game::HapticMed() { Util::Haptic(HapticStrength::Medium); }
@@ -41,7 +48,7 @@ void Game::OutOfPost(int post, HoopId hoop) {
   const engine::Vec3 target = Post::pool[post]->HeldHoopPos(Hoop::pool[hoop].get());
   LevelTicket ticket = Ticket();
   SOE::To(
-      go, target, 0.1f, -1, Motion::SMOOTH,
+      go, target, Settings::FlightSeconds(kLiftSeconds), -1, Motion::SMOOTH,
       [ticket, hoop, go] {
         Game* game = ticket.Get();
         if (!game) return;
@@ -56,7 +63,8 @@ void Game::OutOfPost(int post, HoopId hoop) {
       },
       [ticket, hoop] {
         if (ticket) Hoop::pool[hoop]->rising = false;
-      });
+      },
+      Hoop::pool[hoop]->flight);
 }
 
 void Game::ToPostShort(int post, HoopId hoop) {
@@ -66,7 +74,7 @@ void Game::ToPostShort(int post, HoopId hoop) {
   engine::Ref<engine::SceneObject> go = h.go;
   LevelTicket ticket = Ticket();
   SOE::To(
-      go, target, 0.1f, -1, Motion::ACCELERATE,
+      go, target, Settings::FlightSeconds(kPutBackSeconds), -1, Motion::ACCELERATE,
       [ticket, go, hoop] {
         engine::SceneObject* o = go.Get();
         if (!ticket || !o) return;
@@ -81,7 +89,8 @@ void Game::ToPostShort(int post, HoopId hoop) {
         game->board.Land(hoop);
         game->SyncBoardView();
         Hoop::pool[hoop]->transfering = false;
-      });
+      },
+      h.flight);
 }
 
 void Game::ToPost(int post, HoopId hoop) {
@@ -92,7 +101,7 @@ void Game::ToPost(int post, HoopId hoop) {
   engine::Ref<engine::SceneObject> go = Hoop::pool[hoop]->go;
   LevelTicket ticket = Ticket();
   SOE::To(
-      go, target, 0.3f, -1, Motion::ACCELERATE,
+      go, target, Settings::FlightSeconds(kDropSeconds), -1, Motion::ACCELERATE,
       [ticket, go, hoop] {
         Game* game = ticket.Get();
         engine::SceneObject* o = go.Get();
@@ -105,7 +114,29 @@ void Game::ToPost(int post, HoopId hoop) {
         Game* game = ticket.Get();
         if (!game || !go) return;
         game->StartRoutine(game->Move(hoop));
-      });
+      },
+      Hoop::pool[hoop]->flight);
+}
+
+bool Game::LandFlightsTo(int post) {
+  if (!board.ValidPost(post) || board.projectedHoops[post].empty()) return false;
+  const std::vector<HoopId> flying = board.projectedHoops[post];
+  for (size_t i = 0; i < flying.size(); ++i) {
+    Hoop& h = *Hoop::pool[flying[i]];
+    // Its tweens stop where they are; a later trip gets a token of its own.
+    *h.flight = false;
+    h.flight = std::make_shared<bool>(true);
+    if (engine::SceneObject* o = h.go.Get()) {
+      if (i + 1 < flying.size()) o->SetPosition(Post::pool[post]->GetNewHoopPos(&h));
+      SetSpin(o, false);
+      SetPhysical(o, true);
+    }
+    board.Land(flying[i]);
+    SyncBoardView();
+    h.rising = false;
+    h.transfering = false;
+  }
+  return true;
 }
 
 engine::Routine Game::Move(HoopId hoop) {

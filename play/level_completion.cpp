@@ -1,5 +1,6 @@
 // The ending of a solved level: attribution event, rate prompt, confetti,
-// the gem reward and the ending page.
+// the gem reward and the ending page. Fast play counts the gems up at once
+// when the ending page shows; less motion keeps the confetti away.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/platform/attribution.h"
 #include "engine/scene/scene.h"
 #include "motion/scene_object_extension.h"
+#include "services/settings.h"
 #include "services/sound.h"
 #include "services/util.h"
 
@@ -70,6 +72,7 @@ bool Game::PassLevel() {
 
 engine::Routine Game::End(bool firstPass) {
   const bool replay = replaying();
+  const engine::Ref<Game> game(this);
   LevelTicket ticket = Ticket();
   ClearHint();
   if (PageShown("restart")) ShowPage("restart", false);  // nothing is left to restart
@@ -90,19 +93,32 @@ engine::Routine Game::End(bool firstPass) {
   ShowMovesOnEnding();
   ShowOfferOnEnding();
   StartRoutine(Confetti());
-  if (replay)
-    StartRoutine(OpenWayOnLater(ticket));
-  else
-    RewardGemsForLevel(!offered || offerPaid_);
+  const bool fast = Settings::Get(Setting::FastPlay);
+  const bool pays = !replay && (!offered || offerPaid_);
+  // Fast play counts the gems when the ending shows.
+  if (!fast) {
+    if (replay)
+      StartRoutine(OpenWayOnLater(ticket));
+    else
+      RewardGemsForLevel(pays);
+  }
   co_await engine::WaitSeconds{0.4f};
   // A level started meanwhile (reset, store or skip are still on screen in
-  // these 0.4 s) is not covered by the ending of the one it replaced.
-  if (!ticket) co_return;
+  // these 0.4 s) is not covered by the ending of the one it replaced; its
+  // gems still count.
+  if (!ticket) {
+    if (fast && game) game->CountRewardAtOnce(pays);
+    co_return;
+  }
 
   ClearBoardForEnding();
   ShowPage("ending", true);
   if (auto next = button("nextlevel"); !next.empty()) next.front()->SetActive(false);
   ShowPage("game", false);
+  if (fast) {
+    CountRewardAtOnce(pays);
+    OpenWayOn();
+  }
   StartRoutine(PopStars(ticket, starsBefore, starsNow));
 }
 
@@ -131,7 +147,7 @@ engine::Routine Game::Confetti() {
     // A level started meanwhile gets no bursts of the one it replaced.
     if (!holder || !ticket) co_return;
     if (engine::SceneObject* c = SceneObjectExtension::Child(holder.Get(), "c" + std::to_string(i)))
-      SceneObjectExtension::On(c);
+      if (!Settings::Get(Setting::ReduceMotion)) SceneObjectExtension::On(c);
     Util::Haptic(HapticStrength::Medium);
     co_await engine::WaitSeconds{0.4f};
   }

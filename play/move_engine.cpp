@@ -153,6 +153,9 @@ void Game::TapPost(int post) {
     DropHeld(drop);
     return;
   }
+  // A tap never waits for a flight: hoops still flying to this post land
+  // now, and the tap lifts the top one from where it is.
+  if (!board.CanLift(post) && LandFlightsTo(post) && board.LevelComplete()) return;
   const HoopId id = board.Lift(post);
   if (id == kNoHoop) return;
   SyncBoardView();

@@ -9,6 +9,7 @@
 #include "fx/rotato.h"
 #include "motion/scene_object_extension.h"
 #include "motion/tween.h"
+#include "services/settings.h"
 #include "services/util.h"
 
 namespace hoopsort {
@@ -49,7 +50,8 @@ void Game::RunPendingUndo() {
   // The rise of a lift, then the drop.
   LevelTicket ticket = Ticket();
   SOE::To(
-      go, Post::pool[undo->move.to]->HeldHoopPos(Hoop::pool[id].get()), 0.1f, -1, Motion::SMOOTH,
+      go, Post::pool[undo->move.to]->HeldHoopPos(Hoop::pool[id].get()), Settings::FlightSeconds(0.1f), -1,
+      Motion::SMOOTH,
       [ticket, go] {
         engine::SceneObject* o = go.Get();
         if (!ticket || !o) return;
@@ -59,7 +61,8 @@ void Game::RunPendingUndo() {
       },
       [ticket, to, id] {
         if (Game* game = ticket.Get()) game->ToPost(to, id);
-      });
+      },
+      Hoop::pool[id]->flight);
 }
 
 }  // namespace hoopsort

@@ -58,6 +58,8 @@ const Entry kEntries[] = {
     Bool(Keys::music),
     Bool(Keys::haptics),
     Bool(Keys::symbols),
+    Bool(Keys::fastPlay),
+    Bool(Keys::reduceMotion),
     Int(Keys::keptLevel),
     Int(Keys::keptFile),
     {Keys::keptStart.name, Kind::String, 0, 0, 16, IsStartPrint},

@@ -111,6 +111,13 @@ inline constexpr BoolKey haptics{"haptics", true};
 inline constexpr BoolKey symbols{"symbols", false};
 // The picture held at its best: the adaptive frame lowers nothing.
 inline constexpr BoolKey bestQuality{"bestQuality", false};
+// Fast play: hoops fly in half the time and the ending counts its gems up at
+// once.
+inline constexpr BoolKey fastPlay{"fastPlay", false};
+// Less motion on screen: no confetti, no shakes, no peel, calmer water. Never
+// written, it follows the device's own wish for less motion where the device
+// says one (Settings::SetDeviceDefault).
+inline constexpr BoolKey reduceMotion{"reduceMotion", false};
 
 // The first post picked by a key has shown the hint on which key is which.
 inline constexpr BoolKey keyHintShown{"keyHintShown", false};

@@ -1,5 +1,7 @@
 #include "services/settings.h"
 
+#include <optional>
+
 #include "services/sound.h"
 #include "services/util.h"
 
@@ -7,6 +9,7 @@ namespace hoopsort {
 namespace {
 
 int g_changes = 0;
+std::array<std::optional<bool>, kSettings.size()> g_deviceDefaults;
 
 }  // namespace
 
@@ -18,7 +21,20 @@ const SettingInfo* Settings::ForButton(std::string_view buttonName) {
   return nullptr;
 }
 
-bool Settings::Get(Setting s) { return Util::Get(Info(s).key); }
+bool Settings::Get(Setting s) {
+  BoolKey key = Info(s).key;
+  if (const std::optional<bool>& device = g_deviceDefaults[static_cast<size_t>(s)]) key.defaultValue = *device;
+  return Util::Get(key);
+}
+
+void Settings::SetDeviceDefault(Setting s, bool on) {
+  g_deviceDefaults[static_cast<size_t>(s)] = on;
+  ++g_changes;
+}
+
+void Settings::ClearDeviceDefaults() { g_deviceDefaults.fill(std::nullopt); }
+
+float Settings::FlightSeconds(float seconds) { return Get(Setting::FastPlay) ? seconds * kFastFlightShare : seconds; }
 
 void Settings::Set(Setting s, bool on) {
   Util::Set(Info(s).key, on);

@@ -206,6 +206,7 @@ void Util::Reset() {
   touches = std::make_shared<std::vector<engine::TouchPoint>>();
   queuedTouches.clear();
   throttling = false;
+  Settings::ClearDeviceDefaults();
 }
 
 }  // namespace hoopsort

@@ -1,6 +1,7 @@
 // Gem rewards: a solved level turns every hoop into a gem that flies into the
-// counter; a rewarded video bursts gems out beside its button. The stored
-// count rises by one as each gem lands.
+// counter (in fast play they are counted up at once); a rewarded video
+// bursts gems out beside its button. The stored count rises by one as each
+// gem lands.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -159,6 +160,15 @@ void Game::RewardGemsForLevel(bool pays) {
   }
   r->gemCount = pays ? static_cast<int>(r->startPositions.size()) : 0;
   StartRoutine(LevelRewardRoutine(engine::Ref<Game>(this), r));
+}
+
+void Game::CountRewardAtOnce(bool pays) {
+  const int gems = pays ? static_cast<int>(Hoop::pool.size()) : 0;
+  for (int i = 0; i < gems; ++i) LandRewardGem();
+  if (gems > 0) {
+    Sound::Play(Sfx::Gem);
+    HapticLight();
+  }
 }
 
 void Game::RewardGems(int amt) {

@@ -7,9 +7,11 @@
 #include "app/scene_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/log/log.h"
+#include "engine/prefs/memory_preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
+#include "services/preference_keys.h"
 #include "tests/support/harness.h"
 
 namespace hoopsort {
@@ -152,6 +154,20 @@ TEST(MaskFollow, TouchDownPicksTheNearestEdgeAndTheFlapStartsAtItsOrigin) {
   p.h.Frames(1);
   EXPECT_EQ(p.peel->foldPos, FoldPos::Right);
   EXPECT_EQ(p.back->position(), Vec3(4, 0.5f, 0));
+}
+
+// With less motion a drag peels nothing: the flap stays on its origin.
+TEST(MaskFollow, LessMotionKeepsTheFlapAtRestUnderADrag) {
+  engine::MemoryPreferences prefs;
+  engine::Preferences::SetCurrent(&prefs);
+  prefs.SetInt(Keys::reduceMotion.name, 1);
+  Peel p;
+  p.Touch({1.2f, 1.3f, 0}, engine::TouchPhase::Began);
+  p.h.Frames(1);
+  p.Touch({1.2f, 0.3f, 0}, engine::TouchPhase::Moved);
+  p.h.Frames(1);
+  EXPECT_EQ(p.back->position(), Vec3(1, 2.5f, 0));
+  engine::Preferences::SetCurrent(nullptr);
 }
 
 TEST(MaskFollow, TurningTheFrontSideKeepsTheOriginsOnTheWorldAxesButTurnsItsCorner) {

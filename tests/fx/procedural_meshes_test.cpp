@@ -8,12 +8,14 @@
 #include "engine/app/application.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/log/log.h"
+#include "engine/prefs/memory_preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "fx/grid.h"
 #include "fx/water.h"
+#include "services/preference_keys.h"
 
 namespace hoopsort {
 namespace {
@@ -195,6 +197,27 @@ TEST(Water, CalcWaveSumsTheThreeWavesOfGameTime) {
   const auto& v = f.filter->sharedMesh->vertices;
   const Vec3 n = glm::normalize(glm::cross(v[1] - v[0], v[2] - v[0]));
   EXPECT_NEAR(glm::distance(f.filter->sharedMesh->normals.at(0), n), 0.0f, 1e-5f);
+}
+
+// With less motion the same waves run at half their pace and a third of
+// their height: at 1 s a point stands where it stood at 0.5 s, lower.
+TEST(Water, LessMotionMakesTheWavesSlowerAndLower) {
+  engine::MemoryPreferences prefs;
+  engine::Preferences::SetCurrent(&prefs);
+  auto heightAt = [](int frames) {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{3, 7, -1.17f}, {0, 0, 0}, {1, 0, 0}};
+    m->SetTriangles({0, 1, 2});
+    WaterFixture f(m, 0.25f);
+    f.Add();
+    f.app.RunFrames(frames);
+    return f.filter->sharedMesh->vertices.at(0).y;
+  };
+  const float normal = heightAt(2);
+  EXPECT_GT(std::fabs(normal), 0.1f);
+  prefs.SetInt(Keys::reduceMotion.name, 1);
+  EXPECT_NEAR(heightAt(4), normal * Water::kCalmHeight, 1e-5f);
+  engine::Preferences::SetCurrent(nullptr);
 }
 
 TEST(Water, SceneFileGivesItAPlaneAndItsWaves) {
