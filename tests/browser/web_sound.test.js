@@ -99,8 +99,8 @@ async function until(probe, ok, ms, what) {
 }
 
 // The settings page's switches, top to bottom (sound, music, vibration,
-// colour symbols, best quality): the pills' centres and whether each shows on (green) or
-// off (grey).
+// colour symbols, best quality, fast play, reduce motion): the pills' centres
+// and whether each shows on (green) or off (grey).
 function switchesOn(shot) {
   const green = (r, g, b) => Math.abs(r - 95) < 30 && Math.abs(g - 203) < 30 && Math.abs(b - 68) < 30;
   const grey = (r, g, b) => Math.abs(r - 201) < 14 && Math.abs(g - 188) < 14 && Math.abs(b - 174) < 14;
@@ -129,7 +129,7 @@ function switchesOn(shot) {
   }));
 }
 
-const SWITCHES = 5;
+const SWITCHES = 7;
 
 async function openSettings(page) {
   await page.keyboard.press("Escape");
@@ -201,8 +201,8 @@ test("the web game plays its sounds from the first touch and rests while hidden"
 
   await t.test("the music switch starts the music", async () => {
     const switches = await openSettings(page);
-    assert.deepStrictEqual(switches.map((s) => s.on), [true, false, true, false, false],
-                           "sound and vibration on, music, symbols and best quality off");
+    assert.deepStrictEqual(switches.map((s) => s.on), [true, false, true, false, false, false, false],
+                           "sound and vibration on, music, symbols, best quality, fast play and reduce motion off");
     await page.keyboard.press("Escape");
     await pressSwitch(page, 1, true);
     // The music fades in and then loops: every buffer of a second is heard.
