@@ -34,7 +34,7 @@ TEST(Pace, FastPlayFliesInHalfTheTimeAndCountsTheEndingsGemsAtOnce) {
     SCOPED_TRACE(speed.name);
     const Expected want = speed.fast ? Expected{3, 9} : Expected{6, 18};
     Started s(10);
-    Util::Bool(std::string(Keys::fastPlay.name), speed.fast);
+    Util::Set(Keys::fastPlay, speed.fast);
     s.Begin();
     GameHarness& h = *s.h;
     Game& game = s.game();
@@ -58,7 +58,7 @@ TEST(Pace, FastPlayFliesInHalfTheTimeAndCountsTheEndingsGemsAtOnce) {
   for (const Speed& speed : kSpeeds) {
     SCOPED_TRACE(speed.name);
     Started s(1, 10);
-    Util::Bool(std::string(Keys::fastPlay.name), speed.fast);
+    Util::Set(Keys::fastPlay, speed.fast);
     s.Begin();
     GameHarness& h = *s.h;
     Game& game = s.game();
@@ -97,7 +97,7 @@ TEST(Pace, FourMovesTappedWithinASecondAllHappenInOrder) {
   for (const Speed& speed : kSpeeds) {
     SCOPED_TRACE(speed.name);
     Started s(10);
-    Util::Bool(std::string(Keys::fastPlay.name), speed.fast);
+    Util::Set(Keys::fastPlay, speed.fast);
     s.Begin();
     GameHarness& h = *s.h;
     Game& game = s.game();
@@ -131,7 +131,7 @@ TEST(Pace, ASolveWithLessMotionShowsNoConfettiAndNothingShakes) {
   for (const bool less : {false, true}) {
     SCOPED_TRACE(less ? "less motion" : "full motion");
     Started s(1);
-    Util::Bool(std::string(Keys::reduceMotion.name), less);
+    Util::Set(Keys::reduceMotion, less);
     s.Begin();
     GameHarness& h = *s.h;
     Game& game = s.game();
