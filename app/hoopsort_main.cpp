@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
     engine::WindowDef def;
     def.width = options.width > 0 ? options.width : hoopsort::Util::Get(hoopsort::Keys::windowWidth);
     def.height = options.height > 0 ? options.height : hoopsort::Util::Get(hoopsort::Keys::windowHeight);
+    def.softwareDrawing = true;
     auto window = engine::GlApp::Open(def, error);
     if (!window) {
       std::fprintf(stderr, "hoopsort: no window (%s); try --headless\n", error.c_str());

@@ -163,6 +163,52 @@ BENCHMARK(BM_RenderGameFrame)
     ->ArgNames({"largest", "without"})
     ->Unit(benchmark::kMillisecond);
 
+// The game's frame as its window draws it under a software rasteriser
+// (WindowDef::softwareDrawing: no multisampling but smoothed edges, and only
+// what changed drawn again), resting, level 1 or the largest level. Where
+// the GL is not a software one it draws as BM_RenderGameFrame's case 0.
+void BM_RenderGameFrameSoftwareWindow(benchmark::State& state) {
+  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
+  engine::SetLogEcho(false);
+  engine::Random::Seed(3);
+  hoopsort::testing::GameHarness h;
+  if (!h.loaded()) {
+    state.SkipWithError(h.error().c_str());
+    return;
+  }
+  hoopsort::Util::Set(hoopsort::Keys::level, level);
+  h.Frames(30);
+  engine::Screen::SetSize(540, 960);
+  engine::WindowDef def;
+  def.offscreen = true;
+  def.vsync = false;
+  def.width = 540;
+  def.height = 960;
+  def.softwareDrawing = true;
+  std::string error;
+  auto gl = engine::GlApp::Open(def, error);
+  if (!gl) {
+    state.SkipWithError(("no off-screen GL context: " + error).c_str());
+    return;
+  }
+  gl->Attach(h.session().app());
+  h.session().app().Frame();
+  glFinish();
+  const double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) {
+    h.session().app().Frame();
+    glFinish();
+  }
+  state.counters["cpu_ms_per_frame"] =
+      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
+  state.counters["redraw_pixels"] = static_cast<double>(gl->renderer().stats().redrawPixels);
+  state.counters["multisampled"] = gl->window().samples() > 0;
+  state.counters["level"] = level;
+  h.session().app().SetRenderer(nullptr);
+}
+BENCHMARK(BM_RenderGameFrameSoftwareWindow)->Arg(0)->Arg(1)->ArgName("largest")->Unit(benchmark::kMillisecond);
+
 // The game's frame with the adaptive quality forced to each of its steps
 // (0: everything; 1: no multisampling; 2: hard shadows; 3 on: the 3D scene
 // at a lower resolution, the last at half), level 1 or the largest level.

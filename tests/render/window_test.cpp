@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -283,6 +284,30 @@ TEST(GlApp, SlowFramesLowerTheRenderersQualityUnlessBestIsHeld) {
       EXPECT_FLOAT_EQ(gl->renderer().renderScale(), gl->quality().settings().renderScale);
     }
     for (size_t i = 1; i < slow->deltas.size(); ++i) EXPECT_GE(slow->deltas[i], 0.039f) << "the game's time is real time";
+  }
+}
+
+// Under a software rasteriser a window asked to draw for one goes without
+// multisampling and draws as the browser does; one not asked keeps what it
+// had. On a hardware GL both draw alike.
+TEST(GlApp, ASoftwareRasteriserDrawsSmoothedEdgesAndOnlyWhatChanged) {
+  int plainSamples = -1;
+  for (bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "software drawing asked for" : "not asked for");
+    WindowDef def;
+    def.width = def.height = 32;
+    def.offscreen = true;
+    def.softwareDrawing = asked;
+    std::string error;
+    auto gl = GlApp::Open(def, error);
+    ASSERT_TRUE(gl) << "could not create an off-screen OpenGL context: " << error;
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    const bool changed = asked && software;
+    if (!asked) plainSamples = gl->window().samples();
+    EXPECT_EQ(gl->window().samples(), changed ? 0 : plainSamples) << renderer;
+    EXPECT_EQ(gl->renderer().edgeSmoothing(), changed);
+    EXPECT_EQ(gl->renderer().partialRedraw(), changed);
   }
 }
 

@@ -3,20 +3,49 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
+
+#include "engine/render/gl/gl_api.h"
 
 #include "engine/app/screen.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
 namespace engine {
+namespace {
+
+// The current context's renderer draws on the CPU.
+bool SoftwareRasteriser(std::string& name) {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  name = renderer ? renderer : "";
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<GlApp> GlApp::Open(const WindowDef& def, std::string& error) {
   std::unique_ptr<GlApp> app(new GlApp());
   app->window_ = Window::Open(def, error);
   if (!app->window_) return nullptr;
+  std::string rasteriser;
+  const bool software = def.softwareDrawing && SoftwareRasteriser(rasteriser);
+  if (software && app->window_->samples() > 0) {
+    app->window_.reset();
+    WindowDef single = def;
+    single.msaaSamples = 0;
+    app->window_ = Window::Open(single, error);
+    if (!app->window_) return nullptr;
+  }
   app->renderer_ = std::make_unique<GlRenderer>();
   app->ui_ = std::make_unique<UiPass>();
   app->renderer_->AddPass(PassStage::AfterTransparent, app->ui_.get());
+  if (software) {
+    Log("software rasteriser (" + rasteriser + "): edges smoothed in place of multisampling, only what changed drawn again");
+    app->renderer_->SetEdgeSmoothing(true);
+    app->renderer_->SetPartialRedraw(true);
+  }
   return app;
 }
 

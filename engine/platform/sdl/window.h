@@ -30,6 +30,11 @@ struct WindowDef {
   int msaaSamples = 4;     // 0 for none; falls back to none when refused
   bool offscreen = false;  // SDL's offscreen driver: nothing is shown
   bool preferGles = false; // try OpenGL ES 3.0 before OpenGL 3.3 core
+  // Under a software rasteriser (Mesa's llvmpipe or softpipe, SwiftShader),
+  // which pays for multisampling at every sample and for every pixel of a
+  // frame, GlApp opens the window without multisampling and its renderer
+  // smooths edges and draws only what changed, as the browser build does.
+  bool softwareDrawing = false;
 };
 
 class Window : public TouchSource, public KeySource {
