@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <numeric>
-#include <set>
-
 #include <optional>
 
 #include "puzzle/packed_position.h"
@@ -37,7 +34,7 @@ uint32_t HashState(const Word* s, size_t n) {
   return static_cast<uint32_t>(h);
 }
 
-// A* over canonical states. Nodes live in parallel arrays; the hash table
+// The search: A* over canonical states. Nodes live in parallel arrays; the hash table
 // maps a packed state to its node. A node may be reopened when a shorter way
 // to it turns up, so the result stays optimal even where the bound is not
 // consistent. Every table grows through Reserve, which keeps the whole of
