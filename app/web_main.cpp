@@ -205,6 +205,7 @@ void Start(bool) {
   // Less motion is on from the start where the browser asks for it, until
   // the player sets the switch.
   hoopsort::Settings::SetDeviceDefault(hoopsort::Setting::ReduceMotion, engine::web::PrefersReducedMotion());
+  engine::web::ListenForMotionWish();
   run->page->Run(run->session->app());
 }
 
@@ -217,6 +218,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_level() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_stored_gems() {
   return g_run ? hoopsort::Util::Get(hoopsort::Keys::gemcount) : -1;
+}
+// The browser's wish for less motion changed: the switch follows it unless
+// the player has set it.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopsort_motion_wish_changed() {
+  if (g_run) hoopsort::Settings::SetDeviceDefault(hoopsort::Setting::ReduceMotion, engine::web::PrefersReducedMotion());
 }
 // Whether the game plays with less motion now (1) or not (0); -1 before it runs.
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_reduce_motion() {
