@@ -58,8 +58,6 @@ test("a new build waits for the next start", {timeout: 400000}, async (t) => {
 
   // Build A: the first visit caches all of it, and a level is under way.
   let page = await browser.newPage();
-  if (process.env.DEBUG_SW) page.on("console", (m) => { if (!/got text/.test(m.text())) console.log("console:", m.text()); });
-  if (process.env.DEBUG_SW) page.on("framenavigated", (f) => console.log("navigated", f.url()));
   await page.setViewport(PHONE);
   await page.goto(server.url);
   await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
