@@ -3,6 +3,7 @@
 // WebGL 2; a static file server on 127.0.0.1 at a free port; and a fresh
 // profile folder per run.
 "use strict";
+const assert = require("assert");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -107,4 +108,44 @@ async function waitFor(page, probe, ok, ms, what) {
   throw new Error(`${what} (last: ${JSON.stringify(value)})`);
 }
 
-module.exports = {chromiumPath, makeProfile, launch, serve, removeFolder, TOP, SITE, sleep, waitFor};
+// A phone held upright, as most tests show the game.
+const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+
+// The start every browser test shares: a fresh profile, `root` (the built
+// site unless told) served on a free port, and Chromium launched on that
+// profile with `args`; when the test `t` ends the browser and the server
+// close, the profile goes, and then `cleanup` runs (the test's own folders,
+// servers). Resolves to {browser, server, profile}.
+async function startBrowser(t, {root = SITE, args = [], cleanup} = {}) {
+  if (root === SITE) assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
+  const profile = makeProfile();
+  const server = await serve(root);
+  let browser;
+  t.after(async () => {
+    if (browser) await browser.close().catch(() => {});
+    await server.close().catch(() => {});
+    removeFolder(profile);
+    if (cleanup) await cleanup();
+  });
+  browser = await launch({profile, args});
+  return {browser, server, profile};
+}
+
+// A new page of `browser` at `url` once the game's first frame is drawn;
+// `page.log` gathers its console lines and errors ("pageerror: ...").
+// `prepare(page)` runs before the page is opened (listeners, emulation, a
+// user agent); `viewport` is the phone unless told (null: Chromium's own).
+async function openGame(browser, url, {viewport = PHONE, prepare, timeout = 90000} = {}) {
+  const page = await browser.newPage();
+  page.log = [];
+  page.on("console", (m) => page.log.push(m.text()));
+  page.on("pageerror", (e) => page.log.push("pageerror: " + e.message));
+  if (prepare) await prepare(page);
+  if (viewport) await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout});
+  return page;
+}
+
+module.exports = {chromiumPath, makeProfile, launch, serve, removeFolder, TOP, SITE, sleep, waitFor,
+                  PHONE, startBrowser, openGame};

@@ -6,12 +6,8 @@
 // installs from its own menu (an iPhone's) is told how on the menu.
 "use strict";
 const assert = require("node:assert");
-const fs = require("node:fs");
-const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
-
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const {openGame, sleep, startBrowser, waitFor} = require("./chromium");
 const IPHONE_SAFARI = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) AppleWebKit/605.1.15 " +
                       "(KHTML, like Gecko) Version/17.2 Mobile/15E148 Safari/604.1";
 const INSTALL = '#reader-controls button[aria-label="install the game"]';
@@ -30,27 +26,25 @@ function offerInstall() {
 }
 
 async function startGame(browser, server, {userAgent, offerEarly = false, standalone = false} = {}) {
-  const page = await browser.newPage();
-  await page.setViewport(PHONE);
-  if (userAgent) await page.setUserAgent(userAgent);
-  // Headless Chromium makes its own offer for this page, whose dialog would
-  // stop the test: only the test's offers reach the page.
-  await page.evaluateOnNewDocument(() => {
-    window.addEventListener("beforeinstallprompt", (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);
-  });
-  // Installed, the page's display mode is standalone (which Chromium's
-  // emulation does not set here: the page is told so).
-  if (standalone)
+  const page = await openGame(browser, server.url, {prepare: async (page) => {
+    if (userAgent) await page.setUserAgent(userAgent);
+    // Headless Chromium makes its own offer for this page, whose dialog would
+    // stop the test: only the test's offers reach the page.
     await page.evaluateOnNewDocument(() => {
-      const real = window.matchMedia.bind(window);
-      window.matchMedia = (query) => /display-mode:\s*standalone/.test(query) ? {matches: true, media: query}
-                                                                            : real(query);
+      window.addEventListener("beforeinstallprompt", (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);
     });
-  // The offer comes with the page, long before the game has loaded.
-  if (offerEarly)
-    await page.evaluateOnNewDocument(`document.addEventListener("DOMContentLoaded", ${offerInstall.toString()})`);
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+    // Installed, the page's display mode is standalone (which Chromium's
+    // emulation does not set here: the page is told so).
+    if (standalone)
+      await page.evaluateOnNewDocument(() => {
+        const real = window.matchMedia.bind(window);
+        window.matchMedia = (query) => /display-mode:\s*standalone/.test(query) ? {matches: true, media: query}
+                                                                              : real(query);
+      });
+    // The offer comes with the page, long before the game has loaded.
+    if (offerEarly)
+      await page.evaluateOnNewDocument(`document.addEventListener("DOMContentLoaded", ${offerInstall.toString()})`);
+  }});
   await waitFor(page, () => document.querySelectorAll("#reader-controls button").length, (n) => n > 0, 30000,
                 "the game's buttons");
   return page;
@@ -69,15 +63,7 @@ const SHOWN = `!!document.querySelector('${INSTALL}')`;
 const installShown = (page) => page.evaluate(SHOWN);
 
 test("the install button", {timeout: 400000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
 
   await t.test("an offer made before the game loaded shows it; a tap opens the dialog once", async () => {
     const page = await startGame(browser, server, {offerEarly: true});

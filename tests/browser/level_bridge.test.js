@@ -8,7 +8,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, TOP, sleep} = require("./chromium");
+const {openGame, removeFolder, startBrowser, TOP, sleep} = require("./chromium");
 
 const LEVELS_TOOL = path.join(TOP, "build", "bin", "hoopsort-levels");
 
@@ -33,23 +33,15 @@ function startReceiver(dir) {
 test("uploads from the page reach the level bridge through fetch()", {timeout: 300000}, async (t) => {
   assert.ok(fs.existsSync(LEVELS_TOOL), `no ${LEVELS_TOOL}: build the desktop first (scripts/build)`);
   const store = fs.mkdtempSync(path.join(os.tmpdir(), "hoopsort-bridge-"));
-  const profile = makeProfile();
   const receiver = await startReceiver(store);
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close();
-    await server.close();
+  const {browser, server} = await startBrowser(t, {cleanup: () => {
     receiver.stop();
-    removeFolder(profile);
     removeFolder(store);
-  });
+  }});
 
-  const page = await browser.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  await page.goto(`${server.url}?bridge-host=127.0.0.1&bridge-port=${receiver.port}`);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const page = await openGame(browser, `${server.url}?bridge-host=127.0.0.1&bridge-port=${receiver.port}`,
+                              {viewport: null});
+  const log = page.log;
 
   const level = fs.readFileSync(path.join(TOP, "assets", "levels", "data7.bytes"));
   const edit = Buffer.from("the edit file of level 7\n");

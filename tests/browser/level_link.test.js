@@ -4,7 +4,7 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
+const {startBrowser, sleep, waitFor} = require("./chromium");
 
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 const stored = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoopsort_stored_gems()});
@@ -16,14 +16,7 @@ async function open(page, url) {
 }
 
 test("a level asked for by the address keeps nothing", {timeout: 300000}, async (t) => {
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
   const page = await browser.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));

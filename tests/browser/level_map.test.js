@@ -10,13 +10,10 @@
 //   node --test tests/browser/     (the site must be built: scripts/web build)
 "use strict";
 const assert = require("node:assert");
-const path = require("node:path");
-const fs = require("node:fs");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
+const {openGame, PHONE, sleep, startBrowser, waitFor} = require("./chromium");
 const {grab, columnsOf} = require("./screen");
 
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
 // The middle of the control the game labels `label`, in page pixels; null
 // while none shows.
@@ -81,21 +78,9 @@ async function solveLevelOne(page) {
 }
 
 test("the map opens, scrolls and replays level 1 by touch", {timeout: 600000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
-  const page = await browser.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  await page.setViewport(PHONE);
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const {browser, server} = await startBrowser(t);
+  const page = await openGame(browser, server.url);
+  const log = page.log;
 
   await t.test("level 1 solved and left for level 2", async () => {
     await solveLevelOne(page);

@@ -3,7 +3,7 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE} = require("./chromium");
+const {startBrowser} = require("./chromium");
 
 // Installed before the page's own script: every width the bar is given, and
 // what the bar and the line said the moment the game's first frame arrived
@@ -36,11 +36,7 @@ function watchLoading() {
 }
 
 test("the loading page", {timeout: 180000}, async (t) => {
-  const server = await serve(SITE);
-  t.after(() => server.close());
-  const profile = makeProfile();
-  const browser = await launch({profile});
-  t.after(async () => { await browser.close(); removeFolder(profile); });
+  const {browser, server} = await startBrowser(t);
   const page = await browser.newPage();
   await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
   await page.evaluateOnNewDocument(watchLoading);

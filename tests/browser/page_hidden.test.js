@@ -3,21 +3,12 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep} = require("./chromium");
+const {openGame, sleep, startBrowser} = require("./chromium");
 
 
 test("time stands still while the page is hidden", {timeout: 300000}, async (t) => {
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-    removeFolder(profile);
-  });
-  const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const {browser, server} = await startBrowser(t);
+  const page = await openGame(browser, server.url, {viewport: null});
   const gameTime = () => page.evaluate(() => Module._hoopsort_game_time());
 
   // A loaded machine draws few frames, so "running" is measured, not assumed.

@@ -4,7 +4,7 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE} = require("./chromium");
+const {startBrowser} = require("./chromium");
 
 
 const CASES = [
@@ -53,26 +53,18 @@ const CASES = [
 ];
 
 test("the page explains what the browser lacks", {timeout: 300000}, async (t) => {
-  const server = await serve(SITE);
-  t.after(() => server.close());
   for (const c of CASES) {
-    await t.test(c.name, async () => {
-      const profile = makeProfile();
-      const browser = await launch({profile});
-      try {
-        const page = await browser.newPage();
-        await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
-        if (c.takeAway) await page.evaluateOnNewDocument(c.takeAway);
-        if (c.quota !== undefined) {
-          const cdp = await page.createCDPSession();
-          await cdp.send("Storage.overrideQuotaForOrigin", {origin: new URL(server.url).origin, quotaSize: c.quota});
-        }
-        await page.goto(server.url);
-        await c.expect(page);
-      } finally {
-        await browser.close();
-        removeFolder(profile);
+    await t.test(c.name, async (st) => {
+      const {browser, server} = await startBrowser(st);
+      const page = await browser.newPage();
+      await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
+      if (c.takeAway) await page.evaluateOnNewDocument(c.takeAway);
+      if (c.quota !== undefined) {
+        const cdp = await page.createCDPSession();
+        await cdp.send("Storage.overrideQuotaForOrigin", {origin: new URL(server.url).origin, quotaSize: c.quota});
       }
+      await page.goto(server.url);
+      await c.expect(page);
     });
   }
 });

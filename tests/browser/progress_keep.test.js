@@ -12,9 +12,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, TOP, sleep, waitFor} = require("./chromium");
-
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const {openGame, removeFolder, startBrowser, TOP, sleep, waitFor} = require("./chromium");
 const DESKTOP_GAME = path.join(TOP, "build", "bin", "hoopsort");
 
 const position = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoopsort_stored_gems(),
@@ -62,20 +60,9 @@ async function press(page, label) {
 }
 
 test("progress is kept across a reload, the storage is asked for and backups travel", {timeout: 600000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
-  const profile = makeProfile();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "hoopsort-downloads-"));
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-    removeFolder(downloads);
-  });
-  const page = await browser.newPage();
-  await page.setViewport(PHONE);
-  await page.goto(server.url);
+  const {browser, server} = await startBrowser(t, {cleanup: () => removeFolder(downloads)});
+  const page = await openGame(browser, server.url);
   await started(page);
 
   await t.test("a reload in the middle of a level finds the same position", async () => {

@@ -4,22 +4,13 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE} = require("./chromium");
+const {openGame, startBrowser} = require("./chromium");
 
 test("prefers-reduced-motion sets the reduce motion default", {timeout: 300000}, async (t) => {
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
   for (const [wish, expected] of [["reduce", 1], ["no-preference", 0]]) {
-    const page = await browser.newPage();
-    await page.emulateMediaFeatures([{name: "prefers-reduced-motion", value: wish}]);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+    const page = await openGame(browser, server.url, {
+      viewport: null, prepare: (p) => p.emulateMediaFeatures([{name: "prefers-reduced-motion", value: wish}])});
     assert.strictEqual(await page.evaluate(() => Module._hoopsort_reduce_motion()), expected, `with ${wish}`);
     if (wish === "no-preference") {
       // A wish changed while the game runs is followed at once.

@@ -7,12 +7,8 @@
 //   node --test tests/browser/     (the site must be built: scripts/web build)
 "use strict";
 const assert = require("node:assert");
-const path = require("node:path");
-const fs = require("node:fs");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, waitFor} = require("./chromium");
-
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const {openGame, startBrowser, waitFor} = require("./chromium");
 
 // Every node of the accessibility tree, depth first.
 function nodes(tree, out = []) {
@@ -62,19 +58,8 @@ function solve(posts) {
 }
 
 test("level 1 plays by its labelled buttons alone and the ending is announced", {timeout: 300000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
-  const page = await browser.newPage();
-  await page.setViewport(PHONE);
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const {browser, server} = await startBrowser(t);
+  const page = await openGame(browser, server.url);
 
   const tree = async () => nodes(await page.accessibility.snapshot());
   const postNames = async () => (await tree()).filter((n) => n.role === "button" && /^post \d+:/.test(n.name))

@@ -8,10 +8,8 @@
 //   node --test tests/browser/     (the site must be built: scripts/web build)
 "use strict";
 const assert = require("node:assert");
-const path = require("node:path");
-const fs = require("node:fs");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
+const {openGame: openPage, sleep, startBrowser, waitFor} = require("./chromium");
 const {grab} = require("./screen");
 
 const SHAPES = [
@@ -32,10 +30,7 @@ const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bot
 const isPost = (c) => /^post \d+$/.test(c.id);
 
 async function openGame(browser, server, viewport) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  const page = await openPage(browser, server.url, {viewport});
   await waitFor(page, () => document.querySelectorAll("#reader-controls button").length, (n) => n > 3, 30000,
                 "the reader's buttons should appear");
   await sleep(500);
@@ -49,15 +44,7 @@ function light(shot, x, y) {
 }
 
 test("the web game uses every screen shape", {timeout: 600000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
 
   for (const shape of SHAPES) {
     await t.test(`${shape.name}: buttons beside the board, on screen and apart; the pause page dims every edge`, async () => {

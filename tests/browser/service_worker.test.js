@@ -12,9 +12,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, TOP, waitFor} = require("./chromium");
-
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const {openGame, removeFolder, SITE, startBrowser, TOP, waitFor} = require("./chromium");
 
 // Every cache of the origin, by name, with the paths it holds (runs in the page).
 async function cacheState() {
@@ -46,21 +44,10 @@ test("a new build waits for the next start", {timeout: 400000}, async (t) => {
   // A copy of the site that this test can turn into a new build.
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), "hoopsort-site-"));
   fs.cpSync(SITE, copy, {recursive: true});
-  const profile = makeProfile();
-  const server = await serve(copy);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-    removeFolder(copy);
-  });
+  const {browser, server} = await startBrowser(t, {root: copy, cleanup: () => removeFolder(copy)});
 
   // Build A: the first visit caches all of it, and a level is under way.
-  let page = await browser.newPage();
-  await page.setViewport(PHONE);
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
+  let page = await openGame(browser, server.url);
   const first = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1 && Object.values(s)[0].length >= 8,
                               30000, "the first visit caches the whole site");
   const [oldName] = Object.keys(first);
@@ -98,10 +85,8 @@ test("a new build waits for the next start", {timeout: 400000}, async (t) => {
 
   await t.test("the next start runs build B at the same position, with A's copy dropped", async () => {
     await page.close();
-    page = await browser.newPage();
-    await page.setViewport(PHONE);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.hoopsortFirstFrameMs && window.hoopsortBuild === "B", {timeout: 90000});
+    page = await openGame(browser, server.url);
+    await page.waitForFunction(() => window.hoopsortBuild === "B", {timeout: 90000});
     const back = await waitFor(page, position, (p) => p.level > 0 && p.moves >= 0, 20000, "build B started");
     assert.deepStrictEqual([back.level, back.moves, back.hash], [played.level, played.moves, played.hash]);
     const after = await waitFor(page, cacheState, (s) => Object.keys(s).length === 1, 30000, "A's copy is dropped");

@@ -13,9 +13,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {execFileSync, spawnSync} = require("node:child_process");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, TOP, sleep, waitFor} = require("./chromium");
-
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const {openGame: openPage, removeFolder, startBrowser, TOP, sleep, waitFor} = require("./chromium");
 const TOOL = process.env.HOOPSORT_LEVELS_TOOL || path.join(TOP, "build", "bin", "hoopsort-levels");
 const DATES = ["2027-01-04", "2027-01-05", "2027-01-06", "2027-01-07", "2027-01-08", "2027-01-09", "2027-01-10",
                "2026-12-31", "2028-02-29", "2030-06-16", "2033-09-18", "2041-03-03"];
@@ -47,14 +45,8 @@ function optimalMoves(code) {
 }
 
 async function openGame(browser, url) {
-  const page = await browser.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
-  await page.setViewport(PHONE);
-  await page.goto(url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
-  return {page, log};
+  const page = await openPage(browser, url);
+  return {page, log: page.log};
 }
 
 // A finger down for at least two of the game's frames, as a player taps:
@@ -104,16 +96,8 @@ const stored = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoo
                        offered: Module._hoopsort_offered()});
 
 test("dailies, shared links and the share line in the web build", {timeout: 900000}, async (t) => {
-  assert.ok(fs.existsSync(path.join(SITE, "hoopsort.wasm")), `no site in ${SITE}: run scripts/web build`);
   assert.ok(fs.existsSync(TOOL), `no native level tool at ${TOOL}: build the native tree first`);
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
 
   await t.test("the page makes each date's daily as the native tool does", async () => {
     const {page} = await openGame(browser, server.url);

@@ -10,21 +10,12 @@ const assert = require("node:assert");
 const path = require("node:path");
 const fs = require("node:fs");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
+const {launch, makeProfile, openGame: openPage, PHONE, removeFolder, serve, SITE, sleep, waitFor} = require("./chromium");
 const {grab, columnsOf} = require("./screen");
 
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-
 async function openGame(browser, url, {offline = false} = {}) {
-  const page = await browser.newPage();
-  const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
-  await page.setViewport(PHONE);
-  if (offline) await page.setOfflineMode(true);
-  await page.goto(url);
-  await page.waitForFunction(() => window.hoopsortFirstFrameMs, {timeout: 90000});
-  return {page, log};
+  const page = await openPage(browser, url, {prepare: (p) => offline && p.setOfflineMode(true)});
+  return {page, log: page.log};
 }
 
 const stored = () => ({level: Module._hoopsort_stored_level(), gems: Module._hoopsort_stored_gems(),

@@ -9,10 +9,9 @@
 "use strict";
 const assert = require("node:assert");
 const {test} = require("node:test");
-const {launch, makeProfile, removeFolder, serve, SITE, sleep} = require("./chromium");
+const {PHONE, sleep, startBrowser} = require("./chromium");
 const {grab, columnsOf} = require("./screen");
 
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const LOUD = 0.01;  // a buffer's peak above this is heard (the quietest sound peaks far higher)
 
 // Listens to the page's audio worklet nodes: every block of samples posted
@@ -151,14 +150,7 @@ async function pressSwitch(page, index, on) {
 // A fresh browser on the served site with a phone's screen; the page's
 // console and errors are gathered in `log`. All of it goes when the test ends.
 async function openPhonePage(t) {
-  const profile = makeProfile();
-  const server = await serve(SITE);
-  const browser = await launch({profile});
-  t.after(async () => {
-    await browser.close().catch(() => {});
-    await server.close().catch(() => {});
-    removeFolder(profile);
-  });
+  const {browser, server} = await startBrowser(t);
   const page = await browser.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
