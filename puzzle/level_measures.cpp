@@ -25,17 +25,12 @@ class Space {
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(),
                      [&](int a, int b) { return p.capacity[a] < p.capacity[b]; });
-    for (size_t k = 0; k < order_.size(); ++k) {
-      cap_.push_back(p.capacity[order_[k]]);
-      segBegin_.push_back(k > 0 && cap_[k - 1] == cap_[k] ? segBegin_[k - 1] : static_cast<int>(k));
-    }
-    segEnd_.resize(cap_.size());
-    for (int k = static_cast<int>(cap_.size()) - 1; k >= 0; --k) {
-      segEnd_[k] = k + 1 < static_cast<int>(cap_.size()) && cap_[k + 1] == cap_[k] ? segEnd_[k + 1] : k + 1;
-    }
+    std::vector<int> cap;
+    for (int post : order_) cap.push_back(p.capacity[post]);
+    slots_ = CapacityClasses(std::move(cap));
   }
 
-  size_t Posts() const { return cap_.size(); }
+  size_t Posts() const { return slots_.cap.size(); }
 
   std::vector<Word> Pack(const Puzzle& p) const {
     std::vector<Word> s;
@@ -44,14 +39,12 @@ class Space {
     return s;
   }
 
-  void Canon(std::vector<Word>& s) const {
-    for (size_t k = 0; k < s.size(); k = segEnd_[k]) std::sort(s.begin() + k, s.begin() + segEnd_[k]);
-  }
+  void Canon(std::vector<Word>& s) const { slots_.Canonicalize(s); }
 
-  bool LevelComplete(const std::vector<Word>& s) const { return hoopsort::LevelComplete(s, cap_); }
+  bool LevelComplete(const std::vector<Word>& s) const { return hoopsort::LevelComplete(s, slots_.cap); }
 
   bool CanMove(const std::vector<Word>& s, size_t from, size_t to) const {
-    return hoopsort::CanMove(s, cap_, static_cast<int>(from), static_cast<int>(to));
+    return hoopsort::CanMove(s, slots_.cap, static_cast<int>(from), static_cast<int>(to));
   }
   // A move a player sees as tidy: onto an empty post or onto its own colour.
   bool Tidy(const std::vector<Word>& s, size_t from, size_t to) const {
@@ -72,7 +65,8 @@ class Space {
   }
 
  private:
-  std::vector<int> order_, cap_, segBegin_, segEnd_;
+  std::vector<int> order_;  // post order[k] in slot k
+  CapacityClasses slots_;
 };
 
 // Answers "can tidy moves finish this?" for many positions of one level,

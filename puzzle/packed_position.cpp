@@ -12,6 +12,23 @@ PostWord PackStack(std::span<const BallColor> bottomFirst) {
   return w;
 }
 
+CapacityClasses::CapacityClasses(std::vector<int> sortedCap) : cap(std::move(sortedCap)) {
+  const int n = static_cast<int>(cap.size());
+  segBegin.resize(n);
+  segEnd.resize(n);
+  for (int i = 0; i < n; ++i) segBegin[i] = (i > 0 && cap[i - 1] == cap[i]) ? segBegin[i - 1] : i;
+  for (int i = n - 1; i >= 0; --i) segEnd[i] = (i + 1 < n && cap[i + 1] == cap[i]) ? segEnd[i + 1] : i + 1;
+}
+
+void CapacityClasses::SortClass(std::span<PostWord> posts, int slot) const {
+  std::sort(posts.begin() + segBegin[slot], posts.begin() + segEnd[slot]);
+}
+
+void CapacityClasses::Canonicalize(std::span<PostWord> posts) const {
+  for (size_t k = 0; k < posts.size(); k = static_cast<size_t>(segEnd[k]))
+    std::sort(posts.begin() + static_cast<std::ptrdiff_t>(k), posts.begin() + segEnd[k]);
+}
+
 PackedPosition::PackedPosition(std::vector<int> capacity, const std::vector<std::vector<BallColor>>& stacks)
     : capacity_(std::move(capacity)), posts_(capacity_.size(), 0) {
   for (size_t i = 0; i < posts_.size() && i < stacks.size(); ++i) posts_[i] = PackStack(stacks[i]);

@@ -74,6 +74,22 @@ constexpr bool LevelComplete(std::span<const PostWord> posts, std::span<const in
   return true;
 }
 
+// Slots of posts in ascending capacity, where posts of one capacity are
+// interchangeable: a position laid out in them is canonical when the words of
+// each capacity class ascend, so equal positions have equal words.
+struct CapacityClasses {
+  std::vector<int> cap;
+  std::vector<int> segBegin;  // first slot of the slot's capacity class
+  std::vector<int> segEnd;    // one past its last slot
+
+  CapacityClasses() = default;
+  explicit CapacityClasses(std::vector<int> sortedCap);
+  // Sorts the class of `slot`.
+  void SortClass(std::span<PostWord> posts, int slot) const;
+  // Sorts every class: the canonical form.
+  void Canonicalize(std::span<PostWord> posts) const;
+};
+
 class PackedPosition {
  public:
   PackedPosition() = default;

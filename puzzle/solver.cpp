@@ -292,9 +292,7 @@ class Search {
     return false;
   }
 
-  void SortClass(std::vector<Word>& s, int slot) const {
-    std::sort(s.begin() + layout_->segBegin[slot], s.begin() + layout_->segEnd[slot]);
-  }
+  void SortClass(std::vector<Word>& s, int slot) const { layout_->SortClass(s, slot); }
 
   bool Relax(uint32_t parent, uint32_t g, uint16_t move) {
     uint32_t id = 0;

@@ -37,18 +37,8 @@ bool CountCheck::Fill(size_t colour, int left, int maxCap) {
   return false;
 }
 
-Layout::Layout(std::vector<int> sortedCap) : cap(std::move(sortedCap)) {
-  const int n = static_cast<int>(cap.size());
-  segBegin.resize(n);
-  segEnd.resize(n);
-  int nibbles = 0;
-  for (int i = 0; i < n; ++i) {
-    segBegin[i] = (i > 0 && cap[i - 1] == cap[i]) ? segBegin[i - 1] : i;
-    nibbles += cap[i];
-  }
-  for (int i = n - 1; i >= 0; --i) {
-    segEnd[i] = (i + 1 < n && cap[i + 1] == cap[i]) ? segEnd[i + 1] : i + 1;
-  }
+Layout::Layout(std::vector<int> sortedCap) : CapacityClasses(std::move(sortedCap)) {
+  const int nibbles = std::accumulate(cap.begin(), cap.end(), 0);
   keyBytes = std::max<size_t>(1, (static_cast<size_t>(nibbles) + 1) / 2);
 }
 

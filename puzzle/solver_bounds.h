@@ -44,10 +44,7 @@ class CountCheck {
 
 // The fixed shape of a search: slot capacities (ascending), the capacity
 // class each slot belongs to, and the hoop count of every colour.
-struct Layout {
-  std::vector<int> cap;
-  std::vector<int> segBegin;  // first slot of the slot's capacity class
-  std::vector<int> segEnd;    // one past its last slot
+struct Layout : CapacityClasses {
   std::array<int, kColorCount + 1> count{};  // by nibble value (colour + 1)
   size_t keyBytes = 0;
 
