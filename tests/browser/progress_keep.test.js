@@ -104,11 +104,20 @@ test("progress is kept across a reload, the storage is asked for and backups tra
     await press(page, "menu");
     await sleep(600);
     await press(page, "back up");
+    const whole = (file) => {
+      try {
+        JSON.parse(fs.readFileSync(file, "utf8"));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    };
     const name = await (async () => {
       const end = Date.now() + 20000;
       while (Date.now() < end) {
         const files = fs.readdirSync(downloads).filter((f) => /^hoopsort-backup-\d{4}-\d\d-\d\d\.json$/.test(f));
-        if (files.length) return files[0];
+        // The file may take its name before all of it is written.
+        if (files.length && whole(path.join(downloads, files[0]))) return files[0];
         await sleep(200);
       }
       throw new Error("no backup was downloaded: " + fs.readdirSync(downloads).join(", "));
