@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/locale/languages.h"
 #include "engine/platform/sdl/sdl_clipboard.h"
 #include "app/autoplay.h"
 #include "puzzle/playable.h"
@@ -267,6 +268,8 @@ int PostLevel(hoopsort::GameSession& session, int level) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 2;
+  // The game speaks the desktop's language unless the player chose one.
+  engine::SetSystemLanguageTags(engine::EnvironmentLanguageTags());
   if (options.reminders) return hoopsort::RunRemindersCommand(options.dataDir);
 
   // A designer's folder of levels: its level files replace the shipped ones

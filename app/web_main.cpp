@@ -31,6 +31,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "motion/scene_object_extension.h"
+#include "engine/locale/languages.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/platform/ad_simulator.h"
 #include "engine/platform/attribution.h"
@@ -54,6 +56,7 @@
 #include "puzzle/playable.h"
 #include "puzzle/puzzle_maker.h"
 #include "puzzle/solver.h"
+#include "ui/language_page.h"
 #include "services/preference_keys.h"
 #include "services/settings.h"
 #include "services/util.h"
@@ -338,9 +341,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_storage_kept() { return WebStorage:
 extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_flushes_done() { return WebStorage::flushesDone(); }
 
 int main() {
+  // The browser's languages, until the stored choice is read with the progress.
+  engine::SetSystemLanguageTags(engine::web::BrowserLanguages());
+  hoopsort::LoadLanguage(engine::MatchLanguage(engine::SystemLanguageTags()));
   WebStorage::OnUnavailable([](const std::string& why) {
-    engine::web::ShowNotice("This browser does not let the game keep your progress (" + why +
-                            "). You can play on; progress lasts until the page closes.");
+    engine::web::ShowNotice(engine::Format(
+        engine::Tr("This browser does not let the game keep your progress (%s). You can play on; progress lasts "
+                   "until the page closes."),
+        {why}));
   });
   WebStorage::Start(Start);
   return 0;  // the browser's event loop goes on; Start runs once storage is read

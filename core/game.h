@@ -15,6 +15,7 @@
 #include "play/assist.h"
 #include "puzzle/puzzle_maker.h"
 #include "puzzle/solver.h"
+#include "engine/locale/locale.h"
 #include "core/hoop.h"
 #include "puzzle/level_data.h"
 #include "core/level_loading.h"
@@ -29,6 +30,7 @@
 #include "engine/scene/ref.h"
 #include "ui/daily_record.h"
 #include "ui/gem_wallet.h"
+#include "ui/scene_language.h"
 
 namespace engine {
 struct TouchPoint;
@@ -108,6 +110,19 @@ class Game : public engine::BehaviourOf<Game> {
   Registry<engine::Image> images;
 
   void EstablishUI();
+
+  // Languages (ui/language_page.cpp): every text in the language chosen on
+  // the menu, else the system's (ui/language_page.h).
+  void StartLanguage();
+  // Shows every text in `code` at once: the scene's, and the ones the code
+  // writes wherever they show.
+  void UseLanguage(std::string_view code);
+  // The same in the catalogue in use now (engine/locale/locale.h).
+  void ShowInLanguage();
+  void ShowLanguageButtons();
+  bool OnLanguageButton(const std::string& name);
+  // The level's title on the board ("level 12", "daily ...").
+  void ShowLevelTitle();
   // Touches that begin this soon after a page appears or goes are dropped
   // whole, so a tap meant for one page never reaches the page after it.
   static constexpr float kPageChangeGuard = 0.35f;  // seconds
@@ -398,7 +413,7 @@ class Game : public engine::BehaviourOf<Game> {
   void Say(std::string_view line, float seconds = kSaySeconds);
   static constexpr float kSaySeconds = 1.8f;
   static constexpr float kKeyHintSeconds = 4.0f;
-  static constexpr std::string_view kKeyHint = "keys 1, 2, 3 ... pick posts from the top left; Esc: menu";
+  static constexpr std::string_view kKeyHint = engine::TrMark("keys 1, 2, 3 ... pick posts from the top left; Esc: menu");
   static constexpr float kPostShake = 0.08f;    // world units
   static constexpr float kButtonShake = 12.0f;  // canvas units
 
@@ -484,6 +499,7 @@ class Game : public engine::BehaviourOf<Game> {
   // line (at kGlyphWidth font sizes a glyph) is wider than its box.
   void FitText(engine::Text& t) const;
   std::map<const engine::Text*, float> textSizes_;  // each text's font size in the scene
+  SceneLanguage sceneLanguage_;
   uint64_t saying_ = 0;
   bool emptyBoardPress_ = false;  // the touch down now began on empty board under a held hoop  // counts the lines said; a later one outlives an earlier one's timer
   bool undoPending_ = false;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/game.h"
+#include "engine/locale/languages.h"
+#include "engine/locale/locale.h"
 #include "core/level_loading.h"
 #include "core/level_positions.h"
 #include "puzzle/level_name.h"
@@ -49,11 +51,12 @@ void Game::Start() {
   manifestPars = ReadManifestPars(engine::ResourceStore::Default());
   engine::ResourceStore::Default().UnloadUnusedAssets();
   EstablishUI();
+  StartLanguage();
   // A player who chose to rate hears a thank-you.
   engine::RatePrompt::Current().onRated = [self = engine::Ref<Game>(this)] {
     if (!self) return;
     Sound::Play(Sfx::Prize);
-    self->Say("thank you for rating hoopsort!");
+    self->Say(engine::Tr("thank you for rating hoopsort!"));
   };
   StartLevel();
   ShowSaveNotice();
@@ -222,11 +225,10 @@ void Game::StartLevel() {
 
   // A replay or a level off the files cannot be skipped.
   button("skip", !OffTheFrontier());
+  ShowLevelTitle();
   if (offered) {
-    text("level#", OfferTitle());
     engine::Log(OfferTitle() + " started");
   } else {
-    text("level#", "level " + std::to_string(levelNum) + (replaying() ? " · replay" : ""));
     engine::Log("level " + std::to_string(levelNum) + " started: " +
                 (playedFile > 0 ? LevelName(playedFile) : std::string("the built-in level")));
   }
@@ -235,6 +237,14 @@ void Game::StartLevel() {
   // pages, scattered between live blocks, and a long session would keep
   // the leftovers of its largest levels; they go back to the system.
   engine::ReturnFreeMemoryAfterFrame();
+}
+
+void Game::ShowLevelTitle() {
+  if (offered)
+    text("level#", OfferTitle());
+  else
+    text("level#", engine::Format(replaying() ? engine::Tr("level %d · replay") : engine::Tr("level %d"),
+                                  {std::to_string(level)}));
 }
 
 void Game::RestartLevel() {

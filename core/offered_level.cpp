@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/game.h"
+#include "ui/language_page.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/routine/routine.h"
 #include "puzzle/level_code.h"
@@ -32,12 +34,16 @@ void Game::PlayOffered(OfferedLevel level) {
 bool Game::PlayCode(std::string_view code) {
   LevelCodeResult decoded = LevelFromCode(code);
   std::string problem = decoded.error;
+  std::string shown = problem;
   if (decoded.data && levelCheck) {
-    if (std::optional<std::string> why = levelCheck(*decoded.data, {})) problem = "the code's level cannot be played: " + *why;
+    if (std::optional<std::string> why = levelCheck(*decoded.data, {})) {
+      problem = "the code's level cannot be played: " + *why;
+      shown = engine::Format(engine::Tr("the code's level cannot be played: %s"), {*why});
+    }
   }
   if (!problem.empty()) {
     engine::LogWarning(problem);
-    SayOnScreen(problem);
+    SayOnScreen(shown);
     return false;
   }
   OfferedLevel shared;
@@ -63,11 +69,11 @@ std::string Game::LevelLink() const {
 std::string Game::OfferTitle() const {
   if (!offered) return "";
   switch (offered->kind) {
-    case OfferKind::Daily: return "daily " + DateText(CivilFromDays(offered->day));
-    case OfferKind::Custom: return "custom puzzle";
+    case OfferKind::Daily: return engine::Format(engine::Tr("daily %s"), {LocalDateText(CivilFromDays(offered->day))});
+    case OfferKind::Custom: return engine::Tr("custom puzzle");
     case OfferKind::Shared: break;
   }
-  return "shared level";
+  return engine::Tr("shared level");
 }
 
 void Game::SayOnScreen(std::string_view line) {
@@ -97,7 +103,7 @@ void Game::ShowOfferOnEnding() {
   button("share", daily);
   text("shared", false);
   text("code", withCode);
-  if (withCode) text("code", "code " + LevelCodeText() + "\n" + LevelLink());
+  if (withCode) text("code", engine::Format(engine::Tr("code %s"), {LevelCodeText()}) + "\n" + LevelLink());
 }
 
 int64_t Game::Today() const {

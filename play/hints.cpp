@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
@@ -44,8 +45,8 @@ constexpr float kHandOnPost = 0.6f;
 // The picture's fingertip, from its centre, in canvas units at scale 1.
 constexpr engine::Vec3 kFingertip{-8.0f, 56.0f, 0.0f};
 
-constexpr std::string_view kNoWayOut = "no way out — undo or restart";
-constexpr std::string_view kNoHint = "no hint for this position";
+constexpr std::string_view kNoWayOut = engine::TrMark("no way out — undo or restart");
+constexpr std::string_view kNoHint = engine::TrMark("no hint for this position");
 const engine::Color kHintColor{1.0f, 0.85f, 0.2f, 1.0f};
 
 // A flat ring round the foot of the post the hint points to.
@@ -147,7 +148,7 @@ void Game::ShowAnalysis() {
 }
 
 void Game::ShowNotice(std::string_view line) {
-  text("notice", std::string(line));
+  text("notice", engine::Tr(line));
   text("notice", true);
 }
 

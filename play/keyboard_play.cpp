@@ -1,4 +1,5 @@
 #include "play/keyboard_play.h"
+#include "engine/locale/locale.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@ using engine::Key;
 // Topmost first: a dialog over the board before the board.
 const std::vector<PageKeys>& Pages() {
   static const std::vector<PageKeys> pages = {
+      {"language", {{Key::Enter, {"close language"}}, {Key::Escape, {"close language"}}}},
       {"restart", {{Key::Enter, {"restart level"}}, {Key::Escape, {"keep playing"}}}},
       {"settings", {{Key::Enter, {"resume"}}, {Key::Escape, {"resume", "x"}}}},
       {"tutorial", {{Key::Enter, {"tutorial"}}, {Key::Escape, {"tutorial"}}, {Key::Space, {"tutorial"}}}},
@@ -169,7 +171,7 @@ void KeyboardPlay::PressPost(Game& game, int index) {
   // The first time ever, a word on which key is which post.
   if (!Util::Get(Keys::keyHintShown)) {
     Util::Set(Keys::keyHintShown, true);
-    game.Say(Game::kKeyHint, Game::kKeyHintSeconds);
+    game.Say(engine::Tr(Game::kKeyHint), Game::kKeyHintSeconds);
   }
   const bool lifting = !game.activePost();
   game.TapPost(post);

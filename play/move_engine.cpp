@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "core/layers.h"
 #include "engine/app/screen.h"
 #include "engine/input/input.h"
@@ -149,7 +150,7 @@ void Game::TapPost(int post) {
   if (!board.ValidPost(post)) return;
   if (board.held != kNoHoop) {
     const DropTarget drop = board.TapDrop(post);
-    if (post != board.activePost && drop.destination == board.activePost) RefusePost(post, "that post is full");
+    if (post != board.activePost && drop.destination == board.activePost) RefusePost(post, engine::Tr("that post is full"));
     DropHeld(drop);
     return;
   }

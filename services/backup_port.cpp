@@ -1,4 +1,5 @@
 #include "services/backup_port.h"
+#include "engine/locale/locale.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -20,9 +21,9 @@ std::string FolderBackupPort::Save(const std::string& name, const std::string& t
   std::filesystem::create_directories(folder_, ec);
   const std::filesystem::path file = folder_ / name;
   std::string why;
-  if (!WriteFileWhole(file.string(), text, &why)) return "no backup: " + why;
+  if (!WriteFileWhole(file.string(), text, &why)) return engine::Format(engine::Tr("no backup: %s"), {why});
   engine::Log("backup: wrote " + file.string());
-  return "backed up: " + name;
+  return engine::Format(engine::Tr("backed up: %s"), {name});
 }
 
 void FolderBackupPort::Open(Opened done) {
@@ -34,7 +35,7 @@ void FolderBackupPort::Open(Opened done) {
         (latest.empty() || name > latest.filename().string()))
       latest = entry.path();
   }
-  if (latest.empty()) return done(std::nullopt, "no backup in " + folder_.string());
+  if (latest.empty()) return done(std::nullopt, engine::Format(engine::Tr("no backup in %s"), {folder_.string()}));
   std::string text, why;
   if (!ReadBackupFile(latest.string(), &text, &why)) return done(std::nullopt, latest.string() + ": " + why);
   done(std::move(text), latest.string());

@@ -119,6 +119,10 @@ inline constexpr BoolKey fastPlay{"fastPlay", false};
 // says one (Settings::SetDeviceDefault).
 inline constexpr BoolKey reduceMotion{"reduceMotion", false};
 
+// The language chosen on the menu page (a catalogue's code, "de"); empty:
+// the system's.
+inline constexpr StringKey language{"language", ""};
+
 // The first post picked by a key has shown the hint on which key is which.
 inline constexpr BoolKey keyHintShown{"keyHintShown", false};
 

@@ -1,4 +1,5 @@
 #include "services/statistics.h"
+#include "engine/locale/locale.h"
 
 #include <charconv>
 #include <climits>
@@ -53,26 +54,28 @@ Statistics ReadStatistics(const engine::Preferences& prefs, const std::function<
 }
 
 std::string PlayTimeText(int seconds) {
-  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 60) return engine::Format(engine::Tr("%d s"), {engine::LocalNumber(seconds)});
   const int minutes = seconds / 60;
-  if (minutes < 60) return std::to_string(minutes) + " min";
+  if (minutes < 60) return engine::Format(engine::Tr("%d min"), {engine::LocalNumber(minutes)});
   const int m = minutes % 60;
-  return std::to_string(minutes / 60) + " h " + (m < 10 ? "0" : "") + std::to_string(m) + " min";
+  return engine::Format(engine::Tr("%1$d h %2$s min"),
+                        {engine::LocalNumber(minutes / 60), (m < 10 ? "0" : "") + std::to_string(m)});
 }
 
 std::vector<std::pair<std::string, std::string>> StatisticsRows(const Statistics& s) {
-  auto n = [](int v) { return std::to_string(v); };
+  auto n = [](int v) { return engine::LocalNumber(v); };
+  using engine::Tr;
   return {
-      {"levels solved", n(s.solved)},
-      {"stars", n(s.stars) + " / " + n(s.starsPossible)},
-      {"levels in par", n(s.inPar)},
-      {"moves made", n(s.moves)},
-      {"hints used", n(s.hints)},
-      {"undos used", n(s.undos)},
-      {"time played", PlayTimeText(s.seconds)},
-      {"gems earned", n(s.gemsEarned)},
-      {"gems spent", n(s.gemsSpent)},
-      {"skins owned", n(s.skinsOwned) + " / " + n(s.skins)},
+      {Tr("levels solved"), n(s.solved)},
+      {Tr("stars"), n(s.stars) + " / " + n(s.starsPossible)},
+      {Tr("levels in par"), n(s.inPar)},
+      {Tr("moves made"), n(s.moves)},
+      {Tr("hints used"), n(s.hints)},
+      {Tr("undos used"), n(s.undos)},
+      {Tr("time played"), PlayTimeText(s.seconds)},
+      {Tr("gems earned"), n(s.gemsEarned)},
+      {Tr("gems spent"), n(s.gemsSpent)},
+      {Tr("skins owned"), n(s.skinsOwned) + " / " + n(s.skins)},
   };
 }
 

@@ -52,3 +52,9 @@ endif()
 add_test(NAME includes_follow_the_layers
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/layers-check
           -P ${CMAKE_SOURCE_DIR}/tests/layers_check.cmake)
+
+# The message catalogues: the template holds every text the sources show,
+# and each catalogue is clean for `msgfmt --check` and translates every
+# message of it, none fuzzy and none stale.
+find_program(PYTHON3_EXECUTABLE python3)
+add_test(NAME catalogues_complete COMMAND ${PYTHON3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/catalogues check)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"
 #include "motion/scene_object_extension.h"
@@ -48,7 +49,8 @@ void Game::AskRestart() {
     StartRoutine(Wait());
     return;
   }
-  text("restartlost", "your " + std::to_string(moves) + (moves == 1 ? " move" : " moves") + " will be lost");
+  text("restartlost", engine::Format(engine::TrN("your %d move will be lost", "your %d moves will be lost", moves),
+                                     {engine::LocalNumber(moves)}));
   ShowPage("restart", true);
 }
 
@@ -89,7 +91,7 @@ void Game::OnButton(engine::SceneObject* go) {
   } else if (name == "skip") {
     if (replaying()) return;  // a replay is played or left, never skipped
     if (!AdsManager::IsRewardedReady()) {
-      Refuse(go, kButtonShake, "no video ready yet: try again in a moment");
+      Refuse(go, kButtonShake, engine::Tr("no video ready yet: try again in a moment"));
       return;
     }
     // The skip is for this level: a video that ends once another has
@@ -101,7 +103,7 @@ void Game::OnButton(engine::SceneObject* go) {
           if (Game* game = ticket.Get()) game->ToNextLevel();
         },
         [self] {
-          if (self) self->Refuse(nullptr, 0.0f, "the video was closed early: no skip");
+          if (self) self->Refuse(nullptr, 0.0f, engine::Tr("the video was closed early: no skip"));
         });
   } else if (name == "statistics") {
     ShowStatistics();
@@ -142,7 +144,7 @@ void Game::OnButton(engine::SceneObject* go) {
     }
   } else if (name == "watch video") {
     if (!AdsManager::IsRewardedReady()) {
-      Refuse(go, kButtonShake, "no video ready yet: try again in a moment");
+      Refuse(go, kButtonShake, engine::Tr("no video ready yet: try again in a moment"));
       return;
     }
     AdsManager::Rewarded(
@@ -151,7 +153,7 @@ void Game::OnButton(engine::SceneObject* go) {
           if (self) self->RewardGems(50);
         },
         [self] {
-          if (self) self->Refuse(nullptr, 0.0f, "the video was closed early: no gems");
+          if (self) self->Refuse(nullptr, 0.0f, engine::Tr("the video was closed early: no gems"));
         });
   } else if (name == "unlock random") {
     UnlockRandom();
@@ -159,7 +161,7 @@ void Game::OnButton(engine::SceneObject* go) {
     StoreItemPress(go);
   } else if (name == "watch best") {
     WatchBest();
-  } else if (OnDailyButton(name) || OnCustomButton(name)) {
+  } else if (OnDailyButton(name) || OnCustomButton(name) || OnLanguageButton(name)) {
   } else {
     PressSwitch(*this, name);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 
@@ -25,8 +26,23 @@ constexpr Setting kSettings[] = {
 };
 
 std::string Describe(const PuzzleChoice& c) {
-  return std::to_string(c.colours) + " colours, " + std::to_string(c.capacity) + " places, " +
-         std::to_string(c.spare) + " empty";
+  return engine::Format(engine::Tr("%1$d colours, %2$d places, %3$d empty"),
+                        {engine::LocalNumber(c.colours), engine::LocalNumber(c.capacity), engine::LocalNumber(c.spare)});
+}
+
+// The puzzle maker's refusals, as the player reads them: the ones it says
+// in so many words are looked up; a choice that does not fit the board is
+// said afresh with its numbers.
+constexpr const char* kMakerProblems[] = {engine::TrMark("no puzzle of this size could be proven in time"),
+                                          engine::TrMark("no puzzle of this size came out hard enough")};
+
+std::string ShownProblem(const PuzzleChoice& c, const std::string& problem) {
+  for (const char* known : kMakerProblems)
+    if (problem == known) return engine::Tr(known);
+  if (problem.ends_with("do not fit the board"))
+    return engine::Format(engine::Tr("%1$d posts of %2$d places do not fit the board"),
+                          {engine::LocalNumber(c.colours + c.spare), engine::LocalNumber(c.capacity)});
+  return problem;
 }
 
 }  // namespace
@@ -38,7 +54,7 @@ void Game::ShowCustom() {
     button(std::string(s.name) + " +", customChoice.*s.field < s.max);
   }
   const std::optional<std::string> problem = ChoiceProblem(customChoice);
-  text("custommessage", problem ? *problem : "");
+  text("custommessage", problem ? ShownProblem(customChoice, *problem) : "");
   ShowPage("custom", true);
   ShowPage("game", false);
   ShowPage("settings", false);
@@ -50,12 +66,12 @@ void Game::MakeCustom() {
                         static_cast<uint64_t>(engine::Random::Range(0, 1 << 30));
   MakeResult made = MakePuzzle(CustomRecipe(customChoice), seed);
   if (!made.puzzle) {
-    std::string line = made.problem;
+    engine::Log("custom puzzle: " + made.problem);
+    std::string line = ShownProblem(customChoice, made.problem);
     if (made.smaller) {
       customChoice = *made.smaller;
-      line += "; try " + Describe(customChoice);
+      line = engine::Format(engine::Tr("%1$s; try %2$s"), {line, Describe(customChoice)});
     }
-    engine::Log("custom puzzle: " + line);
     ShowCustom();
     text("custommessage", line);
     return;

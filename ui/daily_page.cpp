@@ -9,6 +9,8 @@
 
 #include "core/game.h"
 #include "puzzle/stars.h"
+#include "ui/language_page.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/platform/share.h"
 #include "engine/scene/scene.h"
@@ -21,8 +23,10 @@ namespace {
 
 namespace SOE = SceneObjectExtension;
 
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {
+    engine::TrMark("January"), engine::TrMark("February"), engine::TrMark("March"),     engine::TrMark("April"),
+    engine::TrMark("May"),     engine::TrMark("June"),     engine::TrMark("July"),      engine::TrMark("August"),
+    engine::TrMark("September"), engine::TrMark("October"), engine::TrMark("November"), engine::TrMark("December")};
 
 // The calendar's cells: seven columns from Monday, six rows.
 constexpr float kCellLeft = -198.0f, kCellTop = 176.0f, kCellWide = 66.0f, kCellHigh = 84.0f;
@@ -68,9 +72,11 @@ void Game::ShowCalendar() {
   const int64_t firstDay = DaysFromCivil(first);
   const int offset = Weekday(first);
   const int days = DaysInMonth(shown.year, shown.month);
-  text("dailytitle", std::string(kMonths[shown.month - 1]) + " " + std::to_string(shown.year));
-  text("streak", "streak " + std::to_string(DailyStreak()) + " · longest " +
-                     std::to_string(Util::Get(Keys::dailyLongest)));
+  // TRANSLATORS: the calendar's title: a month's name (%1$s) and its year (%2$s).
+  text("dailytitle", engine::Format(engine::TrP("month and year", "%1$s %2$s"),
+                                    {engine::Tr(kMonths[shown.month - 1]), std::to_string(shown.year)}));
+  text("streak", engine::Format(engine::Tr("streak %1$d · longest %2$d"),
+                                {engine::LocalNumber(DailyStreak()), engine::LocalNumber(Util::Get(Keys::dailyLongest))}));
   for (int n = 1; n <= 31; ++n) {
     for (engine::SceneObject* cell : button("day " + std::to_string(n))) {
       cell->SetActive(n <= days);
@@ -118,7 +124,8 @@ void Game::PlayDaily(int64_t day) {
   } else {
     MakeResult made = MakeDaily(CivilFromDays(day));
     if (!made.puzzle) {
-      SayOnScreen("the daily of " + DateText(CivilFromDays(day)) + " could not be made: " + made.problem);
+      SayOnScreen(engine::Format(engine::Tr("the daily of %1$s could not be made: %2$s"),
+                                 {LocalDateText(CivilFromDays(day)), engine::Tr(made.problem)}));
       return;
     }
     puzzle = std::move(made.puzzle);
@@ -151,8 +158,10 @@ std::string Game::DailyShareText() const {
   if (!offered || offered->kind != OfferKind::Daily) return "";
   std::string stars;
   for (int i = 0; i < StarsFor(MovesMade(), par); ++i) stars += "\u2605";
-  return "hoopsort daily " + DateText(CivilFromDays(offered->day)) + " · " + std::to_string(MovesMade()) +
-         " moves · par " + std::to_string(par) + " · " + stars;
+  return engine::Format(engine::TrN("hoopsort daily %1$s · %2$d move · par %3$d · %4$s",
+                                    "hoopsort daily %1$s · %2$d moves · par %3$d · %4$s", MovesMade()),
+                        {LocalDateText(CivilFromDays(offered->day)), engine::LocalNumber(MovesMade()),
+                         engine::LocalNumber(par), stars});
 }
 
 bool Game::OnDailyButton(const std::string& name) {
@@ -182,9 +191,11 @@ bool Game::OnDailyButton(const std::string& name) {
     if (!shareText.empty()) {
       // The interface font has no star: the line on screen counts them.
       const int stars = StarsFor(MovesMade(), par);
-      std::string shown = shareText.substr(0, shareText.rfind(" · ")) + " · " + std::to_string(stars) +
-                          (stars == 1 ? " star" : " stars");
-      text("shared", engine::TextShare::Current().Share(shareText) + ": " + shown);
+      std::string shown = shareText.substr(0, shareText.rfind(" · ")) + " · " +
+                          engine::Format(engine::TrN("%d star", "%d stars", stars), {engine::LocalNumber(stars)});
+      // TRANSLATORS: what became of the share ("shared", "copied") and the line shared.
+      text("shared", engine::Format(engine::TrP("share result", "%1$s: %2$s"),
+                                    {engine::Tr(engine::TextShare::Current().Share(shareText)), shown}));
       text("shared", true);
     }
   } else {

@@ -1,6 +1,7 @@
 // The level map page: the pool of cells and headings laid over the part of
 // the sheet on screen, the scroll's input, and taps on the cells.
 #include "ui/level_map.h"
+#include "engine/locale/locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +194,8 @@ engine::SceneObject* LevelMap::TakeSlot(std::vector<Slot>& pool, engine::SceneOb
 void LevelMap::FillCell(engine::SceneObject* cell, const MapCell& c) {
   const bool locked = c.state == MapCell::State::Locked;
   SetText(cell, "number", std::to_string(c.level));
-  SetText(cell, "drawn", c.drawnFile > 0 ? "from " + std::to_string(c.drawnFile) : std::string());
+  SetText(cell, "drawn",
+          c.drawnFile > 0 ? engine::Format(engine::Tr("from %d"), {std::to_string(c.drawnFile)}) : std::string());
   Show(cell, "ring", c.state == MapCell::State::Frontier);
   Show(cell, "lock", locked);
   for (int i = 0; i < kMaxStars; ++i) {
@@ -208,7 +210,8 @@ void LevelMap::FillCell(engine::SceneObject* cell, const MapCell& c) {
 void LevelMap::FillChapter(engine::SceneObject* heading, int chapter) {
   const MapChapter& c = contents_.chapters[chapter];
   SetText(heading, "title",
-          "chapter " + std::to_string(chapter + 1) + " · " + std::to_string(c.first) + "–" + std::to_string(c.last));
+          engine::Format(engine::Tr("chapter %1$d · %2$d–%3$d"),
+                         {std::to_string(chapter + 1), std::to_string(c.first), std::to_string(c.last)}));
   SetText(heading, "stars", std::to_string(c.stars) + " / " + std::to_string(c.maxStars));
   SetText(heading, "brings", c.brings);
 }

@@ -2,6 +2,9 @@
 // the window's items and the scroll.
 #include "ui/level_map_layout.h"
 
+#include <cstdio>
+#include "engine/locale/locale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,16 +18,33 @@ T At(const std::vector<T>& v, int index, T fallback) {
   return index >= 0 && index < static_cast<int>(v.size()) ? v[index] : fallback;
 }
 
+// What a level brings, as the manifest says it ("7 colours", "capacity 5",
+// "three rows"), in the language shown; a saying the game does not know
+// shows as written.
+constexpr const char* kElements[] = {engine::TrMark("mixed capacities"), engine::TrMark("one free post"),
+                                     engine::TrMark("three rows")};
+
+std::string ElementText(const std::string& element) {
+  int n = 0;
+  if (std::sscanf(element.c_str(), "%d colours", &n) == 1 && element == std::to_string(n) + " colours")
+    return engine::Format(engine::TrN("%d colour", "%d colours", static_cast<uint64_t>(n)), {engine::LocalNumber(n)});
+  if (std::sscanf(element.c_str(), "capacity %d", &n) == 1 && element == "capacity " + std::to_string(n))
+    return engine::Format(engine::Tr("capacity %d"), {engine::LocalNumber(n)});
+  for (const char* known : kElements)
+    if (element == known) return engine::Tr(known);
+  return element;
+}
+
 std::string Brings(const MapFacts& facts, int first, int last) {
-  if (first > facts.fileLevels) return "levels drawn from earlier ones";
+  if (first > facts.fileLevels) return engine::Tr("levels drawn from earlier ones");
   std::string line;
   for (int level = first; level <= std::min(last, facts.fileLevels); ++level) {
     const std::string element = At(facts.element, level - 1, std::string());
     if (element.empty()) continue;
     if (!line.empty()) line += " · ";
-    line += element;
+    line += ElementText(element);
   }
-  return line.empty() ? line : "new: " + line;
+  return line.empty() ? line : engine::Format(engine::Tr("new: %s"), {line});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/game.h"
 #include "puzzle/stars.h"
+#include "engine/locale/locale.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "services/util.h"
@@ -16,9 +17,9 @@
 namespace hoopsort {
 
 void Game::UpdateMoveTexts() {
-  text("moves", "moves " + std::to_string(MovesMade()));
+  text("moves", engine::Format(engine::Tr("moves %d"), {engine::LocalNumber(MovesMade())}));
   text("par", par >= 0);
-  if (par >= 0) text("par", "par " + std::to_string(par));
+  if (par >= 0) text("par", engine::Format(engine::Tr("par %d"), {engine::LocalNumber(par)}));
 }
 
 void Game::ShowMovesOnEnding() {
@@ -38,13 +39,15 @@ void Game::ShowMovesOnEnding() {
   }
   const bool beaten = bestBefore > 0 && moves < bestBefore;
   text("newbest", beaten);
-  if (beaten) text("newbest", "new best! it was " + std::to_string(bestBefore));
-  std::string result = "moves " + std::to_string(moves);
-  if (par >= 0) result += " · par " + std::to_string(par);
+  if (beaten) text("newbest", engine::Format(engine::Tr("new best! it was %d"), {engine::LocalNumber(bestBefore)}));
+  const std::string result =
+      par >= 0 ? engine::Format(engine::Tr("moves %1$d · par %2$d"), {engine::LocalNumber(moves), engine::LocalNumber(par)})
+               : engine::Format(engine::Tr("moves %d"), {engine::LocalNumber(moves)});
   text("result", result);
   text("inpar", par >= 0 && moves <= par);
-  text("assists", "hints " + std::to_string(hints) + " · undos " + std::to_string(undos));
-  text("best", "best " + std::to_string(best == 0 ? moves : std::min(best, moves)));
+  text("assists", engine::Format(engine::Tr("hints %1$d · undos %2$d"),
+                                 {engine::LocalNumber(hints), engine::LocalNumber(undos)}));
+  text("best", engine::Format(engine::Tr("best %d"), {engine::LocalNumber(best == 0 ? moves : std::min(best, moves))}));
   StackEndingLines();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "puzzle/level_name.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preferences.h"
 #include "services/backup.h"
@@ -51,7 +52,7 @@ void Game::MenuNote(std::string_view line) {
 
 void Game::ExportProgress() {
   BackupPort* port = BackupPort::Current();
-  if (!port) return MenuNote("backups are not available here");
+  if (!port) return MenuNote(engine::Tr("backups are not available here"));
   Util::Together(PlayTimeWrites());
   const std::string exported = NowUtc();
   const std::string line = port->Save(BackupFileName(exported), ExportBackup(engine::Preferences::Current(), exported));
@@ -61,14 +62,14 @@ void Game::ExportProgress() {
 
 void Game::ImportProgress() {
   BackupPort* port = BackupPort::Current();
-  if (!port) return MenuNote("backups are not available here");
+  if (!port) return MenuNote(engine::Tr("backups are not available here"));
   engine::Ref<Game> self(this);
   port->Open([self](std::optional<std::string> text, std::string from) {
     Game* game = self.Get();
     if (!game) return;
     if (!text) {
       engine::Log("backup: nothing restored: " + from);
-      return game->MenuNote("nothing restored: " + from);
+      return game->MenuNote(engine::Format(engine::Tr("nothing restored: %s"), {from}));
     }
     game->ApplyImport(*text, from);
   });
@@ -81,7 +82,7 @@ void Game::ApplyImport(const std::string& text, const std::string& from) {
     // Under the card, the reason alone.
     std::string reason = why.substr(why.starts_with(kNotImported) ? kNotImported.size() : 0);
     if (reason.ends_with(kUnchanged)) reason.resize(reason.size() - kUnchanged.size());
-    return MenuNote("not restored: " + reason);
+    return MenuNote(engine::Format(engine::Tr("not restored: %s"), {reason}));
   }
   engine::Log("backup: restored the progress from " + from);
   // Gems still flying belong to the progress that was replaced.
@@ -92,8 +93,9 @@ void Game::ApplyImport(const std::string& text, const std::string& from) {
   // The settings page stays open over the new level.
   ShowPage("game", false);
   SetBoardVisible(false);
-  MenuNote("restored: level " + std::to_string(Util::Get(Keys::level)) + ", " +
-           std::to_string(Util::Get(Keys::gemcount)) + " gems");
+  MenuNote(engine::Format(engine::TrN("restored: level %1$d, %2$d gem", "restored: level %1$d, %2$d gems",
+                                      static_cast<uint64_t>(Util::Get(Keys::gemcount))),
+                          {std::to_string(Util::Get(Keys::level)), engine::LocalNumber(Util::Get(Keys::gemcount))}));
 }
 
 }  // namespace hoopsort

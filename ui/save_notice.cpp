@@ -4,6 +4,7 @@
 // disk). It stands on the game page, so a write that fails under another
 // page is told when the game page is back.
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/prefs/preferences.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/scene_object.h"
@@ -25,7 +26,7 @@ void Game::ShowSaveNotice() {
   if (why.empty()) return;
   if (engine::SceneObject* gamePage = page("game"); gamePage && !gamePage->activeSelf()) return;
   saveNoticeShown = true;
-  text("savenotice", "progress cannot be saved: " + why);
+  text("savenotice", engine::Format(engine::Tr("progress cannot be saved: %s"), {why}));
   text("savenotice", true);
   StartRoutine(HideNoticeLater(engine::Ref<Game>(this)));
 }

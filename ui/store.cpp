@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "core/rounded_cube.h"
 #include "services/skins.h"
 #include "engine/log/log.h"
@@ -204,7 +205,10 @@ void Game::UnlockRandom() {
     engine::SceneObject* b = nullptr;
     for (engine::SceneObject* o : button("unlock random"))
       if (o->activeInHierarchy()) b = o;
-    Refuse(b, kButtonShake, std::to_string(kUnlockPrice - Gems()) + " more gems to unlock a skin");
+    const int missing = kUnlockPrice - Gems();
+    Refuse(b, kButtonShake,
+           engine::Format(engine::TrN("%d more gem to unlock a skin", "%d more gems to unlock a skin", missing),
+                          {engine::LocalNumber(missing)}));
     return;
   }
   // The winner is drawn now and stored with the payment in one step, so
@@ -230,7 +234,8 @@ void Game::StoreItemPress(engine::SceneObject* item) {
   int index = 0;
   if (!ItemIndex(item->name, index)) return;
   if (!IsUnlocked(index)) {
-    Refuse(item, kButtonShake, "locked: \"unlock\" wins a skin for " + std::to_string(kUnlockPrice) + " gems");
+    Refuse(item, kButtonShake,
+           engine::Format(engine::Tr("locked: \"unlock\" wins a skin for %d gems"), {engine::LocalNumber(kUnlockPrice)}));
     return;
   }
   Util::Set(Keys::paperIndex, index);

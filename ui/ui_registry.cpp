@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "engine/input/input.h"
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/events.h"
@@ -174,7 +175,7 @@ std::vector<engine::SceneObject*> Game::button(std::string_view name) const { re
 int Game::Gems() const { return wallet.Shown(Util::Get(Keys::gemcount)); }
 
 void Game::UpdateGems() {
-  text("gemcount", std::to_string(Gems()));
+  text("gemcount", engine::LocalNumber(Gems()));
   if (auto store = pages.find("store"); store != pages.end() && store->second && store->second->activeSelf())
     UpdateUnlockButtons();
 }

@@ -1,4 +1,5 @@
 #include "engine/platform/ad_simulator.h"
+#include "engine/locale/locale.h"
 
 #include <cmath>
 
@@ -199,7 +200,7 @@ void AdSimulator::BuildOverlay() {
   backdrop->color = Color(0.0f, 0.0f, 0.0f, 0.92f);
 
   auto* title = scene->CreateObject("title", overlay)->AddComponent<Text>();
-  title->text = kTitle;
+  title->text = Tr(kTitle);
   title->fontSize = 56.0f;
   title->bold = true;
   title->size = {520.0f, 80.0f};
@@ -215,7 +216,7 @@ void AdSimulator::BuildOverlay() {
   closeImage->color = Color(0.25f, 0.25f, 0.25f, 1.0f);
   closeImage->size = {kCloseSize, kCloseSize};
   auto* closeLabel = scene->CreateObject("label", close)->AddComponent<Text>();
-  closeLabel->text = "close";
+  closeLabel->text = Tr("close");
   closeLabel->fontSize = 32.0f;
   closeLabel->size = {kCloseSize, kCloseSize};
   close->AddComponent<Button>()->AddListener([this] { Close(); });

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/platform/ads.h"
+#include "engine/locale/locale.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ class AdSimulator : public AdService {
   static constexpr const char* kObjectName = "ad simulator";
   static constexpr const char* kOverlayName = "rewarded video overlay";
   static constexpr const char* kCloseName = "close";
-  static constexpr const char* kTitle = "rewarded video";
+  static constexpr const char* kTitle = TrMark("rewarded video");
 
   enum class State { Uninitialized, Loading, Ready, Showing };
 

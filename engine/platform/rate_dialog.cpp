@@ -1,4 +1,5 @@
 #include "engine/platform/rate_dialog.h"
+#include "engine/locale/locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,10 +95,10 @@ void RateDialog::Show() {
   card->color = kCream;
   card->sprite = style.card;
   card->size = {440.0f, 300.0f};
-  Label(*scene, content, "title", kTitle, 40.0f, true, kBrown, {420.0f, 60.0f}, {0, 80, 0});
-  Label(*scene, content, "question", "a rating helps us a lot", 26.0f, false, kBrown, {420.0f, 40.0f}, {0, 25, 0});
-  SceneObject* rate = ButtonObject(*scene, content, kRateName, "rate", kOrange, {-100, -75, 0}, style.button);
-  SceneObject* later = ButtonObject(*scene, content, kLaterName, "not now", kGrey, {100, -75, 0}, style.button);
+  Label(*scene, content, "title", Tr(kTitle).c_str(), 40.0f, true, kBrown, {420.0f, 60.0f}, {0, 80, 0});
+  Label(*scene, content, "question", Tr("a rating helps us a lot").c_str(), 26.0f, false, kBrown, {420.0f, 40.0f}, {0, 25, 0});
+  SceneObject* rate = ButtonObject(*scene, content, kRateName, Tr("rate").c_str(), kOrange, {-100, -75, 0}, style.button);
+  SceneObject* later = ButtonObject(*scene, content, kLaterName, Tr("not now").c_str(), kGrey, {100, -75, 0}, style.button);
   // The buttons are clicked here, not through the event system, which never
   // sees a touch while the dialog is open.
   rate->GetComponent<Button>()->AddListener([this] { Close(true); });

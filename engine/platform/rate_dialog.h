@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/platform/attribution.h"
+#include "engine/locale/locale.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class RateDialog : public RatePrompt {
  public:
   RateDialogStyle style;
   static constexpr const char* kObjectName = "rate prompt";
-  static constexpr const char* kTitle = "Enjoying hoopsort?";
+  static constexpr const char* kTitle = TrMark("Enjoying hoopsort?");
   static constexpr const char* kRateName = "rate";
   static constexpr const char* kLaterName = "not now";
   static constexpr int kSortingOrder = 29000;  // under the platform's overlays

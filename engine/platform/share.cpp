@@ -1,4 +1,5 @@
 #include "engine/platform/share.h"
+#include "engine/locale/locale.h"
 
 #include "engine/log/log.h"
 
@@ -9,7 +10,7 @@ class LogTextShare : public TextShare {
  public:
   std::string Share(const std::string& text) override {
     Log("share: " + text);
-    return "nowhere to share it here";
+    return TrMark("nowhere to share it here");
   }
 };
 

@@ -30,7 +30,7 @@ TEST(StoredProgress, LevelAndGemsStopAtTheTopOfTheirRange) {
   PlaySolution(h);
   ASSERT_TRUE(h.RunUntil([&] { return game.button("nextlevel").front()->activeInHierarchy(); }, 60 * 5));
   EXPECT_EQ(Util::Get(Keys::gemcount), INT_MAX);
-  EXPECT_EQ(Shown(game, "gemcount"), std::to_string(INT_MAX));
+  EXPECT_EQ(Shown(game, "gemcount"), "2,147,483,647");  // grouped the English way
 
   ASSERT_TRUE(h.PressButton("nextlevel"));
   h.Frames(2);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "tests/store/store_view.h"
 #include "tests/support/game_harness.h"
@@ -140,7 +141,7 @@ TEST_F(Store, TheUnlockButtonPulsesAndPaysOnlyWithThePriceAndALockedItem) {
     std::vector<int> owned = Owned();
     ASSERT_TRUE(h->PressButton("unlock random"));
     EXPECT_EQ(Stored("gemcount"), c.gemsAfterPress);
-    EXPECT_EQ(GemCounters(game()), std::to_string(c.gemsAfterPress));
+    EXPECT_EQ(GemCounters(game()), engine::LocalNumber(c.gemsAfterPress));
     EXPECT_EQ(DarkPanel(), c.enabled);
     if (!c.enabled) {
       h->Frames(240);

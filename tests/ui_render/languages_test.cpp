@@ -123,6 +123,7 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
       {"tutorial", true, nullptr, nullptr},
       {"settings", true, nullptr, nullptr},
       {"restart", true, nullptr, nullptr},
+      {"language", true, nullptr, nullptr},
       {"statistics", true, [](Game& g) { g.ShowStatistics(); }, nullptr},
       {"store", false, nullptr, nullptr},
       {"daily", false, [](Game& g) { g.ShowDaily(); }, [](Game& g) { g.OnDailyButton("close daily"); }},

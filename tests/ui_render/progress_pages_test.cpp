@@ -86,10 +86,10 @@ TEST(ProgressPages, TheStatisticsAndTheBackupRowFitEveryShape) {
   EXPECT_EQ(shown("statlabel0"), "levels solved");
   EXPECT_EQ(shown("statvalue0"), "40");
   EXPECT_EQ(shown("statvalue1").substr(shown("statvalue1").find('/')), "/ 120");
-  EXPECT_EQ(shown("statvalue3"), "123456");
-  EXPECT_EQ(shown("statvalue5"), "9012");
+  EXPECT_EQ(shown("statvalue3"), "123,456");
+  EXPECT_EQ(shown("statvalue5"), "9,012");
   EXPECT_EQ(shown("statvalue6"), "99 h 59 min");
-  EXPECT_EQ(shown("statvalue7"), "1234567");
+  EXPECT_EQ(shown("statvalue7"), "1,234,567");
   EXPECT_EQ(shown("statvalue9"), "3 / 9");
 
   const struct {

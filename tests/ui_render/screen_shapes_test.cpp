@@ -287,6 +287,7 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
       {"settings", Under::Dimmed, [](Game& g) { g.ShowInstallOffer(); g.MenuNote(g.MenuOpeningNote()); },
        [](Game& g) { g.MenuNote(""); }},
       {"restart", Under::Dimmed, nullptr, nullptr},
+      {"language", Under::Dimmed, nullptr, nullptr},
       {"statistics", Under::Dimmed, [](Game& g) { g.ShowStatistics(); }, nullptr},
       {"store", Under::Cream, nullptr, nullptr},
       {"daily", Under::Cream, [](Game& g) { g.ShowDaily(); }, [](Game& g) { g.OnDailyButton("close daily"); }},

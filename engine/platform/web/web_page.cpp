@@ -33,6 +33,15 @@ EM_JS(char*, PageHash, (const char* name), {
   return out;
 });
 
+EM_JS(char*, PageLanguages, (), {
+  var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+  var value = list.join("\n");
+  var size = lengthBytesUTF8(value) + 1;
+  var out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
+
 EM_JS(char*, PageHref, (), {
   var value = location.href.split("#")[0];
   var size = lengthBytesUTF8(value) + 1;
@@ -56,6 +65,19 @@ std::string Taken(char* value) {
 }  // namespace
 
 std::string HashValue(const std::string& name) { return Taken(PageHash(name.c_str())); }
+
+std::vector<std::string> BrowserLanguages() {
+  std::vector<std::string> tags;
+  const std::string all = Taken(PageLanguages());
+  size_t at = 0;
+  while (at <= all.size()) {
+    size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    if (end > at) tags.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  return tags;
+}
 
 std::string PageAddress() { return Taken(PageHref()); }
 

@@ -3,6 +3,7 @@
 // player should know about, such as progress that cannot be kept), the
 // loading screen, and the page address's query.
 #include <string>
+#include <vector>
 
 namespace engine::web {
 
@@ -11,6 +12,10 @@ void ShowNotice(const std::string& text);
 
 // Hides the loading screen once the first frame is drawn.
 void FirstFrameDrawn();
+
+// The languages the browser asks for, most wanted first
+// (navigator.languages, or navigator.language where that is all it has).
+std::vector<std::string> BrowserLanguages();
 
 // The value of `name` in the page address's query ("" when absent).
 std::string QueryValue(const std::string& name);

@@ -1,4 +1,5 @@
 #include "engine/platform/web/web_share.h"
+#include "engine/locale/locale.h"
 
 #include <emscripten.h>
 
@@ -31,12 +32,12 @@ EM_JS(int, ShareOrCopy, (const char* utf8), {
 
 std::string WebShare::Share(const std::string& text) {
   switch (ShareOrCopy(text.c_str())) {
-    case 1: return "shared";
-    case 2: return "copied";
+    case 1: return TrMark("shared");
+    case 2: return TrMark("copied");
     default: break;
   }
   Log("share: this browser has neither a share sheet nor a clipboard: " + text);
-  return "this browser cannot share or copy";
+  return TrMark("this browser cannot share or copy");
 }
 
 }  // namespace engine::web
