@@ -343,6 +343,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_flushes_done() { return WebStorage:
 int main() {
   // The browser's languages, until the stored choice is read with the progress.
   engine::SetSystemLanguageTags(engine::web::BrowserLanguages());
+  engine::OnLanguageShown(engine::web::ShowPageLanguage);
   hoopsort::LoadLanguage(engine::MatchLanguage(engine::SystemLanguageTags()));
   WebStorage::OnUnavailable([](const std::string& why) {
     engine::web::ShowNotice(engine::Format(

@@ -12,9 +12,12 @@ characters the game shows), copied beside the page so the loading
 page reads in it before the game's data has arrived.
 """
 import argparse
+import gettext
 import hashlib
+import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +28,25 @@ ICONS = ["icon-192.png", "icon-512.png"]
 PAGE_FILES = ["index.html", "manifest.webmanifest", "reader.js", "install.js"]
 # The loading page's font, named as index.html's @font-face asks for it.
 FONT_FILE = "comfortaa-bold.ttf"
+# The page's own lines in every language, from the catalogues.
+TEXTS_FILE = "texts.js"
+PAGE_CALL = re.compile(r'\bt\(\s*"((?:[^"\\]|\\.)*)"')
+
+
+def write_texts(page, locale, out):
+    """texts.js: for each catalogue, its translations of the lines the page
+    looks up with t("...") (msgfmt compiles each one; Python's gettext reads
+    the result)."""
+    ids = sorted({json.loads('"' + m.group(1) + '"') for m in PAGE_CALL.finditer(open(page, encoding="utf-8").read())})
+    texts = {}
+    for name in sorted(os.listdir(locale)):
+        if not name.endswith(".po"):
+            continue
+        mo = subprocess.run(["msgfmt", "-o", "-", os.path.join(locale, name)], check=True, capture_output=True).stdout
+        catalogue = gettext.GNUTranslations(io.BytesIO(mo))
+        texts[name[:-3]] = {i: catalogue.gettext(i) for i in ids if catalogue.gettext(i) != i}
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("window.hoopsortTexts = " + json.dumps(texts, ensure_ascii=False, sort_keys=True) + ";\n")
 
 
 def digest(path):
@@ -38,6 +60,7 @@ def main():
     ap.add_argument("--site", required=True)
     ap.add_argument("--pictures", required=True)
     ap.add_argument("--font", required=True)
+    ap.add_argument("--locale", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "locale"))
     args = ap.parse_args()
     site = args.site
 
@@ -49,6 +72,7 @@ def main():
     if not os.path.isfile(args.font):
         sys.exit("make_site: the font %s is missing" % args.font)
     shutil.copyfile(args.font, os.path.join(site, FONT_FILE))
+    write_texts(os.path.join(args.source, "index.html"), args.locale, os.path.join(site, TEXTS_FILE))
 
     stamp = os.path.join(site, ".icons-from")
     drawn_by = digest(args.pictures)
@@ -58,7 +82,7 @@ def main():
         with open(stamp, "w") as f:
             f.write(drawn_by + "\n")
 
-    cached = PAGE_FILES + [FONT_FILE] + ICONS + GAME_FILES
+    cached = PAGE_FILES + [TEXTS_FILE, FONT_FILE] + ICONS + GAME_FILES
     h = hashlib.sha256()
     for name in cached:
         h.update(name.encode() + b"\0" + digest(os.path.join(site, name)).encode())

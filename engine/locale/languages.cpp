@@ -78,9 +78,25 @@ void SetSystemLanguageTags(std::vector<std::string> tags) { SystemTags() = std::
 const std::vector<std::string>& SystemLanguageTags() { return SystemTags(); }
 
 std::vector<std::string> EnvironmentLanguageTags() {
-  std::vector<std::string> tags;
+  std::string locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    if (const char* v = std::getenv(name); v && *v) tags.emplace_back(v);
+    if (const char* v = std::getenv(name); v && *v) {
+      locale = v;
+      break;
+    }
+  std::string language, region;
+  SplitTag(locale, language, region);
+  if (language.empty() || language == "c" || language == "posix") return {"C"};
+  std::vector<std::string> tags;
+  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      if (colon != 0) tags.emplace_back(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  tags.push_back(locale);
   return tags;
 }
 

@@ -37,8 +37,11 @@ const LanguageInfo& LanguageOf(std::string_view code);
 // alone ("pt_PT" plays in Brazilian Portuguese, the only Portuguese); no
 // match at all gives "en".
 std::string MatchLanguage(std::span<const std::string> tags);
-// The tags the desktop's environment names, most important first:
-// LC_ALL, LC_MESSAGES, then LANG (each only when set and not empty).
+// The tags the desktop's environment names, most wanted first, read as
+// gettext reads them: the locale of messages is the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty; unless that is "C" or
+// "POSIX" (English, whatever else is set), GNU's LANGUAGE list
+// ("de:fr") comes before it.
 std::vector<std::string> EnvironmentLanguageTags();
 
 // The tags of the languages the system or the browser asks for, set by the

@@ -10,6 +10,7 @@ namespace {
 struct Shown {
   std::shared_ptr<const Catalog> catalog;
   std::string language = "en";
+  std::function<void(const std::string&)> listener;
 };
 
 Shown& Current() {
@@ -20,8 +21,13 @@ Shown& Current() {
 }  // namespace
 
 void UseCatalog(std::shared_ptr<const Catalog> catalog, std::string language) {
-  Current() = {std::move(catalog), language.empty() ? std::string("en") : std::move(language)};
+  Shown& shown = Current();
+  shown.catalog = std::move(catalog);
+  shown.language = language.empty() ? std::string("en") : std::move(language);
+  if (shown.listener) shown.listener(shown.language);
 }
+
+void OnLanguageShown(std::function<void(const std::string& code)> listener) { Current().listener = std::move(listener); }
 
 const std::string& ShownLanguage() { return Current().language; }
 

@@ -8,6 +8,7 @@
 // "...", n), TrP("context", "...") and TrMark("...") for a text kept in a
 // table and looked up where it is shown.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ namespace engine {
 void UseCatalog(std::shared_ptr<const Catalog> catalog, std::string language);
 // The language shown: a code of Languages() ("en" for English).
 const std::string& ShownLanguage();
+// Called with the code after every UseCatalog (the web page takes the
+// language for its own lines and its lang attribute); none by default.
+void OnLanguageShown(std::function<void(const std::string& code)> listener);
 
 std::string Tr(std::string_view msgid);
 // The translation in a context, for an English text that means two things.

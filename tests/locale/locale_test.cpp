@@ -185,24 +185,34 @@ TEST(Languages, TheSystemsTagsFindTheGamesLanguage) {
   for (const Case& c : cases) EXPECT_EQ(engine::MatchLanguage(c.tags), c.code) << ::testing::PrintToString(c.tags);
 }
 
-TEST(Languages, EnvironmentTagsComeInGettextsOrder) {
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool set;
-  };
-  std::vector<Saved> saved;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+TEST(Languages, TheEnvironmentIsReadAsGettextReadsIt) {
+  const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : names) {
     const char* v = std::getenv(name);
-    saved.push_back({name, v ? v : "", v != nullptr});
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
   }
-  setenv("LANG", "de_DE.UTF-8", 1);
-  setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
-  setenv("LC_ALL", "", 1);
-  EXPECT_EQ(engine::EnvironmentLanguageTags(), (std::vector<std::string>{"ja_JP.UTF-8", "de_DE.UTF-8"}));
-  setenv("LC_ALL", "fr_FR", 1);
-  EXPECT_EQ(engine::MatchLanguage(engine::EnvironmentLanguageTags()), "fr");
-  for (const Saved& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+  struct Case {
+    const char* language;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG ("" unset)
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"", "", "", "de_DE.UTF-8", "de"},          {"", "", "ja_JP.UTF-8", "de_DE.UTF-8", "ja"},
+      {"", "fr_FR", "ja_JP.UTF-8", "de_DE", "fr"}, {"", "C", "", "de_DE.UTF-8", "en"},
+      {"ru:de", "", "", "pl_PL.UTF-8", "ru"},     {"xx:it", "", "", "pl_PL.UTF-8", "it"},
+      {"ru", "", "", "C.UTF-8", "en"},             {"ru", "POSIX", "", "pl_PL", "en"},
+      {"", "", "", "", "en"},                      {"", "", "", "zh_CN.UTF-8", "en"},
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.language, c.all, c.messages, c.lang};
+    for (int i = 0; i < 4; ++i) *values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+    EXPECT_EQ(engine::MatchLanguage(engine::EnvironmentLanguageTags()), c.code)
+        << c.language << " | " << c.all << " | " << c.messages << " | " << c.lang;
+  }
+  for (const auto& [name, value] : saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }
 
 TEST(Languages, NumbersAndDatesTheLocalWay) {

@@ -42,6 +42,13 @@ EM_JS(char*, PageLanguages, (), {
   return out;
 });
 
+EM_JS(void, PageLanguage, (const char* code), {
+  var lang = UTF8ToString(code);
+  document.documentElement.lang = lang.replace("_", "-");
+  try { localStorage.setItem("hoopsort-language", lang); } catch (e) {}
+  if (window.hoopsortPageLanguage) window.hoopsortPageLanguage(lang);
+});
+
 EM_JS(char*, PageHref, (), {
   var value = location.href.split("#")[0];
   var size = lengthBytesUTF8(value) + 1;
@@ -78,6 +85,8 @@ std::vector<std::string> BrowserLanguages() {
   }
   return tags;
 }
+
+void ShowPageLanguage(const std::string& code) { PageLanguage(code.c_str()); }
 
 std::string PageAddress() { return Taken(PageHref()); }
 

@@ -17,6 +17,11 @@ void FirstFrameDrawn();
 // (navigator.languages, or navigator.language where that is all it has).
 std::vector<std::string> BrowserLanguages();
 
+// The page speaks `code` (a catalogue's code, "pt_BR"): its lang attribute
+// ("pt-BR") and its own lines, and the next load's lines before the game's
+// data arrives (kept in the page's local storage).
+void ShowPageLanguage(const std::string& code);
+
 // The value of `name` in the page address's query ("" when absent).
 std::string QueryValue(const std::string& name);
 // The value of `name` in the page address's fragment, read as a query
