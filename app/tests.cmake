@@ -49,3 +49,9 @@ if(TARGET hoopsort)
     COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DWORK_DIR=${CMAKE_BINARY_DIR}/backup-check
             -P ${CMAKE_SOURCE_DIR}/app/backup_check.cmake)
 endif()
+# The game follows the desktop's LC_ALL / LC_MESSAGES / LANG; app/language_env_check.cmake.
+if(TARGET hoopsort)
+  add_test(NAME language_follows_the_environment
+    COMMAND ${CMAKE_COMMAND} -DHOOPSORT=$<TARGET_FILE:hoopsort> -DDATA_DIR=${CMAKE_BINARY_DIR}/language-env
+            -P ${CMAKE_SOURCE_DIR}/app/language_env_check.cmake)
+endif()
