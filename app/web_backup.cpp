@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/locale/locale.h"
 #include "engine/log/log.h"
 #include "services/backup.h"
 
@@ -75,7 +76,7 @@ WebBackupPort::~WebBackupPort() { g_opened = nullptr; }
 
 std::string WebBackupPort::Save(const std::string& name, const std::string& text) {
   PageDownload(name.c_str(), text.c_str());
-  return "backed up: " + name + " (a download)";
+  return engine::Format(engine::Tr("backed up: %s (a download)"), {name});
 }
 
 void WebBackupPort::Open(Opened done) {
@@ -85,9 +86,9 @@ void WebBackupPort::Open(Opened done) {
 
 std::string WebBackupPort::StorageNote() const {
   switch (g_persisted) {
-    case 1: return "this browser keeps the game's storage";
+    case 1: return engine::Tr("this browser keeps the game's storage");
     case 0:
-      return asked_ ? "this browser may clear the game's storage after a while: back up to keep it safe"
+      return asked_ ? engine::Tr("this browser may clear the game's storage after a while: back up to keep it safe")
                     : "";
     default: return "";
   }

@@ -153,8 +153,9 @@ void Start(bool) {
   if (linked) {
     hoopsort::Util::Set(hoopsort::Keys::level, *linked);
     engine::Log("level " + std::to_string(*linked) + " from the address: a session that saves nothing");
-    engine::web::ShowNotice("Level " + std::to_string(*linked) +
-                            " from the link: nothing of this game is kept, and your own progress stays as it was.");
+    engine::web::ShowNotice(engine::Format(
+        engine::Tr("Level %d from the link: nothing of this game is kept, and your own progress stays as it was."),
+        {std::to_string(*linked)}));
   }
   engine::AdService::SetCurrent(&run->ads);
   engine::AppInstall::SetCurrent(&run->install);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/platform/app_install.h"
 #include "services/backup_port.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using Offer = engine::AppInstall::Offer;
 
-constexpr std::string_view kHowTo = "to play from your home screen:\ntap Share, then \"Add to Home Screen\"";
+constexpr std::string_view kHowTo = engine::TrMark("to play from your home screen:\ntap Share, then \"Add to Home Screen\"");
 
 }  // namespace
 
@@ -32,7 +33,7 @@ void Game::PressInstall() {
       install.Prompt();
       break;
     case Offer::HowTo:
-      MenuNote(kHowTo);
+      MenuNote(engine::Tr(kHowTo));
       break;
     case Offer::None:
       break;
@@ -44,7 +45,7 @@ std::string Game::MenuOpeningNote() const {
   // On the home screen the browser keeps the game's storage as an app's
   // (a page only visited may lose it), so the how-to comes before the
   // storage's note.
-  if (engine::AppInstall::Current().offer() == Offer::HowTo) return std::string(kHowTo);
+  if (engine::AppInstall::Current().offer() == Offer::HowTo) return engine::Tr(kHowTo);
   return BackupPort::Current() ? BackupPort::Current()->StorageNote() : std::string();
 }
 

@@ -104,7 +104,7 @@ void Game::ShowInLanguage() {
 
 void Game::ShowLanguageButtons() {
   const std::string& shown = engine::ShownLanguage();
-  for (engine::SceneObject* b : button(kLanguageButton)) Label(b, engine::LanguageOf(shown).shortName, 20.0f);
+  for (engine::SceneObject* b : button(kLanguageButton)) Label(b, engine::LanguageOf(shown).shortName, 22.0f);
   for (const engine::LanguageInfo& l : engine::Languages())
     for (engine::SceneObject* b : button(std::string(kLanguageChoicePrefix) + std::string(l.code))) {
       Label(b, l.ownName, 28.0f);
