@@ -4,7 +4,10 @@
 // that orders states by them finds the fewest moves. Also the check, before
 // any search, that the colour counts can fill whole posts at all. Used by
 // the search alone (puzzle/solver.cpp).
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <numeric>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -266,5 +269,136 @@ class HomeOrderBound {
   Costs last_{}, ownCosts_{};
   int ownHomes_ = 0;
 };
+
+// What the search asks of every state it opens, kept inline: the bound of
+// each child is worked out in the search's own loop.
+
+inline void BottomRuns::Fit(size_t posts) {
+  posts_ = posts;
+  runs_.resize((kColorCount + 1) * posts);
+  caps_.resize((kColorCount + 1) * posts);
+  Clear();
+}
+
+inline void BottomRuns::Add(int colour, int run, int cap) {
+  const size_t at = static_cast<size_t>(colour) * posts_ + static_cast<size_t>(size_[colour]++);
+  runs_[at] = run;
+  caps_[at] = cap;
+}
+
+inline int BottomRuns::Excess(int colour, int count) {
+  const int size = size_[colour];
+  if (size <= 1) return 0;
+  int* caps = &caps_[static_cast<size_t>(colour) * posts_];
+  int* runs = &runs_[static_cast<size_t>(colour) * posts_];
+  Sort(caps, size);
+  int keep = 0;
+  int used = 0;
+  while (keep < size && used + caps[keep] <= count) used += caps[keep++];
+  if (keep >= size) return 0;
+  Sort(runs, size);
+  return std::accumulate(runs, runs + (size - keep), 0);
+}
+
+inline void BottomRuns::Sort(int* v, int size) {
+  if (size > 16) return std::sort(v, v + size);
+  for (int i = 1; i < size; ++i) {
+    const int x = v[i];
+    int j = i;
+    for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+}
+
+inline int LowerBound::operator()(const Word* s) {
+  candidate_.fill(-1);
+  int bound = runs_.Scan(layout_, s, [this](int colour, int, int post) { candidate_[colour] = post; });
+  if (layout_.cap.size() <= 64) bound += TwiceMoved(s);
+  return bound;
+}
+
+inline int LowerBound::TwiceMoved(const Word* s) {
+  std::array<int, kColorCount + 1> home;
+  home.fill(-1);
+  for (int colour = 1; colour <= kColorCount; ++colour) {
+    const int i = candidate_[colour];
+    if (i >= 0 && runs_.Size(colour) == 1 && layout_.cap[i] == layout_.count[colour]) home[colour] = i;
+  }
+  int extra = 0;
+  uint64_t alive = 0;
+  for (int colour = 1; colour <= kColorCount; ++colour) {
+    const int i = home[colour];
+    if (i < 0) continue;
+    const int h = Height(s[i]);
+    const int r = BottomRun(s[i], h);
+    int own = 0;
+    uint64_t next = 0;
+    for (int k = r; k < h; ++k) {
+      const int c = NibbleAt(s[i], k);
+      if (c == colour) {
+        ++own;
+      } else if (home[c] >= 0) {
+        next |= uint64_t{1} << home[c];
+      }
+    }
+    out_[i] = next;
+    if (own > 0) {
+      extra += std::min(own, r);
+    } else if (next != 0) {
+      alive |= uint64_t{1} << i;
+    }
+  }
+  return extra + Cycles(alive);
+}
+
+inline int LowerBound::Cycles(uint64_t alive) {
+  int cycles = 0;
+  for (;;) {
+    // Homes no cycle can pass through go: those with no way out or in.
+    for (bool trimmed = true; trimmed && alive;) {
+      trimmed = false;
+      uint64_t reached = 0;
+      for (uint64_t m = alive; m; m &= m - 1) reached |= out_[std::countr_zero(m)] & alive;
+      for (uint64_t m = alive; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        if ((out_[i] & alive) == 0 || (reached & (uint64_t{1} << i)) == 0) {
+          alive &= ~(uint64_t{1} << i);
+          trimmed = true;
+        }
+      }
+    }
+    if (!alive) return cycles;
+    bool pair = false;
+    for (uint64_t m = alive; m && !pair; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      for (uint64_t t = out_[i] & alive; t; t &= t - 1) {
+        const int j = std::countr_zero(t);
+        if (out_[j] & (uint64_t{1} << i)) {
+          alive &= ~((uint64_t{1} << i) | (uint64_t{1} << j));
+          pair = true;
+          break;
+        }
+      }
+    }
+    if (!pair) {
+      // Every home left has a way out within `alive`: walking them must
+      // come back to one already passed, closing a cycle.
+      uint64_t seen = 0;
+      int at = std::countr_zero(alive);
+      std::array<int, 64> trail{};
+      int length = 0;
+      while (!(seen & (uint64_t{1} << at))) {
+        seen |= uint64_t{1} << at;
+        trail[length++] = at;
+        at = std::countr_zero(out_[at] & alive);
+      }
+      for (int k = length - 1; k >= 0; --k) {
+        alive &= ~(uint64_t{1} << trail[k]);
+        if (trail[k] == at) break;
+      }
+    }
+    ++cycles;
+  }
+}
 
 }  // namespace hoopsort::solver
