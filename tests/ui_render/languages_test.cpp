@@ -17,6 +17,7 @@
 #include "core/game.h"
 #include "core/post.h"
 #include "engine/app/screen.h"
+#include "engine/locale/languages.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl/gl_app.h"
 #include "engine/random/random.h"
@@ -34,8 +35,6 @@ struct Size {
   int width, height;
 };
 constexpr Size kSizes[] = {{540, 960}, {320, 480}};
-
-const char* const kLanguages[] = {"en"};
 
 std::string TextOf(const engine::Graphic& g) {
   if (const auto* t = dynamic_cast<const engine::Text*>(&g)) return t->text;
@@ -124,6 +123,7 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
       {"settings", true, nullptr, nullptr},
       {"restart", true, nullptr, nullptr},
       {"language", true, nullptr, nullptr},
+      {"language", true, nullptr, nullptr},
       {"statistics", true, [](Game& g) { g.ShowStatistics(); }, nullptr},
       {"store", false, nullptr, nullptr},
       {"daily", false, [](Game& g) { g.ShowDaily(); }, [](Game& g) { g.OnDailyButton("close daily"); }},
@@ -140,11 +140,12 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
     for (const auto& [name, o] : game.pages)
       if (o) game.ShowPage(name, name == page || (overBoard && name == "game"));
   };
-  for (const char* language : kLanguages) {
+  for (const engine::LanguageInfo& language : engine::Languages()) {
+    game.UseLanguage(language.code);
     for (const PageCase& page : pages) {
       if (page.open) page.open(game);
       show(page.name, page.overBoard);
-      for (const Size& size : kSizes) Check(h, std::string(language) + "-" + page.name, size);
+      for (const Size& size : kSizes) Check(h, std::string(language.code) + "-" + page.name, size);
       if (page.close) page.close(game);
     }
   }
@@ -159,8 +160,10 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
   ASSERT_NE(next, nullptr);
   ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 900)) << "level 1 did not end";
   h.Frames(120);
-  for (const char* language : kLanguages)
-    for (const Size& size : kSizes) Check(h, std::string(language) + "-ending", size);
+  for (const engine::LanguageInfo& language : engine::Languages()) {
+    game.UseLanguage(language.code);
+    for (const Size& size : kSizes) Check(h, std::string(language.code) + "-ending", size);
+  }
 }
 
 }  // namespace
