@@ -137,7 +137,7 @@ class Game : public engine::BehaviourOf<Game> {
   // Sets the text of every text of that key; a single line too long for
   // its box is set smaller to fit (at kGlyphWidth font sizes a glyph).
   void text(std::string_view name, std::string_view value);
-  static constexpr float kGlyphWidth = 0.6f;
+  static constexpr float kGlyphWidth = 0.5f;
   void text(std::string_view name, bool active);
   std::vector<engine::SceneObject*> image(std::string_view name) const;
   void button(std::string_view name, bool active);
