@@ -31,6 +31,7 @@
 #include "ui/daily_record.h"
 #include "ui/gem_wallet.h"
 #include "ui/scene_language.h"
+#include "ui/ui_registry.h"
 
 namespace engine {
 struct TouchPoint;
@@ -100,14 +101,9 @@ class Game : public engine::BehaviourOf<Game> {
   bool createdShopItems = false;
   bool rolling = false;  // a random unlock's roll is running; the items wait
 
-  // UI registry (ui/ui_registry.cpp): canvas elements by key, built once.
-  template <class T>
-  using Registry = std::map<std::string, std::vector<engine::Ref<T>>, std::less<>>;
-  std::map<std::string, engine::Ref<engine::SceneObject>, std::less<>> pages;
-  Registry<engine::Text> texts;
-  Registry<engine::RichText> proTexts;
-  Registry<engine::Button> buttons;
-  Registry<engine::Image> images;
+  // The canvas's elements by key (ui/ui_registry.h), found again at every
+  // scene start; the page, text and button calls below are its.
+  UiRegistry ui;
 
   void EstablishUI();
 
@@ -123,25 +119,18 @@ class Game : public engine::BehaviourOf<Game> {
   bool OnLanguageButton(const std::string& name);
   // The level's title on the board ("level 12", "daily ...").
   void ShowLevelTitle();
-  // Touches that begin this soon after a page appears or goes are dropped
-  // whole, so a tap meant for one page never reaches the page after it.
-  static constexpr float kPageChangeGuard = 0.35f;  // seconds
-  // The page registered under `name`; null (with an error in the log) when
-  // the canvas has none.
-  engine::SceneObject* page(std::string_view name) const;
-  void ShowPage(std::string_view name, bool visible);
-  bool PageShown(std::string_view name) const;
+  engine::SceneObject* page(std::string_view name) const { return ui.page(name); }
+  void ShowPage(std::string_view name, bool visible) { ui.ShowPage(name, visible); }
+  bool PageShown(std::string_view name) const { return ui.PageShown(name); }
   // A dialog over the board is open (the settings, the restart question):
   // it takes every press and the board takes none.
   bool DialogOpen() const;
-  // Sets the text of every text of that key; a single line too long for
-  // its box is set smaller to fit (at kGlyphWidth font sizes a glyph).
-  void text(std::string_view name, std::string_view value);
-  static constexpr float kGlyphWidth = 0.5f;
-  void text(std::string_view name, bool active);
-  std::vector<engine::SceneObject*> image(std::string_view name) const;
-  void button(std::string_view name, bool active);
-  std::vector<engine::SceneObject*> button(std::string_view name) const;
+  void text(std::string_view name, std::string_view value) { ui.text(name, value); }
+  void text(std::string_view name, const char* value) { ui.text(name, value); }
+  void text(std::string_view name, bool active) { ui.text(name, active); }
+  std::vector<engine::SceneObject*> image(std::string_view name) const { return ui.image(name); }
+  void button(std::string_view name, bool active) { ui.button(name, active); }
+  std::vector<engine::SceneObject*> button(std::string_view name) const { return ui.button(name); }
   // The gems the player has to see and to spend: the stored count less the
   // gems of a reward that are paid already and still fly to the counter.
   int Gems() const;
@@ -495,10 +484,6 @@ class Game : public engine::BehaviourOf<Game> {
   void AdoptManifestLine(const std::vector<SolveMove>& line);
   std::string keptStart_;  // StartPrint of the level's board as built
   bool ratingDue_ = false;  // the ending on screen asks for a rating once its gems land
-  // A line's font size for its box: at most the scene's, smaller where the
-  // line (at kGlyphWidth font sizes a glyph) is wider than its box.
-  void FitText(engine::Text& t) const;
-  std::map<const engine::Text*, float> textSizes_;  // each text's font size in the scene
   SceneLanguage sceneLanguage_;
   uint64_t saying_ = 0;
   bool emptyBoardPress_ = false;  // the touch down now began on empty board under a held hoop  // counts the lines said; a later one outlives an earlier one's timer

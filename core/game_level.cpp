@@ -254,7 +254,7 @@ void Game::RestartLevel() {
 
 bool Game::OverlayOpen() const {
   for (std::string_view name : {"store", "settings", "restart", "map"})
-    if (auto it = pages.find(name); it != pages.end() && it->second && it->second->activeSelf()) return true;
+    if (ui.PageShown(name)) return true;
   return false;
 }
 

@@ -109,7 +109,7 @@ engine::SceneObject* VisibleButton(const Game& game, std::string_view name) {
 // Enter and Escape press; null when none shows.
 engine::SceneObject* WayOutOfOtherPage(const Game& game) {
   static constexpr std::string_view kWaysOut[] = {"x", "close", "back", "home", "resume", "done"};
-  for (const auto& entry : game.pages) {
+  for (const auto& entry : game.ui.pages) {
     const engine::Ref<engine::SceneObject>& page = entry.second;
     if (!page || !page->activeSelf()) continue;
     const std::string_view name = entry.first;

@@ -26,12 +26,12 @@ bool Shipped(std::string_view code) {
   return std::any_of(all.begin(), all.end(), [&](const engine::LanguageInfo& l) { return l.code == code; });
 }
 
-// A label's font size so its line fits its box (at Game::kGlyphWidth font
+// A label's font size so its line fits its box (at UiRegistry::kGlyphWidth font
 // sizes a glyph), never above `most`.
 void FitLabel(engine::Text& t, float most) {
   size_t glyphs = 0;
   for (unsigned char c : t.text) glyphs += (c & 0xC0) != 0x80;
-  const float wide = static_cast<float>(glyphs) * Game::kGlyphWidth * (t.bold ? 1.06f : 1.0f);
+  const float wide = static_cast<float>(glyphs) * UiRegistry::kGlyphWidth * (t.bold ? 1.06f : 1.0f);
   t.fontSize = wide > 0 ? std::min(most, t.size.x / wide) : most;
 }
 

@@ -55,8 +55,8 @@ void Game::StackEndingLines() {
   // The lines under the result follow one another with no gap where one is
   // not shown (no "on par" line over par).
   auto first = [this](std::string_view key) -> engine::Text* {
-    auto it = texts.find(key);
-    return it != texts.end() && !it->second.empty() ? it->second.front().Get() : nullptr;
+    auto it = ui.texts.find(key);
+    return it != ui.texts.end() && !it->second.empty() ? it->second.front().Get() : nullptr;
   };
   engine::Text* above = first("result");
   if (!above) return;

@@ -167,8 +167,8 @@ bool Reachable(const engine::Button& b, engine::Vec2& middle) {
 std::string StatusText(const Game& game) {
   std::vector<std::string> parts;
   for (std::string_view key : {"level#", "moves", "par", "gemcount"}) {
-    auto it = game.texts.find(key);
-    if (it == game.texts.end()) continue;
+    auto it = game.ui.texts.find(key);
+    if (it == game.ui.texts.end()) continue;
     for (const auto& ref : it->second) {
       const engine::Text* t = ref.Get();
       if (!t || !t->sceneObject()->activeInHierarchy() || t->text.empty()) continue;
@@ -181,8 +181,8 @@ std::string StatusText(const Game& game) {
 
 // The line under the menu's card (a backup's outcome, how to install).
 std::string MenuNoteText(const Game& game) {
-  auto it = game.texts.find("menunote");
-  if (it == game.texts.end()) return {};
+  auto it = game.ui.texts.find("menunote");
+  if (it == game.ui.texts.end()) return {};
   for (const auto& ref : it->second)
     if (const engine::Text* t = ref.Get(); t && t->sceneObject()->activeInHierarchy() && !t->text.empty())
       return t->text;
@@ -308,7 +308,7 @@ std::vector<std::string> ReaderNarrator::Step(const Game& game) {
   if (game.completed && !completed_) {
     const int moves = game.MovesMade();
     std::string line = "level";
-    if (auto it = game.texts.find("level#"); it != game.texts.end())
+    if (auto it = game.ui.texts.find("level#"); it != game.ui.texts.end())
       for (const auto& ref : it->second)
         if (const engine::Text* t = ref.Get(); t && !t->text.empty()) {
           line = t->text;

@@ -1,6 +1,5 @@
-// The UI registry: canvas elements found once by their naming rules and
-// reached afterwards only by key.
-#include <algorithm>
+#include "ui/ui_registry.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -35,7 +34,7 @@ bool UnderscoreKey(const std::string& name, std::string& key) {
 }
 
 template <class T>
-void RegisterByUnderscore(Game::Registry<T>& registry, const std::vector<T*>& found) {
+void RegisterByUnderscore(UiRegistry::Registry<T>& registry, const std::vector<T*>& found) {
   registry.clear();
   for (T* element : found) {
     std::string key;
@@ -44,7 +43,7 @@ void RegisterByUnderscore(Game::Registry<T>& registry, const std::vector<T*>& fo
 }
 
 template <class T>
-std::vector<engine::SceneObject*> Objects(const Game::Registry<T>& registry, std::string_view name) {
+std::vector<engine::SceneObject*> Objects(const UiRegistry::Registry<T>& registry, std::string_view name) {
   std::vector<engine::SceneObject*> out;
   auto it = registry.find(name);
   if (it == registry.end()) return out;
@@ -55,57 +54,52 @@ std::vector<engine::SceneObject*> Objects(const Game::Registry<T>& registry, std
 
 }  // namespace
 
-void Game::EstablishUI() {
-  engine::LogDebug("establish ui");
-  engine::SceneObject* canvas = engine::Find("Canvas");
+void UiRegistry::Establish(engine::SceneObject* canvas, std::function<void(engine::SceneObject*)> pressed) {
   pages.clear();
   texts.clear();
   proTexts.clear();
   buttons.clear();
   images.clear();
-  if (!canvas) {
-    engine::LogError("establish ui: the scene has no object named Canvas; the interface stays empty");
-    return;
-  }
+  sceneSizes_.clear();
+  if (!canvas) return;
 
-  buttons.clear();
   for (engine::Button* b : canvas->GetComponentsInChildren<engine::Button>(true)) {
     engine::Ref<engine::SceneObject> go = b->go();
-    engine::Ref<Game> self(this);
-    b->AddListener([self, go] {
-      if (self && go) self->OnButton(go.Get());
+    b->AddListener([pressed, go] {
+      if (go) pressed(go.Get());
     });
     buttons[go->name].push_back(b);
   }
 
   std::vector<engine::Image*> allImages = canvas->GetComponentsInChildren<engine::Image>(true);
   RegisterByUnderscore(images, allImages);
-
-  pages.clear();
   for (engine::Image* img : allImages) {
     std::vector<std::string> pieces = Split(img->sceneObject()->name, ' ');
     if (pieces.size() < 2 || pieces.back() != "page") continue;
     std::string key;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-      engine::LogDebug(pieces[i]);
-      key += pieces[i];
-    }
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) key += pieces[i];
     pages[key] = img->go();
   }
 
-  std::vector<engine::RichText*> rich = canvas->GetComponentsInChildren<engine::RichText>(true);
-  for (engine::RichText* r : rich) engine::LogDebug("got text: " + r->sceneObject()->name);
-  RegisterByUnderscore(proTexts, rich);
-
+  RegisterByUnderscore(proTexts, canvas->GetComponentsInChildren<engine::RichText>(true));
   RegisterByUnderscore(texts, canvas->GetComponentsInChildren<engine::Text>(true));
-  textSizes_.clear();
   for (const auto& [key, list] : texts)
     for (const auto& t : list)
-      if (t) textSizes_[t.Get()] = t->fontSize;
-  ShowSwitches(*this);
+      if (t) sceneSizes_[t.Get()] = t->fontSize;
 }
 
-engine::SceneObject* Game::page(std::string_view name) const {
+void Game::EstablishUI() {
+  engine::LogDebug("establish ui");
+  engine::SceneObject* canvas = engine::Find("Canvas");
+  if (!canvas) engine::LogError("establish ui: the scene has no object named Canvas; the interface stays empty");
+  engine::Ref<Game> self(this);
+  ui.Establish(canvas, [self](engine::SceneObject* go) {
+    if (self) self->OnButton(go);
+  });
+  if (canvas) ShowSwitches(*this);
+}
+
+engine::SceneObject* UiRegistry::page(std::string_view name) const {
   auto it = pages.find(name);
   if (it == pages.end()) {
     engine::LogError("the canvas has no page \"" + std::string(name) + "\"");
@@ -114,7 +108,7 @@ engine::SceneObject* Game::page(std::string_view name) const {
   return it->second.Get();
 }
 
-void Game::ShowPage(std::string_view name, bool visible) {
+void UiRegistry::ShowPage(std::string_view name, bool visible) {
   engine::SceneObject* p = page(name);
   if (!p) return;
   // The finger that changed the page may already be on its way down again
@@ -123,11 +117,11 @@ void Game::ShowPage(std::string_view name, bool visible) {
   p->SetActive(visible);
 }
 
-void Game::FitText(engine::Text& t) const {
+void UiRegistry::FitText(engine::Text& t) const {
   // A line longer than its box ("level 12345", six-digit gems) is set
   // smaller until it fits, never larger than the scene's size.
-  auto it = textSizes_.find(&t);
-  if (it == textSizes_.end()) return;
+  auto it = sceneSizes_.find(&t);
+  if (it == sceneSizes_.end()) return;
   // Lines broken by hand keep the scene's size (a shorter line set before
   // may have made it smaller).
   if (t.text.find('\n') != std::string::npos) {
@@ -140,14 +134,14 @@ void Game::FitText(engine::Text& t) const {
   t.fontSize = wide > 0 ? std::min(it->second, t.size.x / wide) : it->second;
 }
 
-bool Game::PageShown(std::string_view name) const {
+bool UiRegistry::PageShown(std::string_view name) const {
   auto it = pages.find(name);
   return it != pages.end() && it->second && it->second->activeSelf();
 }
 
-bool Game::DialogOpen() const { return PageShown("settings") || PageShown("restart"); }
 
-void Game::text(std::string_view name, std::string_view value) {
+
+void UiRegistry::text(std::string_view name, std::string_view value) {
   if (auto it = texts.find(name); it != texts.end())
     for (auto& t : it->second)
       if (t) {
@@ -159,25 +153,26 @@ void Game::text(std::string_view name, std::string_view value) {
       if (t) t->text = value;
 }
 
-void Game::text(std::string_view name, bool active) {
+void UiRegistry::text(std::string_view name, bool active) {
   for (engine::SceneObject* o : Objects(texts, name)) o->SetActive(active);
   for (engine::SceneObject* o : Objects(proTexts, name)) o->SetActive(active);
 }
 
-std::vector<engine::SceneObject*> Game::image(std::string_view name) const { return Objects(images, name); }
+std::vector<engine::SceneObject*> UiRegistry::image(std::string_view name) const { return Objects(images, name); }
 
-void Game::button(std::string_view name, bool active) {
+void UiRegistry::button(std::string_view name, bool active) {
   for (engine::SceneObject* o : Objects(buttons, name)) o->SetActive(active);
 }
 
-std::vector<engine::SceneObject*> Game::button(std::string_view name) const { return Objects(buttons, name); }
+std::vector<engine::SceneObject*> UiRegistry::button(std::string_view name) const { return Objects(buttons, name); }
 
 int Game::Gems() const { return wallet.Shown(Util::Get(Keys::gemcount)); }
 
 void Game::UpdateGems() {
   text("gemcount", engine::LocalNumber(Gems()));
-  if (auto store = pages.find("store"); store != pages.end() && store->second && store->second->activeSelf())
-    UpdateUnlockButtons();
+  if (ui.PageShown("store")) UpdateUnlockButtons();
 }
+
+bool Game::DialogOpen() const { return PageShown("settings") || PageShown("restart"); }
 
 }  // namespace hoopsort

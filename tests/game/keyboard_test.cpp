@@ -155,7 +155,7 @@ TEST_F(KeyboardOnBoard, StoreOpensWithSAndClosesWithEscape) {
 
 TEST_F(KeyboardOnBoard, TheFirstPostKeyEverSaysWhichKeyIsWhich) {
   auto said = [&] {
-    for (auto& t : game().texts["said"])
+    for (auto& t : game().ui.texts["said"])
       if (t && t->sceneObject()->activeInHierarchy()) return t->text;
     return std::string();
   };

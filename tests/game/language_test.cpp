@@ -47,7 +47,7 @@ TEST(Language, TheMenuChoiceShowsAtOnceAndWinsOverTheSystemAfterARestart) {
     s.Begin();
     Game& game = s.game();
     EXPECT_EQ(PageText(game, "settings", "title"), "pause");  // the system's French
-    EXPECT_EQ(game.texts.at("moves").front()->text, "coups 0");
+    EXPECT_EQ(game.ui.texts.at("moves").front()->text, "coups 0");
     ASSERT_TRUE(s.h->PressButton("burger"));
     s.h->Frames(20);
     EXPECT_EQ(ButtonLabel(game, "language"), "Français");
@@ -62,8 +62,8 @@ TEST(Language, TheMenuChoiceShowsAtOnceAndWinsOverTheSystemAfterARestart) {
     EXPECT_TRUE(game.PageShown("settings"));
     EXPECT_EQ(PageText(game, "settings", "title"), "Pause");
     EXPECT_EQ(ButtonLabel(game, "resume"), "weiter");
-    EXPECT_EQ(game.texts.at("moves").front()->text, "Züge 0");
-    EXPECT_EQ(game.texts.at("level#").front()->text, "Level 1");
+    EXPECT_EQ(game.ui.texts.at("moves").front()->text, "Züge 0");
+    EXPECT_EQ(game.ui.texts.at("level#").front()->text, "Level 1");
     EXPECT_EQ(ButtonLabel(game, "language"), "Deutsch");
     kept = s.h->prefs().GetString("language", "");
     EXPECT_EQ(kept, "de");
@@ -75,7 +75,7 @@ TEST(Language, TheMenuChoiceShowsAtOnceAndWinsOverTheSystemAfterARestart) {
     s.Begin();
     EXPECT_EQ(engine::ShownLanguage(), "de");
     EXPECT_EQ(PageText(s.game(), "settings", "title"), "Pause");
-    EXPECT_EQ(s.game().texts.at("moves").front()->text, "Züge 0");
+    EXPECT_EQ(s.game().ui.texts.at("moves").front()->text, "Züge 0");
   }
   {
     // A stored choice the game no longer has gives the system's language.
@@ -91,7 +91,7 @@ TEST(Language, PluralsAndNumbersFollowTheLanguage) {
   Started s(10, 12345);
   s.Begin();
   Game& game = s.game();
-  EXPECT_EQ(game.texts.at("gemcount").front()->text, "12\u00a0345");
+  EXPECT_EQ(game.ui.texts.at("gemcount").front()->text, "12\u00a0345");
   int from = -1, to = -1;
   struct Case {
     int moves;
@@ -107,7 +107,7 @@ TEST(Language, PluralsAndNumbersFollowTheLanguage) {
       if (game.completed) GTEST_SKIP() << "the level was solved before " << c.moves << " moves";
     }
     game.AskRestart();
-    EXPECT_EQ(game.texts.at("restartlost").front()->text, c.line);
+    EXPECT_EQ(game.ui.texts.at("restartlost").front()->text, c.line);
     game.ShowPage("restart", false);
   }
 }
@@ -204,13 +204,13 @@ TEST(Language, EveryTextOnEveryPageComesFromTheCatalogue) {
       {"tutorial", [&] { game.ShowPage("tutorial", true); }},
       {"ending", [&] { game.ShowMovesOnEnding(); game.ShowPage("ending", true); }},
   };
-  for (const auto& [name, page] : game.pages) {
+  for (const auto& [name, page] : game.ui.pages) {
     const bool listed = name == "game" || std::any_of(std::begin(pages), std::end(pages),
                                                       [&](const PageCase& c) { return name == c.name; });
     EXPECT_TRUE(listed) << "the page \"" << name << "\" is not looked at";
   }
   for (const PageCase& p : pages) {
-    for (const auto& [name, o] : game.pages)
+    for (const auto& [name, o] : game.ui.pages)
       if (o) game.ShowPage(name, name == "game");
     p.open();
     check(p.name);

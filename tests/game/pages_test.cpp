@@ -148,7 +148,7 @@ TEST(PageKeys, EnterAndEscapeLeaveEveryPage) {
     {
       Started probe(10);
       probe.Begin(2);
-      for (const auto& [name, page] : probe.game().pages)
+      for (const auto& [name, page] : probe.game().ui.pages)
         if (name != "game") names.push_back(name);
     }
     ASSERT_GE(names.size(), 5u);
@@ -238,11 +238,11 @@ TEST(LongNumbers, TheLevelTitleAndTheGemCountFitTheirPlates) {
     Started s(c.level, c.gems);
     s.Begin(2);
     for (const char* key : {"level#", "gemcount"}) {
-      engine::Text* t = s.game().texts[key].front().Get();
+      engine::Text* t = s.game().ui.texts[key].front().Get();
       ASSERT_NE(t, nullptr);
       const float sceneSize = key == std::string("level#") ? 42.0f : 36.0f;
       EXPECT_EQ(t->fontSize < sceneSize, c.shrunk) << key << " \"" << t->text << "\" at " << t->fontSize;
-      EXPECT_LE(static_cast<float>(t->text.size()) * Game::kGlyphWidth * t->fontSize, t->size.x) << key;
+      EXPECT_LE(static_cast<float>(t->text.size()) * UiRegistry::kGlyphWidth * t->fontSize, t->size.x) << key;
     }
   }
 }
@@ -253,7 +253,7 @@ TEST(EndingLines, OverParTheLinesCloseUp) {
   Started s(10);
   s.Begin();
   Game& game = s.game();
-  auto y = [&](const char* key) { return game.texts[key].front()->sceneObject()->localPosition().y; };
+  auto y = [&](const char* key) { return game.ui.texts[key].front()->sceneObject()->localPosition().y; };
   int from = -1, to = -1;
   ASSERT_TRUE(FindMove(game, from, to));
   s.h->TapPost(from);

@@ -96,17 +96,17 @@ inline engine::Vec3 PlatformPoint(float x, float y) {
 
 // The text shown under a key (plain text first, then rich text).
 inline std::string Shown(Game& game, const std::string& key) {
-  if (auto it = game.texts.find(key); it != game.texts.end() && !it->second.empty() && it->second.front())
+  if (auto it = game.ui.texts.find(key); it != game.ui.texts.end() && !it->second.empty() && it->second.front())
     return it->second.front()->text;
-  if (auto it = game.proTexts.find(key); it != game.proTexts.end() && !it->second.empty() && it->second.front())
+  if (auto it = game.ui.proTexts.find(key); it != game.ui.proTexts.end() && !it->second.empty() && it->second.front())
     return it->second.front()->text;
   return "<none>";
 }
 
 inline bool TextActive(Game& game, const std::string& key) {
-  if (auto it = game.texts.find(key); it != game.texts.end() && !it->second.empty() && it->second.front())
+  if (auto it = game.ui.texts.find(key); it != game.ui.texts.end() && !it->second.empty() && it->second.front())
     return it->second.front()->sceneObject()->activeSelf();
-  if (auto it = game.proTexts.find(key); it != game.proTexts.end() && !it->second.empty() && it->second.front())
+  if (auto it = game.ui.proTexts.find(key); it != game.ui.proTexts.end() && !it->second.empty() && it->second.front())
     return it->second.front()->sceneObject()->activeSelf();
   return false;
 }

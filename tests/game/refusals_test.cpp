@@ -25,7 +25,7 @@ Refusal Seen(GameHarness& h, size_t soundsBefore, size_t pulsesBefore) {
   const auto names = h.audio().Names();
   for (size_t i = soundsBefore; i < names.size(); ++i) r.sound |= names[i] == "refuse";
   for (size_t i = pulsesBefore; i < h.haptics().pulses.size(); ++i) r.pulse |= LightPulse(h.haptics().pulses[i]);
-  for (auto& t : h.game().texts["said"])
+  for (auto& t : h.game().ui.texts["said"])
     if (t && t->sceneObject()->activeInHierarchy()) {
       r.said = true;
       r.line = t->text;

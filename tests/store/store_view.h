@@ -51,7 +51,7 @@ inline engine::Color ButtonColor(Game& game, const std::string& name) {
 // What every gem counter of the interface shows, when they all agree.
 inline std::string GemCounters(Game& game) {
   std::string shown;
-  for (const auto& t : game.texts.at("gemcount")) {
+  for (const auto& t : game.ui.texts.at("gemcount")) {
     if (!shown.empty() && t->text != shown) return "counters disagree";
     shown = t->text;
   }

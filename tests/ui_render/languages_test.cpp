@@ -130,14 +130,14 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
       {"custom", false, [](Game& g) { g.ShowCustom(); }, [](Game& g) { g.OnCustomButton("close custom"); }},
       {"map", false, [](Game& g) { g.OpenMap(); }, [](Game& g) { g.LeaveMap(); }},
   };
-  for (const auto& [name, o] : game.pages) {
+  for (const auto& [name, o] : game.ui.pages) {
     const bool listed = name == "ending" || std::any_of(pages.begin(), pages.end(), [&](const PageCase& c) {
                           return name == c.name;
                         });
     EXPECT_TRUE(listed) << "the page \"" << name << "\" is drawn in no language";
   }
   auto show = [&](const std::string& page, bool overBoard) {
-    for (const auto& [name, o] : game.pages)
+    for (const auto& [name, o] : game.ui.pages)
       if (o) game.ShowPage(name, name == page || (overBoard && name == "game"));
   };
   for (const engine::LanguageInfo& language : engine::Languages()) {

@@ -126,7 +126,7 @@ TEST(MapScreens, AnEndingWithStarsFitsEveryShape) {
     std::vector<std::pair<std::string, Rect>> parts;
     for (engine::SceneObject* star : game.image("star")) parts.emplace_back("star", ScreenRect(star));
     for (const char* key : {"newbest", "best"})
-      for (const auto& t : game.texts.at(key)) parts.emplace_back(key, ScreenRect(t->sceneObject()));
+      for (const auto& t : game.ui.texts.at(key)) parts.emplace_back(key, ScreenRect(t->sceneObject()));
     parts.emplace_back("nextlevel", ScreenRect(game.button("nextlevel").front()));
     ASSERT_EQ(parts.size(), 6u);
     for (size_t i = 0; i < parts.size(); ++i) {

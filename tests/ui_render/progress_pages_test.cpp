@@ -82,7 +82,7 @@ TEST(ProgressPages, TheStatisticsAndTheBackupRowFitEveryShape) {
   ASSERT_TRUE(h.PressButton("statistics"));
   h.Frames(20);
   ASSERT_TRUE(game.page("statistics")->activeSelf());
-  auto shown = [&](const std::string& key) { return game.texts.at(key).front()->text; };
+  auto shown = [&](const std::string& key) { return game.ui.texts.at(key).front()->text; };
   EXPECT_EQ(shown("statlabel0"), "levels solved");
   EXPECT_EQ(shown("statvalue0"), "40");
   EXPECT_EQ(shown("statvalue1").substr(shown("statvalue1").find('/')), "/ 120");

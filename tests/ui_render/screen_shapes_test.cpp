@@ -212,7 +212,7 @@ class ScreenShapes : public ::testing::Test {
   void Check(GameHarness& h, const std::string& page, const Shape& shape, Picture& picture, const std::string& tag = "") {
     SCOPED_TRACE(page + " at " + shape.name);
     Game& game = h.game();
-    for (const auto& [name, o] : game.pages)
+    for (const auto& [name, o] : game.ui.pages)
       if (o) game.ShowPage(name, name == page || (name == "game" && (page == "tutorial" || page == "restart")));
     engine::Screen::SetSafeArea(shape.insets);
     std::string error;
@@ -223,7 +223,7 @@ class ScreenShapes : public ::testing::Test {
     Box safe{static_cast<float>(shape.insets.left), static_cast<float>(shape.insets.bottom),
              static_cast<float>(shape.width - shape.insets.right), static_cast<float>(shape.height - shape.insets.top)};
     std::vector<std::string> unseen;
-    const std::vector<Element> elements = Elements(picture, game.pages[page].Get(), unseen);
+    const std::vector<Element> elements = Elements(picture, game.ui.pages[page].Get(), unseen);
     EXPECT_TRUE(unseen.empty()) << "texts with no letters on screen: " << unseen.front();
     ASSERT_FALSE(elements.empty());
     for (size_t i = 0; i < elements.size(); ++i) {
@@ -294,7 +294,7 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
       {"custom", Under::Cream, [](Game& g) { g.ShowCustom(); }, [](Game& g) { g.OnCustomButton("close custom"); }},
       {"map", Under::Map, [](Game& g) { g.OpenMap(); }, [](Game& g) { g.LeaveMap(); }},
   };
-  for (const auto& [name, o] : h.game().pages) {
+  for (const auto& [name, o] : h.game().ui.pages) {
     const bool listed = name == "game" || name == "ending" ||
                         std::any_of(overBoard.begin(), overBoard.end(), [&](const PageCase& c) { return name == c.name; });
     EXPECT_TRUE(listed) << "the page \"" << name << "\" is drawn at no screen shape";
@@ -307,7 +307,7 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
       Check(h, page.name, shape, picture);
       if (page.under == Under::Map) {
         // Opaque: its backdrop over the whole screen, the sheet's cells aside.
-        const Box backdrop = ScreenBox(*h.game().pages["map"]->GetComponent<engine::Graphic>());
+        const Box backdrop = ScreenBox(*h.game().ui.pages["map"]->GetComponent<engine::Graphic>());
         EXPECT_TRUE((Box{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)}.Within(backdrop)))
             << "the map's backdrop at " << backdrop.Text();
       } else if (page.under == Under::Cream) {
@@ -326,7 +326,7 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   }
 
   // Level 1 solved: its ending.
-  for (const auto& [name, o] : h.game().pages)
+  for (const auto& [name, o] : h.game().ui.pages)
     if (o) h.game().ShowPage(name, name == "game");
   ASSERT_EQ(Post::pool.size(), 3u);
   h.TapPost(2);
@@ -442,7 +442,7 @@ TEST_F(ScreenShapes, TitleOnItsTagAndEndingOverAClearBoard) {
     ASSERT_FALSE(tag.Empty()) << "no paper tag drawn";
     tags[shape.name] = tag;
     std::vector<TextSpot> texts;
-    AddTexts<engine::Text>(game.pages["game"].Get(), texts);
+    AddTexts<engine::Text>(game.ui.pages["game"].Get(), texts);
     size_t title = texts.size();
     for (size_t i = 0; i < texts.size(); ++i)
       if (texts[i].name.starts_with("_level#")) title = i;
@@ -471,7 +471,7 @@ TEST_F(ScreenShapes, TitleOnItsTagAndEndingOverAClearBoard) {
   ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 1200)) << "level " << level << " did not end";
   h.Frames(60);
 
-  engine::SceneObject* card = SceneObjectExtension::Child(game.pages["ending"].Get(), "moves card");
+  engine::SceneObject* card = SceneObjectExtension::Child(game.ui.pages["ending"].Get(), "moves card");
   ASSERT_NE(card, nullptr);
   for (const Shape& shape : {kShapes[0], kShapes[1], kShapes[3], kShapes[4]}) {
     SCOPED_TRACE(shape.name);

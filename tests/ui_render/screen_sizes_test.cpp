@@ -68,7 +68,7 @@ struct Layout {
 Layout Measure(Game& game) {
   Layout l;
   for (const auto& p : Post::pool) l.posts.push_back(ScreenBounds(p->go.Get()));
-  for (const auto& [name, list] : game.buttons)
+  for (const auto& [name, list] : game.ui.buttons)
     for (const auto& b : list)
       if (b && b->sceneObject()->activeInHierarchy())
         if (const auto* g = b->sceneObject()->GetComponent<engine::Graphic>())
