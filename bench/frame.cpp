@@ -81,7 +81,7 @@ void BM_FrameWith1000Tweens(benchmark::State& state) {
   hoopsort::Util::Reset();
   engine::Scene scene;
   engine::Application app(scene, engine::AppOptions{1.0f / 64.0f});
-  scene.CreateObject("utility")->AddComponent<hoopsort::Utility>();
+  scene.CreateObject("utility")->AddComponent<hoopsort::TouchFeed>();
   app.Frame();
   // Under a moved parent, so every write goes through the parent's inverse.
   engine::SceneObject* level = scene.CreateObject("level");
@@ -114,7 +114,7 @@ struct Idle {
 
   explicit Idle(bool withUtility) {
     hoopsort::Util::Reset();
-    if (withUtility) scene.CreateObject("utility")->AddComponent<hoopsort::Utility>();
+    if (withUtility) scene.CreateObject("utility")->AddComponent<hoopsort::TouchFeed>();
     engine::SceneObject* board = scene.CreateObject("board");
     for (int i = 0; i < 3; ++i) {
       engine::SceneObject* o = scene.CreateObject("preview", board);

@@ -55,7 +55,7 @@ Routine Scale(GoRef go, Vec3 start, Vec3 stop, float dur, Motion flavor, Action 
 void Run(Routine routine) {
   engine::Behaviour* host = g_host.Get();
   if (!host) {
-    engine::LogError("tween started with no Utility to run on");
+    engine::LogError("tween started with no TouchFeed to run on");
     return;
   }
   host->StartRoutine(std::move(routine));

@@ -12,7 +12,7 @@
 // reached the duration. A duration of zero or less calls `pre`, writes the
 // target and calls `done` inside the call.
 //
-// Tweens run on one host behaviour (SetTweenHost; the scene's Utility
+// Tweens run on one host behaviour (SetTweenHost; the scene's TouchFeed
 // installs itself), which must exist before the first one starts; without it
 // nothing starts and an error is logged. A tween on a missing or destroyed object does nothing (neither
 // action runs). An object destroyed while its tween runs only loses the

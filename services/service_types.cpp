@@ -1,5 +1,5 @@
 // Scene-file types of the services:
-//   { "type": "Utility" }, { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
+//   { "type": "TouchFeed" }, { "type": "Ads", "androidGameId": "..." }, { "type": "Notification" }
 #include "services/service_types.h"
 
 #include "engine/assets/component_registry.h"
@@ -11,7 +11,7 @@ namespace hoopsort {
 
 void RegisterServiceTypes() {
   using engine::ComponentRegistry;
-  ComponentRegistry::RegisterType<Utility>("Utility");
+  ComponentRegistry::RegisterType<TouchFeed>("TouchFeed");
   ComponentRegistry::RegisterType<Ads>("Ads", [](Ads& a, const engine::Fields& f, engine::LoadContext&) {
     f.Read("androidGameId", a.androidGameId);
   });

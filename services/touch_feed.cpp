@@ -6,12 +6,12 @@
 
 namespace hoopsort {
 
-void Utility::Awake() {
+void TouchFeed::Awake() {
   engine::Time::SetTargetFrameRate(60);
   Util::Init(this);
 }
 
-void Utility::Update() {
+void TouchFeed::Update() {
   const auto& frame = engine::Input::touches();
   if (!Util::throttling) {
     Util::queuedTouches.clear();

@@ -1,5 +1,5 @@
 #pragma once
-// Utility, the touch feed: the behaviour that makes Util work. At creation
+// TouchFeed, the touch feed: the behaviour that makes Util work. At creation
 // it asks for 60 frames per second and registers itself as Util's host (and
 // the tweens'); each frame, before the game's own step, it copies the
 // frame's touches into Util.
@@ -7,7 +7,7 @@
 
 namespace hoopsort {
 
-class Utility : public engine::BehaviourOf<Utility> {
+class TouchFeed : public engine::BehaviourOf<TouchFeed> {
  public:
   // Runs in the input stage, before the game, so play sees this frame's touches.
   static constexpr int kUpdateOrder = engine::UpdateStage::kInput;

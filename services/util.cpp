@@ -77,7 +77,7 @@ engine::Routine BridgePost(std::string name, std::string path) {
 
 }  // namespace
 
-void Util::Init(Utility* u) {
+void Util::Init(TouchFeed* u) {
   utility = u;
   SceneObjectExtension::SetTweenHost(u);
 }
@@ -162,9 +162,9 @@ void Util::Throttle() { throttling = true; }
 void Util::Release() { throttling = false; }
 
 void Util::PostToBridge(std::string name, std::string path) {
-  Utility* host = utility.Get();
+  TouchFeed* host = utility.Get();
   if (!host) {
-    engine::LogError("level bridge: no Utility in the scene to run the upload of " + path);
+    engine::LogError("level bridge: no TouchFeed in the scene to run the upload of " + path);
     ++g_bridgeFailures;
     return;
   }

@@ -2,7 +2,7 @@
 // Util: the game's door to the device. Typed preferences (a bool is stored as
 // the integer 1 or 0 and reads as true only when the stored integer is exactly
 // 1), short haptic pulses, the frame's touches that play reads, and the
-// development upload of level files to the level bridge. Utility (the one
+// development upload of level files to the level bridge. TouchFeed (the one
 // behaviour of its kind in the scene) registers itself here at creation and
 // feeds the touches each frame.
 #include <deque>
@@ -23,7 +23,7 @@ class HttpClient;
 
 namespace hoopsort {
 
-class Utility;
+class TouchFeed;
 
 enum class HapticStrength { Light = 0, Medium = 1, Heavy = 2 };
 
@@ -36,14 +36,14 @@ class Util {
   Util() = delete;
 
   // Host of Util's routines and of the tweens; set by Init.
-  static inline engine::Ref<Utility> utility;
+  static inline engine::Ref<TouchFeed> utility;
   // The touches of the current frame, in the platform's order.
   static inline TouchList touches = std::make_shared<std::vector<engine::TouchPoint>>();
   // While throttled, the first touch of each frame lands here.
   static inline std::deque<engine::TouchPoint> queuedTouches;
   static inline bool throttling = false;
 
-  static void Init(Utility* u);
+  static void Init(TouchFeed* u);
 
   // Typed access to the keys of services/preference_keys.h: a key that was
   // never written reads as its default; an integer outside its key's range
@@ -94,7 +94,7 @@ class Util {
   static void PostToBridge(std::string name, std::string path);
   static void PostLevel(int levelNum);
   // Uploads of this run that did not reach the bridge: an unreadable file, no
-  // HTTP client or Utility, no answer, or an answer outside 2xx. The game
+  // HTTP client or TouchFeed, no answer, or an answer outside 2xx. The game
   // never acts on it; `hoopsort --post-level` reports it.
   static int BridgeFailures();
 

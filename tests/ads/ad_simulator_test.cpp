@@ -44,7 +44,7 @@ class Simulator : public ::testing::Test {
     eye->AddComponent<engine::Camera>();
     eye->SetPosition({0, 0, -10});
     scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
-    scene.CreateObject("Utility")->AddComponent<Utility>();
+    scene.CreateObject("TouchFeed")->AddComponent<TouchFeed>();
     probe = scene.CreateObject("probe")->AddComponent<TouchProbe>();
 
     // The game's own canvas with a full-screen button, created before the

@@ -42,7 +42,7 @@ struct Tweens : ::testing::Test {
 
   void SetUp() override {
     Util::Reset();
-    scene.CreateObject("utility")->AddComponent<Utility>();
+    scene.CreateObject("utility")->AddComponent<TouchFeed>();
     caller = scene.CreateObject("caller")->AddComponent<Caller>();
     go = scene.CreateObject("go");
     app.Frame();  // everything has started
@@ -173,7 +173,7 @@ TEST_F(Tweens, MissingObjectsStartNothing) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(scene.routines().PendingCount(), 0u);
 
-  // Without a Utility to run on, nothing starts either: no action, no write.
+  // Without a TouchFeed to run on, nothing starts either: no action, no write.
   Util::Reset();
   engine::LogCapture capture;
   SOE::To(go, {1, 1, 1}, 0, -1, Motion::LINEAR, Note("pre"), Note("done"));
@@ -181,7 +181,7 @@ TEST_F(Tweens, MissingObjectsStartNothing) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(go->position(), Vec3(0, 0, 0));
   EXPECT_EQ(go->localScale(), Vec3(1, 1, 1));
-  EXPECT_TRUE(capture.Contains("no Utility"));
+  EXPECT_TRUE(capture.Contains("no TouchFeed"));
 }
 
 TEST_F(Tweens, DestroyedObjectsLoseTheirWritesButMostStillFinish) {

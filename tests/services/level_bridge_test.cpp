@@ -30,7 +30,7 @@ class LevelBridge : public ::testing::Test {
  protected:
   void SetUp() override {
     Util::Reset();
-    h.scene().CreateObject("utility")->AddComponent<Utility>();
+    h.scene().CreateObject("utility")->AddComponent<TouchFeed>();
     engine::SetDataFolder(folder.path());
     Util::SetBridgeHost("127.0.0.1");
   }
@@ -135,7 +135,7 @@ TEST_F(LevelBridge, WithoutAUtilityNothingStartsAndNothingCrashes) {
   WriteFile(folder.path() / "data1.dat", "x");
   Util::PostLevel(1);
   EXPECT_TRUE(http.calls.empty());
-  EXPECT_TRUE(log.Contains("no Utility"));
+  EXPECT_TRUE(log.Contains("no TouchFeed"));
 }
 
 TEST_F(LevelBridge, TheHostComesFromTheCommandLineThenTheEnvironment) {

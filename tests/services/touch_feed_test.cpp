@@ -27,13 +27,13 @@ struct Reader : engine::BehaviourOf<Reader> {
   void Update() override { seen.push_back(Util::touches->empty() ? -1 : (*Util::touches)[0].fingerId); }
 };
 
-class TouchFeed : public ::testing::Test {
+class TouchFeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Util::Reset();
     // The reader exists first, yet the feed still runs before it.
     reader = h.scene().CreateObject("reader")->AddComponent<Reader>();
-    utility = h.scene().CreateObject("utility")->AddComponent<Utility>();
+    utility = h.scene().CreateObject("utility")->AddComponent<TouchFeed>();
   }
   void TearDown() override { Util::Reset(); }
   void Frame(std::vector<TouchPoint> touches) {
@@ -43,13 +43,13 @@ class TouchFeed : public ::testing::Test {
 
   testing::Harness h;
   Reader* reader = nullptr;
-  Utility* utility = nullptr;
+  TouchFeed* utility = nullptr;
 };
 
-TEST_F(TouchFeed, CreationRegistersTheHostAndAsksForSixtyFrames) {
+TEST_F(TouchFeedTest, CreationRegistersTheHostAndAsksForSixtyFrames) {
   engine::Time::SetTargetFrameRate(30);
   Util::Reset();
-  Utility* second = h.scene().CreateObject("second")->AddComponent<Utility>();
+  TouchFeed* second = h.scene().CreateObject("second")->AddComponent<TouchFeed>();
   h.Frames(1);
   EXPECT_EQ(Util::utility.Get(), second);
   EXPECT_EQ(engine::Time::targetFrameRate(), 60);
@@ -60,7 +60,7 @@ TEST(UtilityInTheScene, TheSceneFileMakesItByNameAndItRegisters) {
   RegisterSceneTypes();
   testing::Harness h;
   auto r = engine::LoadSceneFromText(
-      h.scene(), R"({ "objects": [ { "name": "utility", "components": [ { "type": "Utility" } ] } ] })");
+      h.scene(), R"({ "objects": [ { "name": "utility", "components": [ { "type": "TouchFeed" } ] } ] })");
   ASSERT_TRUE(r.ok()) << r.error;
   h.Frames(1);
   ASSERT_TRUE(Util::utility);
@@ -68,7 +68,7 @@ TEST(UtilityInTheScene, TheSceneFileMakesItByNameAndItRegisters) {
   Util::Reset();
 }
 
-TEST_F(TouchFeed, EachFrameInstallsANewListOfThatFramesTouches) {
+TEST_F(TouchFeedTest, EachFrameInstallsANewListOfThatFramesTouches) {
   Frame({Finger(4, 10), Finger(5, 20)});
   TouchList held = Util::touches;
   ASSERT_EQ(held->size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(TouchFeed, EachFrameInstallsANewListOfThatFramesTouches) {
   EXPECT_EQ(reader->seen, (std::vector<int>{4, 6, -1}));
 }
 
-TEST_F(TouchFeed, ThrottledFramesQueueTheirFirstTouchOnly) {
+TEST_F(TouchFeedTest, ThrottledFramesQueueTheirFirstTouchOnly) {
   Frame({Finger(1, 10)});
   TouchList held = Util::touches;
   Util::Throttle();
@@ -104,7 +104,7 @@ TEST_F(TouchFeed, ThrottledFramesQueueTheirFirstTouchOnly) {
   EXPECT_EQ(reader->seen, (std::vector<int>{1, -1, -1, -1, -1}));
 }
 
-TEST_F(TouchFeed, ReleaseDropsTheQueueAtTheNextFrame) {
+TEST_F(TouchFeedTest, ReleaseDropsTheQueueAtTheNextFrame) {
   Util::Throttle();
   Frame({Finger(2, 10)});
   Frame({Finger(3, 10)});
