@@ -16,7 +16,7 @@
 #include "engine/render/mesh_filter.h"
 #include "fx/inverse_collider.h"
 #include "engine/physics/sphere_collider.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/render/shapes.h"
 #include "engine/scene/scene.h"
 #include "services/util.h"
-#include "tests/render/demo_board.h"
+#include "tests/engine/render/demo_board.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/shipped_levels.h"
 

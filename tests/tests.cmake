@@ -36,7 +36,7 @@ endif()
 # The programs that write pictures, stores and level folders into the
 # temporary folder leave nothing there.
 set(leftover_programs)
-foreach(name render store game fx)
+foreach(name engine_render ui_store core_game fx)
   if(TARGET ${name}_tests)
     list(APPEND leftover_programs $<TARGET_FILE:${name}_tests>)
   endif()

@@ -12,7 +12,7 @@
 #include "engine/log/log.h"
 #include "engine/random/random.h"
 #include "puzzle/level_writer.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

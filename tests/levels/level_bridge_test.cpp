@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "puzzle/level_writer.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -14,7 +14,7 @@
 #include "levels/level_json.h"
 #include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -21,7 +21,7 @@
 #include "levels/level_files.h"
 #include "levels/level_json.h"
 #include "puzzle/level_manifest.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 extern char** environ;
 

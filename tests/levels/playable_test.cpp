@@ -11,7 +11,7 @@
 #include "levels/level_bridge.h"
 #include "levels/level_check.h"
 #include "puzzle/level_writer.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -12,7 +12,7 @@
 #include "puzzle/level_manifest.h"
 #include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "puzzle/level_file.h"
 #include "puzzle/level_writer.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -9,7 +9,7 @@
 #include "puzzle/board_layout.h"
 #include "puzzle/level_writer.h"
 #include "tests/levels/command_outcome.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/level_loading.h"
 #include "engine/assets/resource_store.h"
 #include "engine/prefs/sqlite_preferences.h"
-#include "tests/game/play_helpers.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/core/game/play_helpers.h"
+#include "tests/engine/prefs/temp_folder.h"
 
 namespace hoopsort::testing {
 namespace {

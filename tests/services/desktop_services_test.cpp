@@ -7,8 +7,8 @@
 #include "engine/platform/notifications.h"
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
-#include "tests/prefs/temp_folder.h"
-#include "tests/reminders/stand_in_path.h"
+#include "tests/engine/prefs/temp_folder.h"
+#include "tests/services/reminders/stand_in_path.h"
 #include "tests/support/stored_prefs.h"
 
 namespace hoopsort {

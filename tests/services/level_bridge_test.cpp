@@ -9,8 +9,8 @@
 #include "engine/prefs/data_folder.h"
 #include "services/util.h"
 #include "services/touch_feed.h"
-#include "tests/platform/loopback_server.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/platform/loopback_server.h"
+#include "tests/engine/prefs/temp_folder.h"
 #include "tests/support/harness.h"
 
 namespace hoopsort {

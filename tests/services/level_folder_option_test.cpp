@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "levels/level_folder.h"
-#include "tests/prefs/temp_folder.h"
+#include "tests/engine/prefs/temp_folder.h"
 #include "tests/support/bound_by_permissions.h"
 
 namespace hoopsort {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "puzzle/stars.h"
-#include "tests/game/play_helpers.h"
+#include "tests/core/game/play_helpers.h"
 #include "ui/level_map.h"
 
 namespace hoopsort::testing {
