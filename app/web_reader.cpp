@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "engine/locale/locale.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "ui/screen_reader.h"
@@ -54,7 +55,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopsort_reader_tap(int index) {
   return g_reply.c_str();
 }
 
-// A click of the button `id` of the last state; 0 when a tap could not reach it.
-extern "C" EMSCRIPTEN_KEEPALIVE int hoopsort_reader_press(const char* id) {
-  return id && hoopsort::ReaderPress(id) ? 1 : 0;
+// A click of the button `id` of the last state: nothing to say when it was
+// clicked, else why not (a tap could not reach it), in the game's language.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopsort_reader_press(const char* id) {
+  g_reply = id && hoopsort::ReaderPress(id) ? std::string() : engine::Tr("that button can't be used now");
+  return g_reply.c_str();
 }

@@ -9,6 +9,7 @@
 
 #include "core/game.h"
 #include "core/post.h"
+#include "engine/locale/locale.h"
 #include "puzzle/stars.h"
 #include "engine/app/screen.h"
 #include "engine/physics/box_collider.h"
@@ -25,31 +26,30 @@
 namespace hoopsort {
 namespace {
 
-constexpr std::array<std::string_view, kColorCount> kColourNames{
-    "red", "orange", "yellow", "blue", "cornflower", "dark green",
-    "green", "pink", "magenta", "purple", "light grey", "dark grey"};
+using engine::Format;
+using engine::LocalNumber;
+using engine::Tr;
+using engine::TrN;
+using engine::TrP;
+
+std::string Number(int64_t n) { return LocalNumber(n); }
 
 // Buttons that show only an icon, by name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kIconLabels{{
-    {"undo", "undo"},
-    {"hint", "hint"},
-    {"reset", "restart the level"},
-    {"store", "store"},
-    {"skip", "skip the level with a video"},
-    {"burger", "menu"},
-    {"home", "home"},
-    {"x", "close"},
-    {"install", "install the game"},
-    {"play", "play"},
-    {"map", "level map"},
-    {"map close", "close the map"},
-    {"done", "close the statistics"},
-}};
-
-std::string Places(int n) {
-  static constexpr std::array<std::string_view, 7> kWords{"no", "one", "two", "three", "four", "five", "six"};
-  const std::string count = n >= 0 && n < static_cast<int>(kWords.size()) ? std::string(kWords[n]) : std::to_string(n);
-  return count + (n == 1 ? " place free" : " places free");
+std::string IconLabel(std::string_view name) {
+  if (name == "undo") return TrP("spoken button", "undo");
+  if (name == "hint") return TrP("spoken button", "hint");
+  if (name == "reset") return TrP("spoken button", "restart the level");
+  if (name == "store") return TrP("spoken button", "store");
+  if (name == "skip") return TrP("spoken button", "skip the level with a video");
+  if (name == "burger") return TrP("spoken button", "menu");
+  if (name == "home") return TrP("spoken button", "home");
+  if (name == "x") return TrP("spoken button", "close");
+  if (name == "install") return TrP("spoken button", "install the game");
+  if (name == "play") return TrP("spoken button", "play");
+  if (name == "map") return TrP("spoken button", "level map");
+  if (name == "map close") return TrP("spoken button", "close the map");
+  if (name == "done") return TrP("spoken button", "close the statistics");
+  return {};
 }
 
 std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
@@ -116,7 +116,7 @@ std::string ButtonLabel(const engine::SceneObject& button) {
   const std::string& name = button.name;
   if (const SettingInfo* s = Settings::ForButton(name)) {
     const std::string what = button.parent() ? ShownText(button.parent()) : std::string();
-    return (what.empty() ? name : what) + (Settings::Get(s->setting) ? ": on" : ": off");
+    return Format(Settings::Get(s->setting) ? Tr("%s: on") : Tr("%s: off"), {what.empty() ? name : what});
   }
   // "paperunlock (N)": store item N.
   constexpr std::string_view kItem = "paperunlock (";
@@ -124,20 +124,16 @@ std::string ButtonLabel(const engine::SceneObject& button) {
     int item = 0;
     const char* first = name.data() + kItem.size();
     if (std::from_chars(first, name.data() + name.size(), item).ec == std::errc()) {
-      std::string label = "skin " + std::to_string(item + 1);
       const bool owned = item == 0 ? Util::Get(Keys::unlock0) : Util::Get(Keys::unlock, item);
-      if (!owned)
-        label += ", locked";
-      else
-        label += Util::Get(Keys::paperIndex) == item ? ", in use" : ", owned";
-      return label;
+      const std::string number = Number(item + 1);
+      if (!owned) return Format(Tr("skin %d, locked"), {number});
+      return Format(Util::Get(Keys::paperIndex) == item ? Tr("skin %d, in use") : Tr("skin %d, owned"), {number});
     }
   }
   // A cell of the level map shows its level's number.
-  if (name == "map cell") return "level " + ShownText(&button);
+  if (name == "map cell") return Format(Tr("level %d"), {ShownText(&button)});
   if (std::string shown = ShownText(&button); !shown.empty()) return shown;
-  for (const auto& [key, label] : kIconLabels)
-    if (name == key) return std::string(label);
+  if (std::string icon = IconLabel(name); !icon.empty()) return icon;
   return name;
 }
 
@@ -164,6 +160,14 @@ bool Reachable(const engine::Button& b, engine::Vec2& middle) {
   return Within(engine::EventSystem::Pick(middle), o);
 }
 
+// The gem counter's figure as shown ("12 345"), with its word.
+std::string GemsText(const std::string& shown) {
+  uint64_t n = 0;
+  for (char c : shown)
+    if (c >= '0' && c <= '9') n = n * 10 + static_cast<uint64_t>(c - '0');
+  return Format(TrN("%s gem", "%s gems", n), {shown});
+}
+
 std::string StatusText(const Game& game) {
   std::vector<std::string> parts;
   for (std::string_view key : {"level#", "moves", "par", "gemcount"}) {
@@ -172,7 +176,7 @@ std::string StatusText(const Game& game) {
     for (const auto& ref : it->second) {
       const engine::Text* t = ref.Get();
       if (!t || !t->sceneObject()->activeInHierarchy() || t->text.empty()) continue;
-      parts.push_back(key == "gemcount" ? t->text + " gems" : t->text);
+      parts.push_back(key == "gemcount" ? GemsText(t->text) : t->text);
       break;
     }
   }
@@ -194,8 +198,22 @@ bool BoardOpen(const Game& game) { return game.interactable && !game.completed &
 }  // namespace
 
 std::string ColourName(BallColor colour) {
-  const int i = static_cast<int>(colour);
-  return i >= 0 && i < kColorCount ? std::string(kColourNames[i]) : "no colour";
+  // Said of a hoop ("the red hoop") and alone, for the hoops on a post.
+  switch (colour) {
+    case BallColor::Red: return TrP("hoop colour", "red");
+    case BallColor::Orange: return TrP("hoop colour", "orange");
+    case BallColor::Yellow: return TrP("hoop colour", "yellow");
+    case BallColor::Blue: return TrP("hoop colour", "blue");
+    case BallColor::Cornflower: return TrP("hoop colour", "cornflower");
+    case BallColor::DarkGreen: return TrP("hoop colour", "dark green");
+    case BallColor::Green: return TrP("hoop colour", "green");
+    case BallColor::Pink: return TrP("hoop colour", "pink");
+    case BallColor::Magenta: return TrP("hoop colour", "magenta");
+    case BallColor::Purple: return TrP("hoop colour", "purple");
+    case BallColor::LightGrey: return TrP("hoop colour", "light grey");
+    case BallColor::DarkGrey: return TrP("hoop colour", "dark grey");
+    default: return TrP("hoop colour", "no colour");
+  }
 }
 
 std::string PostLabel(const Board& board, int post) {
@@ -205,12 +223,17 @@ std::string PostLabel(const Board& board, int post) {
   for (HoopId h : board.projectedHoops[post]) colours.push_back(ColourName(board.ColorOf(h)));
   const bool holding = board.held != kNoHoop && board.activePost == post;
   const int used = static_cast<int>(colours.size()) + (holding ? 1 : 0);
-  std::string label = "post " + std::to_string(post + 1) + ": ";
-  label += colours.empty() ? "empty" : Joined(colours, ", ");
+  // The label's parts are phrases of their own, each translated whole: the
+  // post and what it holds, the room left, the hoop lifted from it.
+  const std::string number = Number(post + 1);
+  std::vector<std::string> parts;
+  parts.push_back(colours.empty() ? Format(Tr("post %d: empty"), {number})
+                                  : Format(Tr("post %1$d: %2$s"), {number, Joined(colours, TrP("between colours", ", "))}));
   const int free = board.capacity[post] - used;
-  label += free <= 0 ? "; full" : "; " + Places(free);
-  if (holding) label += "; its " + ColourName(board.ColorOf(board.held)) + " hoop is lifted";
-  return label;
+  parts.push_back(free <= 0 ? TrP("post's room", "full")
+                            : Format(TrN("%d place free", "%d places free", static_cast<uint64_t>(free)), {Number(free)}));
+  if (holding) parts.push_back(Format(Tr("its %s hoop is lifted"), {ColourName(board.ColorOf(board.held))}));
+  return Joined(parts, TrP("between a post's phrases", "; "));
 }
 
 ReaderView DescribeForReader(const Game& game) {
@@ -246,13 +269,13 @@ ReaderView DescribeForReader(const Game& game) {
 
 std::string ReaderTapPost(Game& game, int index) {
   const Board& board = game.board;
-  if (!BoardOpen(game) || !board.ValidPost(index)) return "the posts can't be used now";
-  const std::string post = "post " + std::to_string(index + 1);
+  if (!BoardOpen(game) || !board.ValidPost(index)) return Tr("the posts can't be used now");
+  const std::string post = Number(index + 1);
   if (board.held == kNoHoop) {
-    if (board.hoops[index].empty()) return post + " is empty";
+    if (board.hoops[index].empty()) return Format(Tr("post %d is empty"), {post});
     game.TapPost(index);
-    if (board.held == kNoHoop) return post + " can't give up a hoop while one is on its way";
-    return "lifted the " + ColourName(board.ColorOf(board.held)) + " hoop of " + post;
+    if (board.held == kNoHoop) return Format(Tr("post %d can't give up a hoop while one is on its way"), {post});
+    return Format(Tr("lifted the %1$s hoop of post %2$d"), {ColourName(board.ColorOf(board.held)), post});
   }
   const int from = board.activePost;
   const std::string colour = ColourName(board.ColorOf(board.held));
@@ -260,8 +283,8 @@ std::string ReaderTapPost(Game& game, int index) {
   const size_t movesBefore = board.moves.size();
   game.TapPost(index);
   if (board.moves.size() > movesBefore) return {};  // the narrator tells the move
-  const std::string back = "the " + colour + " hoop went back onto post " + std::to_string(from + 1);
-  return full ? post + " is full; " + back : back;
+  if (full) return Format(Tr("post %1$d is full; the %2$s hoop went back onto post %3$d"), {post, colour, Number(from + 1)});
+  return Format(Tr("the %1$s hoop went back onto post %2$d"), {colour, Number(from + 1)});
 }
 
 bool ReaderPress(const std::string& id) {
@@ -284,9 +307,11 @@ std::vector<std::string> ReaderNarrator::Step(const Game& game) {
     generation_ = game.generation;
     moves_.clear();
     completed_ = false;
-    std::string line = StatusText(game);
-    line += (line.empty() ? "" : ": ") + std::to_string(board.PostCount()) + " posts";
-    lines.push_back(line);
+    const std::string status = StatusText(game);
+    const auto posts = static_cast<uint64_t>(board.PostCount());
+    lines.push_back(status.empty() ? Format(TrN("%d post", "%d posts", posts), {Number(board.PostCount())})
+                                   : Format(TrN("%1$s: %2$d post", "%1$s: %2$d posts", posts),
+                                            {status, Number(board.PostCount())}));
   }
   if (board.moves.size() > moves_.size() &&
       std::equal(moves_.begin(), moves_.end(), board.moves.begin())) {
@@ -295,31 +320,40 @@ std::vector<std::string> ReaderNarrator::Step(const Game& game) {
       const BoardMove m = board.moves[k];
       // The colour of the latest move's hoop is the top of its post at rest;
       // earlier ones (made within one look) are told without it.
-      std::string what = "hoop";
+      const std::string from = Number(m.from + 1), to = Number(m.to + 1);
       if (k + 1 == board.moves.size() && !rest.hoops[m.to].empty())
-        what = ColourName(rest.ColorOf(rest.hoops[m.to].back())) + " hoop";
-      lines.push_back(what + " from post " + std::to_string(m.from + 1) + " to post " + std::to_string(m.to + 1));
+        lines.push_back(Format(Tr("%1$s hoop from post %2$d to post %3$d"),
+                               {ColourName(rest.ColorOf(rest.hoops[m.to].back())), from, to}));
+      else
+        lines.push_back(Format(Tr("hoop from post %1$d to post %2$d"), {from, to}));
     }
   } else if (board.moves.size() < moves_.size()) {
     const size_t back = moves_.size() - board.moves.size();
-    lines.push_back(back == 1 ? "move taken back" : std::to_string(back) + " moves taken back");
+    lines.push_back(back == 1 ? Tr("move taken back")
+                              : Format(TrN("%d move taken back", "%d moves taken back", back), {Number(static_cast<int64_t>(back))}));
   }
   moves_ = board.moves;
   if (game.completed && !completed_) {
     const int moves = game.MovesMade();
-    std::string line = "level";
+    // The level as its title names it ("level 12", the daily's date).
+    std::string title;
     if (auto it = game.ui.texts.find("level#"); it != game.ui.texts.end())
       for (const auto& ref : it->second)
         if (const engine::Text* t = ref.Get(); t && !t->text.empty()) {
-          line = t->text;
+          title = t->text;
           break;
         }
-    line += " solved in " + std::to_string(moves) + (moves == 1 ? " move" : " moves");
+    if (title.empty()) title = Format(Tr("level %d"), {Number(game.level)});
+    const auto n = static_cast<uint64_t>(std::max(moves, 0));
     if (game.par >= 0) {
       const int stars = StarsFor(moves, game.par);
-      line += ", par " + std::to_string(game.par) + ", " + std::to_string(stars) + (stars == 1 ? " star" : " stars");
+      const std::string starsText =
+          Format(TrN("%d star", "%d stars", static_cast<uint64_t>(stars)), {Number(stars)});
+      lines.push_back(Format(TrN("%1$s solved in %2$d move, par %3$d, %4$s", "%1$s solved in %2$d moves, par %3$d, %4$s", n),
+                             {title, Number(moves), Number(game.par), starsText}));
+    } else {
+      lines.push_back(Format(TrN("%1$s solved in %2$d move", "%1$s solved in %2$d moves", n), {title, Number(moves)}));
     }
-    lines.push_back(line);
   }
   completed_ = game.completed;
   return lines;

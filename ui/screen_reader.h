@@ -27,13 +27,13 @@ struct ReaderControl {
 struct ReaderView {
   std::vector<ReaderControl> posts;    // none while a page covers the board
   std::vector<ReaderControl> buttons;  // every button a tap could reach now
-  std::string status;                  // "level 4 · moves 3 · par 12 · 160"
+  std::string status;                  // "level 4 · moves 3 · par 12 · 160 gems"
   std::string note;                    // the menu's note while it shows one
 };
 
-// "red", "dark green", ...
+// "red", "dark green", ... in the language shown, as every text here.
 std::string ColourName(BallColor colour);
-// "post 3: red, red, blue; one place free", bottom first; a lifted hoop is
+// "post 3: red, red, blue; 1 place free", bottom first; a lifted hoop is
 // named as held above its post.
 std::string PostLabel(const Board& board, int post);
 // The posts and buttons a tap can reach now, and the level's figures.

@@ -65,8 +65,9 @@
     var post = /^post (\d+)$/.exec(id);
     if (post) {
       say([Module.UTF8ToString(Module._hoopsort_reader_tap(Number(post[1]) - 1))]);
-    } else if (!Module.ccall("hoopsort_reader_press", "number", ["string"], [id])) {
-      say(["that button can't be used now"]);
+    } else {
+      // Empty when pressed, else why not, in the game's language.
+      say([Module.ccall("hoopsort_reader_press", "string", ["string"], [id])]);
     }
     refresh();
   }
