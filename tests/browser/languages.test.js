@@ -52,8 +52,9 @@ test("the game speaks the browser's language, and the menu's choice wins after a
   const status = await page.$eval("#status", (e) => e.textContent);
   assert.ok(!/loading|starting|running|preparing/.test(status), `the loading line said "${status}"`);
 
-  // Menu, the language button (in its own name), Japanese.
-  await press(page, "menu");
+  // Menu (its reader's button named in German too), the language button
+  // (in its own name), Japanese.
+  await press(page, "Menü");
   await press(page, "Deutsch");
   const flushes = await page.evaluate(() => Module._hoopsort_flushes_done());
   await press(page, "日本語");
