@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/screen.h"
@@ -96,6 +99,60 @@ double ProcessCpuSeconds() {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
+// The game at phone size with an off-screen window drawing it: level 1 or
+// the largest level, its board settled. `tune` sets up the window before it
+// opens. Without a GL context (or without the game) the benchmark is
+// skipped and `gl` stays null.
+struct GameWindow {
+  GameWindow(benchmark::State& state, bool largest, const std::function<void(engine::WindowDef&)>& tune = {})
+      : level(largest ? hoopsort::testing::LevelWithMostHoops() : 1) {
+    engine::SetLogEcho(false);
+    engine::Random::Seed(3);
+    h = std::make_unique<hoopsort::testing::GameHarness>();
+    if (!h->loaded()) {
+      state.SkipWithError(h->error().c_str());
+      return;
+    }
+    hoopsort::Util::Set(hoopsort::Keys::level, level);
+    h->Frames(30);  // the board stands and the stacks settle
+    engine::Screen::SetSize(540, 960);
+    engine::WindowDef def;
+    def.offscreen = true;
+    def.vsync = false;
+    def.width = 540;
+    def.height = 960;
+    if (tune) tune(def);
+    std::string error;
+    gl = engine::GlApp::Open(def, error);
+    if (!gl) state.SkipWithError(("no off-screen GL context: " + error).c_str());
+  }
+  ~GameWindow() {
+    if (gl) h->session().app().SetRenderer(nullptr);
+  }
+
+  // Draws one frame to start with, then one per iteration, each drawn and
+  // not only queued; gives the process's CPU time a frame (the rasteriser's
+  // threads included: on a shared machine this moves less with the load
+  // than the wall time does) and the level.
+  void Time(benchmark::State& state) {
+    gl->Attach(h->session().app());
+    h->session().app().Frame();
+    glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+      h->session().app().Frame();
+      glFinish();
+    }
+    state.counters["cpu_ms_per_frame"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["level"] = level;
+  }
+
+  const int level;
+  std::unique_ptr<hoopsort::testing::GameHarness> h;
+  std::unique_ptr<engine::GlApp> gl;
+};
+
 // The game's own frame: the real scene with the largest shipped level (the
 // most hoops) or level 1, drawn off-screen at phone size. The argument takes
 // one cost away at a time, to show where the frame's time goes:
@@ -104,59 +161,27 @@ double ProcessCpuSeconds() {
 // Besides the frame's draw calls (the shadow map is kept while nothing
 // moves), those of a frame that draws the whole shadow map again.
 void BM_RenderGameFrame(benchmark::State& state) {
-  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
   const int without = static_cast<int>(state.range(1));
-  engine::SetLogEcho(false);
-  engine::Random::Seed(3);
-  hoopsort::testing::GameHarness h;
-  if (!h.loaded()) {
-    state.SkipWithError(h.error().c_str());
-    return;
-  }
-  hoopsort::Util::Set(hoopsort::Keys::level, level);
-  h.Frames(30);  // the board stands and the stacks settle
-  engine::Screen::SetSize(540, 960);
-  engine::WindowDef def;
-  def.offscreen = true;
-  def.vsync = false;
-  def.width = 540;
-  def.height = 960;
-  if (without == 2) def.msaaSamples = 0;
-  std::string error;
-  auto gl = engine::GlApp::Open(def, error);
-  if (!gl) {
-    state.SkipWithError(("no off-screen GL context: " + error).c_str());
-    return;
-  }
+  GameWindow w(state, state.range(0) != 0, [&](engine::WindowDef& def) {
+    if (without == 2) def.msaaSamples = 0;
+  });
+  if (!w.gl) return;
   if (without == 1) {
-    engine::LightingDef lighting = gl->renderer().lighting();
+    engine::LightingDef lighting = w.gl->renderer().lighting();
     lighting.shadows = false;
-    gl->renderer().SetLighting(lighting);
+    w.gl->renderer().SetLighting(lighting);
   }
   if (without == 3)
-    for (engine::SceneObject* root : h.scene().roots())
+    for (engine::SceneObject* root : w.h->scene().roots())
       for (engine::MeshRenderer* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
         for (const auto& m : r->sharedMaterials)
           if (m && m->shading == engine::Shading::Transparent) r->enabled = false;
-  gl->renderer().SetInstancing(without != 4);
-  gl->Attach(h.session().app());
-  h.session().app().Frame();
-  glFinish();
-  const double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    h.session().app().Frame();
-    glFinish();  // the frame is drawn, not only queued
-  }
-  // The rasteriser's threads included: on a shared machine this moves less
-  // with the load than the wall time does.
-  state.counters["cpu_ms_per_frame"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
-  gl->renderer().ForceFullRedraw();
-  h.session().app().Frame();
-  state.counters["draw_calls_shadow_map"] = gl->renderer().stats().drawCalls;
-  state.counters["level"] = level;
-  h.session().app().SetRenderer(nullptr);
+  w.gl->renderer().SetInstancing(without != 4);
+  w.Time(state);
+  state.counters["draw_calls"] = w.gl->renderer().stats().drawCalls;
+  w.gl->renderer().ForceFullRedraw();
+  w.h->session().app().Frame();
+  state.counters["draw_calls_shadow_map"] = w.gl->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_RenderGameFrame)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
@@ -168,44 +193,12 @@ BENCHMARK(BM_RenderGameFrame)
 // what changed drawn again), resting, level 1 or the largest level. Where
 // the GL is not a software one it draws as BM_RenderGameFrame's case 0.
 void BM_RenderGameFrameSoftwareWindow(benchmark::State& state) {
-  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
-  engine::SetLogEcho(false);
-  engine::Random::Seed(3);
-  hoopsort::testing::GameHarness h;
-  if (!h.loaded()) {
-    state.SkipWithError(h.error().c_str());
-    return;
-  }
-  hoopsort::Util::Set(hoopsort::Keys::level, level);
-  h.Frames(30);
-  engine::Screen::SetSize(540, 960);
-  engine::WindowDef def;
-  def.offscreen = true;
-  def.vsync = false;
-  def.width = 540;
-  def.height = 960;
-  def.softwareDrawing = true;
-  std::string error;
-  auto gl = engine::GlApp::Open(def, error);
-  if (!gl) {
-    state.SkipWithError(("no off-screen GL context: " + error).c_str());
-    return;
-  }
-  gl->Attach(h.session().app());
-  h.session().app().Frame();
-  glFinish();
-  const double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    h.session().app().Frame();
-    glFinish();
-  }
-  state.counters["cpu_ms_per_frame"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
-  state.counters["redraw_pixels"] = static_cast<double>(gl->renderer().stats().redrawPixels);
-  state.counters["multisampled"] = gl->window().samples() > 0;
-  state.counters["level"] = level;
-  h.session().app().SetRenderer(nullptr);
+  GameWindow w(state, state.range(0) != 0, [](engine::WindowDef& def) { def.softwareDrawing = true; });
+  if (!w.gl) return;
+  w.Time(state);
+  state.counters["draw_calls"] = w.gl->renderer().stats().drawCalls;
+  state.counters["redraw_pixels"] = static_cast<double>(w.gl->renderer().stats().redrawPixels);
+  state.counters["multisampled"] = w.gl->window().samples() > 0;
 }
 BENCHMARK(BM_RenderGameFrameSoftwareWindow)->Arg(0)->Arg(1)->ArgName("largest")->Unit(benchmark::kMillisecond);
 
@@ -213,49 +206,18 @@ BENCHMARK(BM_RenderGameFrameSoftwareWindow)->Arg(0)->Arg(1)->ArgName("largest")-
 // (0: everything; 1: no multisampling; 2: hard shadows; 3 on: the 3D scene
 // at a lower resolution, the last at half), level 1 or the largest level.
 void BM_RenderGameFrameAtQualityStep(benchmark::State& state) {
-  const int level = state.range(0) == 0 ? 1 : hoopsort::testing::LevelWithMostHoops();
   const engine::AdaptiveQuality steps;
   const int step = static_cast<int>(state.range(1));
   if (step >= steps.stepCount()) {
     state.SkipWithError("no such step");
     return;
   }
-  engine::SetLogEcho(false);
-  engine::Random::Seed(3);
-  hoopsort::testing::GameHarness h;
-  if (!h.loaded()) {
-    state.SkipWithError(h.error().c_str());
-    return;
-  }
-  hoopsort::Util::Set(hoopsort::Keys::level, level);
-  h.Frames(30);
-  engine::Screen::SetSize(540, 960);
-  engine::WindowDef def;
-  def.offscreen = true;
-  def.vsync = false;
-  def.width = 540;
-  def.height = 960;
-  std::string error;
-  auto gl = engine::GlApp::Open(def, error);
-  if (!gl) {
-    state.SkipWithError(("no off-screen GL context: " + error).c_str());
-    return;
-  }
-  gl->renderer().SetQuality(steps.SettingsOf(step));
-  gl->Attach(h.session().app());
-  h.session().app().Frame();
-  glFinish();
-  const double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    h.session().app().Frame();
-    glFinish();
-  }
-  state.counters["cpu_ms_per_frame"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["scene_width"] = gl->renderer().stats().sceneWidth;
-  state.counters["draw_calls"] = gl->renderer().stats().drawCalls;
-  state.counters["level"] = level;
-  h.session().app().SetRenderer(nullptr);
+  GameWindow w(state, state.range(0) != 0);
+  if (!w.gl) return;
+  w.gl->renderer().SetQuality(steps.SettingsOf(step));
+  w.Time(state);
+  state.counters["scene_width"] = w.gl->renderer().stats().sceneWidth;
+  state.counters["draw_calls"] = w.gl->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_RenderGameFrameAtQualityStep)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6}})
