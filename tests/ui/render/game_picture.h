@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/post.h"
 #include "engine/app/screen.h"
 #include "engine/platform/sdl/gl_app.h"
+#include "engine/scene/scene.h"
 #include "tests/support/game_harness.h"
 #include "tests/ui/render/shot_folder.h"
 
@@ -38,6 +40,18 @@ struct Picture {
 
 // Draws `frames` frames of the harness's game at width x height and reads
 // the last one into `out`. The harness keeps its scripted touches and keys.
+// Plays level 1's one move by taps and lets its ending settle on screen;
+// false when the ending never comes.
+inline bool PlayLevelOneToItsEnding(GameHarness& h) {
+  h.TapPost(2);
+  h.Frames(20);
+  h.TapPost(1);
+  engine::SceneObject* next = h.scene().FindIncludingInactive("nextlevel");
+  if (!next || !h.RunUntil([&] { return next->activeInHierarchy(); }, 900)) return false;
+  h.Frames(120);
+  return true;
+}
+
 inline bool DrawGame(GameHarness& h, int width, int height, const std::string& file, Picture& out,
                      std::string& error, int frames = 3) {
   engine::Screen::SetSize(width, height);

@@ -26,6 +26,7 @@
 #include "engine/ui/graphic.h"
 #include "services/util.h"
 #include "tests/support/game_harness.h"
+#include "tests/ui/render/game_picture.h"
 #include "tests/ui/render/shot_folder.h"
 
 namespace hoopsort::testing {
@@ -153,13 +154,7 @@ TEST_F(Languages, EveryPageFitsItsBoxesInEveryLanguage) {
   // Level 1 solved: its ending, in every language.
   show("game", false);
   ASSERT_EQ(Post::pool.size(), 3u);
-  h.TapPost(2);
-  h.Frames(20);
-  h.TapPost(1);
-  engine::SceneObject* next = h.scene().FindIncludingInactive("nextlevel");
-  ASSERT_NE(next, nullptr);
-  ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 900)) << "level 1 did not end";
-  h.Frames(120);
+  ASSERT_TRUE(PlayLevelOneToItsEnding(h)) << "level 1 did not end";
   for (const engine::LanguageInfo& language : engine::Languages()) {
     game.UseLanguage(language.code);
     for (const Size& size : kSizes) Check(h, std::string(language.code) + "-ending", size);

@@ -329,13 +329,7 @@ TEST_F(ScreenShapes, EveryPageFitsEveryScreen) {
   for (const auto& [name, o] : h.game().ui.pages)
     if (o) h.game().ShowPage(name, name == "game");
   ASSERT_EQ(Post::pool.size(), 3u);
-  h.TapPost(2);
-  h.Frames(20);
-  h.TapPost(1);
-  engine::SceneObject* next = h.scene().FindIncludingInactive("nextlevel");
-  ASSERT_NE(next, nullptr);
-  ASSERT_TRUE(h.RunUntil([&] { return next->activeInHierarchy(); }, 900)) << "level 1 did not end";
-  h.Frames(120);
+  ASSERT_TRUE(PlayLevelOneToItsEnding(h)) << "level 1 did not end";
   for (const Shape& shape : kShapes) {
     Picture picture;
     Check(h, "ending", shape, picture);
